@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "app/Api.h"
+
+namespace app {
+
+using Json = nlohmann::ordered_json;
+
+/// Why a call through the JSON surface failed.
+enum class ErrorKind {
+  value,          ///< a value error of the model or the service
+  zero_division,  ///< a zero divisor
+  missing_key,    ///< a text that is not a key of a factor map
+  arguments,      ///< unknown operation, wrong argument count or form
+};
+
+/// The wire name of a kind: "value", "zero_division", "missing_key", "arguments".
+std::string_view toString(ErrorKind kind) noexcept;
+
+/// A failed call: its kind and message.
+class CallError : public std::runtime_error {
+ public:
+  CallError(ErrorKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  ErrorKind kind() const noexcept { return kind_; }
+
+ private:
+  ErrorKind kind_;
+};
+
+/// The names of the five operations, in the service's declaration order.
+inline constexpr std::string_view kOperations[] = {"calc_imp_cap", "calc_imp_ind", "calc_back_cap",
+                                                   "calc_back_ind", "calculation"};
+
+/// Calls operation `op` of `api` with the positional arguments `args` (a JSON array) and answers
+/// its result as the page receives it: a number, {"lower", "upper"}, or the seven-member record
+/// of `calculation` (numbers, or "undefined" in every member). Throws CallError on failure.
+Json callOperation(const Api& api, std::string_view op, const Json& args);
+
+/// The error object the bridges send for a failure: {"kind": ..., "message": ...}.
+Json errorObject(const CallError& error);
+
+/// The page's form of a calculation result.
+Json toJson(const CalculationResult& result);
+
+}  // namespace app

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string_view>
+
+#include "calcmod/Errors.h"
+
+namespace calcmod {
+
+/// The calibration accuracy of a measurement range: impedance in percent, phase in degrees.
+struct CalibrationAccuracy {
+  double impedance = 0;
+  double phase = 0;
+};
+
+/// A constant map from a setting's text to its factor. Looking up a text that is not a key
+/// throws KeyError; there is no default.
+template <std::size_t N>
+struct FactorMap {
+  struct Entry {
+    std::string_view key;
+    double factor;
+  };
+  Entry entries[N];
+
+  double operator[](std::string_view key) const {
+    for (const Entry& e : entries) {
+      if (e.key == key) return e.factor;
+    }
+    throwMissingKey(key);
+  }
+  [[noreturn]] static void throwMissingKey(std::string_view key);
+};
+
+/// Measurement speed factor.
+inline constexpr FactorMap<3> Kms{{{"slow", 1}, {"medium", 3}, {"fast", 8}}};
+/// Cable length factor.
+inline constexpr FactorMap<2> Kcl{{{"0m", 1}, {"1m", 1.5}}};
+
+/// Basic accuracy in percent, AC: the row's figure `accuracy` plus the impedance-dependent
+/// correction of the source, model and frequency band. Throws ZeroDivisionError for zm == 0 and
+/// ValueError for a source or frequency that has no band.
+double getBasicAccuracy(std::string_view model, double accuracy, std::string_view r_source,
+                        double f, double zm);
+
+/// Basic accuracy in percent for a DC resistance `zm` in ohms. Throws ValueError above 100 MΩ
+/// and ZeroDivisionError for zm == 0.
+double getBasicAccuracyRDC(double zm);
+
+/// Test signal level factor for `v` volts. Throws ValueError above 10 V, ZeroDivisionError at 0.
+double getKsl(double v);
+
+/// DC bias factor: "Off", "Voltage" or "Current" (which depends on `f`, hertz).
+/// Throws ValueError for any other text.
+double getKb(std::string_view bias, double f);
+
+/// Temperature factor for `t` degrees Celsius; never fails.
+double getKt(double t) noexcept;
+
+/// Frequency factor for `f` hertz; 1 below 300 kHz, never fails.
+double getKf(double f) noexcept;
+
+/// Calibration accuracy of measurement range `range` of `r_source` at `v` volts and `f` hertz.
+/// Throws ValueError for a source other than "10R" and "100R".
+CalibrationAccuracy getCalibrationAccuracy(std::string_view r_source, std::string_view range,
+                                           double v, double f);
+
+}  // namespace calcmod
