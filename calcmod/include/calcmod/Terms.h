@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "calcmod/Errors.h"
@@ -12,6 +13,9 @@ struct CalibrationAccuracy {
   double impedance = 0;
   double phase = 0;
 };
+
+/// Throws the KeyError of a factor map lookup for `key`.
+[[noreturn]] void throwMissingKey(std::string_view key);
 
 /// A constant map from a setting's text to its factor. Looking up a text that is not a key
 /// throws KeyError; there is no default.
@@ -29,7 +33,6 @@ struct FactorMap {
     }
     throwMissingKey(key);
   }
-  [[noreturn]] static void throwMissingKey(std::string_view key);
 };
 
 /// Measurement speed factor.

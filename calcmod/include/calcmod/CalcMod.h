@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: MIT
+// The accuracy model: the instrument's specification tables and the rules that turn
+// measurement settings into accuracy figures.
+#pragma once
+
+#include "calcmod/Diagnostics.h"
+#include "calcmod/Errors.h"
+#include "calcmod/Format.h"
+#include "calcmod/Ranges.h"
+#include "calcmod/Terms.h"

@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: MIT
+#include "calcmod/Terms.h"
+
+#include <cmath>
+#include <span>
+#include <string>
+
+#include "calcmod/Diagnostics.h"
+#include "calcmod/Format.h"
+
+namespace calcmod {
+namespace {
+
+constexpr double kPercent = 100;
+
+// The impedance-dependent correction bands of the AC basic accuracy: up to `f_h` hertz the
+// full-scale impedance `z0` and the residual impedance `zs`, both in ohms. A `z0` of 0 means the
+// source has no z0 term.
+struct CorrectionBand {
+  double f_h;
+  double z0;
+  double zs;
+};
+
+// clang-format off
+constexpr CorrectionBand kBands100R_PELKAR[] = {
+    {   1000, 2000000000, 0.001},
+    {  10000, 1000000000, 0.001},
+    { 100000,  250000000, 0.0015},
+    { 300000,  100000000, 0.0025},
+};
+constexpr CorrectionBand kBands100R[] = {
+    {    1000, 2000000000, 0.001},
+    {   10000, 1000000000, 0.001},
+    {  100000,  250000000, 0.0015},
+    { 1000000,  150000000, 0.0015},
+    { 5000000,   10000000, 0.01},
+    {10000000,    1000000, 0.03},
+};
+constexpr CorrectionBand kBands10R[] = {
+    {   1000, 0, 0.0005},
+    {  10000, 0, 0.0005},
+    { 100000, 0, 0.001},
+    {1000000, 0, 0.0015},
+};
+
+// DC resistance figures: from `zm_l` ohms up, `figure` percent; the last row takes the rest.
+struct DcBand {
+  double zm_l;
+  double figure;
+};
+constexpr DcBand kDcBands[] = {
+    {10000000, 2},
+    {  300000, 0.5},
+    {  100000, 0.2},
+    {     100, 0.1},
+    {      30, 0.2},
+    {     0.3, 0.5},
+};
+// clang-format on
+constexpr double kDcFigureBelowBands = 2;
+constexpr double kDcMaxResistance = 100000000;
+constexpr double kDcZ0 = 20000000000;
+constexpr double kDcZs = 0.001;
+
+double divide(double numerator, double divisor) {
+  if (divisor == 0) throw ZeroDivisionError("float division by zero");
+  return numerator / divisor;
+}
+
+std::span<const CorrectionBand> correctionBands(std::string_view model,
+                                                std::string_view r_source) {
+  if (r_source == "100R") {
+    if (model == "PELKAR") return kBands100R_PELKAR;
+    return kBands100R;
+  }
+  if (r_source == "10R") return kBands10R;
+  throw ValueError("Invalid source impedance given. Use \"10R\" or \"100R\"");
+}
+
+}  // namespace
+
+void throwMissingKey(std::string_view key) { throw KeyError("'" + std::string(key) + "'"); }
+
+double getBasicAccuracy(std::string_view model, double accuracy, std::string_view r_source,
+                        double f, double zm) {
+  const auto bands = correctionBands(model, r_source);
+  const CorrectionBand* band = nullptr;
+  for (const CorrectionBand& b : bands) {
+    if (f <= b.f_h) {
+      band = &b;
+      break;
+    }
+  }
+  if (band == nullptr) {
+    throw ValueError("No correction band for frequency (" + formatShortest(f) + ")");
+  }
+  double correction = divide(band->zs, zm) * kPercent;
+  if (band->z0 != 0) correction = zm / band->z0 * kPercent + correction;
+  const double basic = accuracy + correction;
+  debugLine([&] { return "Accuracy: " + formatFixed(accuracy, 3, 4) + "%"; });
+  debugLine([&] {
+    return "Basic Accuracy: " + formatFixed(basic, 3, 4) + "% (Correction: " +
+           formatFixed(correction, 4, 6) + "%)";
+  });
+  return basic;
+}
+
+double getBasicAccuracyRDC(double zm) {
+  if (zm > kDcMaxResistance) throw ValueError("RDC impedance out of range (>100MEG).");
+  double figure = kDcFigureBelowBands;
+  for (const DcBand& band : kDcBands) {
+    if (zm >= band.zm_l) {
+      figure = band.figure;
+      break;
+    }
+  }
+  const double correction = zm / kDcZ0 * kPercent + divide(kDcZs, zm) * kPercent;
+  const double basic = figure + correction;
+  debugLine([&] {
+    return "Accuracy: " + formatFixed(figure, 3, 4) + "%\nBasic Accuracy: " +
+           formatFixed(basic, 3, 4) + "% (Correction: " + formatFixed(correction, 4, 6) + "%)";
+  });
+  return basic;
+}
+
+double getKsl(double v) {
+  double factor;
+  if (v <= 0.2) {
+    factor = 1 + divide(0.2, v);
+  } else if (v <= 0.5) {
+    factor = 0.5 + 0.5 / v;
+  } else if (v <= 1) {
+    factor = 1 / v;
+  } else if (v <= 2) {
+    factor = 0.5 + 2 / v;
+  } else if (v <= 5) {
+    factor = 1 + 5 / v;
+  } else if (v <= 10) {
+    factor = 1 + 10 / v;
+  } else {
+    throw ValueError("Invalid voltage given");
+  }
+  debugLine([&] { return "Test Signal Level Factor (Ksl): " + formatFixed(factor, 6); });
+  return factor;
+}
+
+double getKb(std::string_view bias, double f) {
+  constexpr double kCurrentBiasCorner = 1000;  // hertz
+  double factor;
+  if (bias == "Off") {
+    factor = 1;
+  } else if (bias == "Voltage") {
+    factor = 2;
+  } else if (bias == "Current") {
+    factor = f < kCurrentBiasCorner ? 5 : 2;
+  } else {
+    throw ValueError("Invalid bias given");
+  }
+  debugLine([&] { return "Bias Correction Factor (Kb): " + formatFixed(factor, 6); });
+  return factor;
+}
+
+double getKt(double t) noexcept {
+  constexpr double kWindowLow = 20, kWindowHigh = 30, kCentre = 23, kSlope = 0.1;
+  if (kWindowLow <= t && t <= kWindowHigh) return 1;
+  return 1 + kSlope * std::fabs(t - kCentre);
+}
+
+double getKf(double f) noexcept {
+  constexpr double kCorner = 300000, kPerKilohertz = 1000, kOffset = 4550, kScale = 4850;
+  if (f < kCorner) return 1;
+  return (f / kPerKilohertz + kOffset) / kScale;
+}
+
+CalibrationAccuracy getCalibrationAccuracy(std::string_view r_source, std::string_view range,
+                                           double v, double f) {
+  constexpr double kLowLevelMax = 2;  // volts
+  CalibrationAccuracy cal;
+  if (r_source == "10R") {
+    if (f <= 1000000) {
+      cal = {0.03, 0.025};
+    } else if (f <= 5000000) {
+      cal = {0.1, 0.05};
+    }
+  } else if (r_source == "100R" && v <= kLowLevelMax) {
+    if (range == "1MEG" || range == "3MEG" || range == "10MEG" || range == "30MEG") {
+      cal = {0.05, 0.05};
+    } else if (f <= 1000000) {
+      cal = {0.03, 0.025};
+    } else if (f <= 5000000) {
+      cal = {0.05, 0.025};
+    } else if (f <= 10000000) {
+      cal = {0.2, 0.05};
+    }
+  } else if (r_source == "100R" && v > kLowLevelMax) {
+    if (range == "10MEG" || range == "30MEG") {
+      cal = {0.05, 0.05};
+    } else {
+      cal = {0.03, 0.025};
+    }
+  } else {
+    throw ValueError("Invalid range");
+  }
+  debugLine([&] {
+    return "Calibration accuracy " + std::string(range) + "@" + std::string(r_source) + " (" +
+           formatFixed(v, 6) + " V@" + formatTruncated(f) + " Hz): " +
+           formatFixed(cal.impedance, 6) + "% Impedance / " + formatFixed(cal.phase, 6) +
+           "\u00b0 Phase";
+  });
+  return cal;
+}
+
+}  // namespace calcmod
