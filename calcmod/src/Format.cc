@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -95,9 +96,8 @@ std::string formatTruncated(double x) {
 std::string formatGeneral(double x) { return fmt::format("{:g}", x); }
 
 double roundHalfEven(double x, int decimals) {
-  if (decimals < 0 || decimals >= static_cast<int>(std::size(kPow10))) {
-    return roundExactly(x, decimals < 0 ? 0 : decimals);
-  }
+  assert(decimals >= 0);
+  if (decimals >= static_cast<int>(std::size(kPow10))) return roundExactly(x, decimals);
   const double scale = kPow10[decimals];
   const double scaled = x * scale;
   if (!(std::fabs(scaled) < kNoFraction)) {
@@ -105,13 +105,19 @@ double roundHalfEven(double x, int decimals) {
     if (!std::isfinite(x) || std::fabs(x) >= kNoFraction) return x;
     return roundExactly(x, decimals);
   }
-  const double nearest = std::nearbyint(scaled);
-  // `scaled` is within half an ulp of the exact x * 10^decimals. When its distance from the
-  // nearest half is clearly larger than that, both lie on the same side of the half, and the
-  // quotient of two exact values is correctly rounded: the double nearest the decimal result.
-  const double offHalf = std::fabs(std::fabs(scaled - nearest) - 0.5);
-  if (offHalf > std::fabs(scaled) * 0x1p-50) return nearest / scale;
-  return roundExactly(x, decimals);
+  double nearest = std::nearbyint(scaled);
+  // `scaled - nearest` is exact. Off a half, the exact product x * 10^decimals rounds the same way
+  // as `scaled`, since it lies within half an ulp of it. On a half, the product's rounding error
+  // (exact through fma) tells which side the exact value lies on; none means a true half, which
+  // nearbyint already sent to even.
+  const double offset = scaled - nearest;
+  if (std::fabs(offset) == 0.5) {
+    const double error = std::fma(x, scale, -scaled);
+    if (error > 0 && offset > 0) nearest += 1;
+    if (error < 0 && offset < 0) nearest -= 1;
+  }
+  // Both operands are exact, so the quotient is the double nearest the decimal result.
+  return nearest / scale;
 }
 
 }  // namespace calcmod

@@ -27,7 +27,7 @@ std::string formatTruncated(double x);
 /// (4, 123457, 1e+06, 2e+07).
 std::string formatGeneral(double x);
 
-/// Rounds to `decimals` digits on the exact binary value of `x`, halves to even: the double nearest
+/// Rounds to `decimals` (0 or more) digits on the exact binary value of `x`, halves to even: the double nearest
 /// the closest `decimals`-digit decimal (0.125 -> 0.12, 999.1985 -> 999.198). Non-finite values and
 /// values too large to carry a fraction come back unchanged.
 double roundHalfEven(double x, int decimals);
