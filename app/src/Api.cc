@@ -7,6 +7,7 @@
 #include <string>
 
 #include "calcmod/CalcMod.h"
+#include "calcmod/NoThrow.h"
 
 namespace app {
 namespace {
@@ -66,30 +67,41 @@ LimitAngles limitAngles(double pha_acc) {
   return {(kRightAngle + pha_acc) * kRadiansPerDegree, (kRightAngle - pha_acc) * kRadiansPerDegree};
 }
 
+// The calculation on the model's non-throwing rules: a point outside the specification is an
+// everyday answer here, and must cost no more than one inside it.
 CalculationResult calculate(std::string_view device, std::string_view src_imp, double z, double f,
                             double v, std::string_view speed, std::string_view cable,
                             std::string_view bias, std::string_view mode, double t) {
-  double basic;
+  namespace model = calcmod::nothrow;
+  constexpr CalculationResult kFailed = CalculationResult::undefined();
+
+  calcmod::Outcome<double> basic;
   if (mode == "RDC") {
-    basic = calcmod::getBasicAccuracyRDC(z);
+    basic = model::getBasicAccuracyRDC(z);
   } else if (mode == "AC") {
-    const calcmod::Accuracy& row = calcmod::getAccuracyRange(src_imp, z, f, device);
-    basic = calcmod::getBasicAccuracy(device, row.value, src_imp, f, z);
+    const auto row = model::getAccuracyRange(src_imp, z, f, device);
+    if (!row.ok()) return kFailed;
+    basic = model::getBasicAccuracy(device, row.value->value, src_imp, f, z);
   } else {
-    throw ValueError(R"(invalid mode given. Use "AC" or "RDC".)");
+    return kFailed;
   }
-  const calcmod::Range& range = calcmod::getMeasurementRange(src_imp, z);
-  double imp_acc = basic * calcmod::getKsl(v);
-  imp_acc *= calcmod::Kms[speed];
-  imp_acc *= calcmod::Kcl[cable];
-  imp_acc *= calcmod::getKb(bias, f);
-  imp_acc *= calcmod::getKt(t);
-  imp_acc *= calcmod::getKf(f);
+  if (!basic.ok()) return kFailed;
+  const auto range = model::getMeasurementRange(src_imp, z);
+  if (!range.ok()) return kFailed;
+  const auto ksl = model::getKsl(v);
+  if (!ksl.ok()) return kFailed;
+  const double* kms = calcmod::Kms.find(speed);
+  const double* kcl = kms ? calcmod::Kcl.find(cable) : nullptr;
+  if (kcl == nullptr) return kFailed;
+  const auto kb = model::getKb(bias, f);
+  if (!kb.ok()) return kFailed;
+  const double imp_acc =
+      basic.value * ksl.value * *kms * *kcl * kb.value * calcmod::getKt(t) * calcmod::getKf(f);
   const double pha_acc = kDegreesPerRadian * (imp_acc / kPercent);
-  const calcmod::CalibrationAccuracy cal =
-      calcmod::getCalibrationAccuracy(src_imp, range.name, v, f);
-  const double abs_acc = imp_acc + cal.impedance;
-  const double abs_pha = pha_acc + cal.phase;
+  const auto cal = model::getCalibrationAccuracy(src_imp, range.value->name, v, f);
+  if (!cal.ok()) return kFailed;
+  const double abs_acc = imp_acc + cal.value.impedance;
+  const double abs_pha = pha_acc + cal.value.phase;
   const double abs_d = std::tan(kRadiansPerDegree * abs_pha);
   const double upper = z * (1 + abs_acc / kPercent);
   const double lower = z * (1 - abs_acc / kPercent);
@@ -102,10 +114,11 @@ CalculationResult calculate(std::string_view device, std::string_view src_imp, d
   r.lower = round3(lower);
   r.pha_acc = calcmod::roundHalfEven(pha_acc, kFineDecimals);
   r.abs_d = calcmod::roundHalfEven(abs_d, kFineDecimals);
+  // A figure that overflowed, or came from a value that is not a number, is no answer.
   r.defined = std::isfinite(r.imp_acc) && std::isfinite(r.abs_acc) && std::isfinite(r.abs_pha) &&
               std::isfinite(r.upper) && std::isfinite(r.lower) && std::isfinite(r.pha_acc) &&
               std::isfinite(r.abs_d);
-  return r.defined ? r : CalculationResult::undefined();
+  return r.defined ? r : kFailed;
 }
 
 }  // namespace

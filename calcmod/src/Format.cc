@@ -4,11 +4,9 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <cassert>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <stdexcept>
 
 namespace calcmod {
 namespace {
@@ -62,22 +60,21 @@ std::string layOut(double x, bool keepPointZero) {
   return out.append(digits, 0, exp + 1).append(".").append(digits, exp + 1);
 }
 
-// Powers of ten that doubles hold exactly.
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+}  // namespace
 
-// Beyond this a scaled value has no fractional part left to round.
-constexpr double kNoFraction = 0x1p52;
+namespace detail {
 
-// Rounds through the exact decimal expansion, which printf computes with halves to even.
-double roundExactly(double x, int decimals) {
-  std::array<char, 400> buf;
-  std::snprintf(buf.data(), buf.size(), "%.*f", decimals, x);
-  return std::strtod(buf.data(), nullptr);
+// The fixed-point text is the exact decimal expansion rounded halves to even; reading it back
+// gives the nearest double. Neither step depends on the process locale.
+double roundThroughText(double x, int decimals) {
+  if (decimals < 0) throw std::invalid_argument("roundHalfEven: negative decimals");
+  const std::string text = fmt::format("{:.{}f}", x, decimals);
+  double out = x;
+  std::from_chars(text.data(), text.data() + text.size(), out);
+  return out;
 }
 
-}  // namespace
+}  // namespace detail
 
 std::string formatShortest(double x) { return layOut(x, true); }
 
@@ -94,30 +91,5 @@ std::string formatTruncated(double x) {
 }
 
 std::string formatGeneral(double x) { return fmt::format("{:g}", x); }
-
-double roundHalfEven(double x, int decimals) {
-  assert(decimals >= 0);
-  if (decimals >= static_cast<int>(std::size(kPow10))) return roundExactly(x, decimals);
-  const double scale = kPow10[decimals];
-  const double scaled = x * scale;
-  if (!(std::fabs(scaled) < kNoFraction)) {
-    // Non-finite and whole values stay; the rest is too fine for the scaled product to tell.
-    if (!std::isfinite(x) || std::fabs(x) >= kNoFraction) return x;
-    return roundExactly(x, decimals);
-  }
-  double nearest = std::nearbyint(scaled);
-  // `scaled - nearest` is exact. Off a half, the exact product x * 10^decimals rounds the same way
-  // as `scaled`, since it lies within half an ulp of it. On a half, the product's rounding error
-  // (exact through fma) tells which side the exact value lies on; none means a true half, which
-  // nearbyint already sent to even.
-  const double offset = scaled - nearest;
-  if (std::fabs(offset) == 0.5) {
-    const double error = std::fma(x, scale, -scaled);
-    if (error > 0 && offset > 0) nearest += 1;
-    if (error < 0 && offset < 0) nearest -= 1;
-  }
-  // Both operands are exact, so the quotient is the double nearest the decimal result.
-  return nearest / scale;
-}
 
 }  // namespace calcmod

@@ -7,6 +7,7 @@
 #include "calcmod/Diagnostics.h"
 #include "calcmod/Errors.h"
 #include "calcmod/Format.h"
+#include "calcmod/NoThrow.h"
 
 namespace calcmod {
 namespace {
@@ -33,11 +34,11 @@ constexpr AccuracyChoice kPelkar{accuracy_ranges_100R_PELKAR,
 constexpr AccuracyChoice k10R{accuracy_ranges_10R, accuracy_ranges_10R_generous, {},
                               "Identified Range: ", {}};
 
-const AccuracyChoice& chooseTables(std::string_view r_source, std::string_view model) {
-  if (r_source == "100R" && model == "QUORIN") return kQuorin;
-  if (r_source == "100R" && model == "PELKAR") return kPelkar;
-  if (r_source == "10R") return k10R;
-  throw ValueError(R"(Invalid source impedance given. Use "10R" or "100R")");
+const AccuracyChoice* chooseTables(std::string_view r_source, std::string_view model) {
+  if (r_source == "100R" && model == "QUORIN") return &kQuorin;
+  if (r_source == "100R" && model == "PELKAR") return &kPelkar;
+  if (r_source == "10R") return &k10R;
+  return nullptr;
 }
 
 bool inImpedanceBand(const Accuracy& row, double z) { return row.imp_l <= z && z < row.imp_h; }
@@ -53,57 +54,82 @@ const Accuracy* firstMatch(std::span<const Accuracy> rows, double z, double f) {
   return nullptr;
 }
 
-const Accuracy& identified(const Accuracy& row, std::string_view label) {
+const Accuracy* identified(const Accuracy& row, std::string_view label) {
   debugLine([&] {
     return std::string(label).append(row.name).append(" (").append(formatConstant(row.value)) +
            "%)";
   });
-  return row;
+  return &row;
 }
 
 }  // namespace
 
-const Accuracy& getAccuracyRange(std::string_view r_source, double z, double f,
-                                 std::string_view model, bool generous) {
-  const AccuracyChoice& choice = chooseTables(r_source, model);
-  if (const Accuracy* row = firstMatch(choice.main, z, f)) return identified(*row, choice.label);
+namespace nothrow {
+
+Outcome<const Accuracy*> getAccuracyRange(std::string_view r_source, double z, double f,
+                                          std::string_view model, bool generous) {
+  const AccuracyChoice* choice = chooseTables(r_source, model);
+  if (choice == nullptr) return {nullptr, Fault::invalidSource};
+  if (const Accuracy* row = firstMatch(choice->main, z, f)) return {identified(*row, choice->label)};
   if (generous) {
-    if (const Accuracy* row = firstMatch(choice.generous, z, f)) {
-      return identified(*row, choice.label);
+    if (const Accuracy* row = firstMatch(choice->generous, z, f)) {
+      return {identified(*row, choice->label)};
     }
   }
-  for (const Accuracy& row : choice.noGuarantee) {
+  for (const Accuracy& row : choice->noGuarantee) {
     if (inImpedanceBand(row, z) && row.freq_l <= f && f <= row.freq_h) {
-      return identified(row, choice.noGuaranteeLabel);
+      return {identified(row, choice->noGuaranteeLabel)};
     }
   }
-  // A frequency that is not finite has no integer part; the message names it as nan or inf.
-  throw ValueError("Measured impedance (" + formatShortest(z) + ") / frequency (" +
-                   formatTruncated(f) + ") combination out of range!");
+  return {nullptr, Fault::outOfRange};
 }
 
-RangeMatches getMeasurementRanges(std::string_view r_source, double z) {
+Outcome<RangeMatches> getMeasurementRanges(std::string_view r_source, double z) {
   std::span<const Range> table;
   if (r_source == "100R") {
     table = r100_ranges;
   } else if (r_source == "10R") {
     table = r10_ranges;
   } else {
-    throw ValueError("invalid source impedance");
+    return {{}, Fault::invalidMeasurementSource};
   }
-  RangeMatches matches;
+  Outcome<RangeMatches> out;
   for (const Range& row : table) {
-    if (row.imp_l <= z && z <= row.imp_h) matches.push_back(row);
+    if (row.imp_l <= z && z <= row.imp_h) out.value.push_back(row);
   }
-  if (matches.empty()) printLine("No measurement range identified!");
-  return matches;
+  if (out.value.empty()) printLine("No measurement range identified!");
+  return out;
+}
+
+Outcome<const Range*> getMeasurementRange(std::string_view r_source, double z) {
+  const Outcome<RangeMatches> matches = getMeasurementRanges(r_source, z);
+  if (!matches.ok()) return {nullptr, matches.fault};
+  const RangeMatches& rows = matches.value;
+  if (rows.empty()) return {nullptr, Fault::undefinedMeasurementRange};
+  // Of overlapping ranges "10R" takes the lower one and "100R" the next.
+  if (rows.size() == 1 || r_source == "10R") return {&rows[0]};
+  return {&rows[1]};
+}
+
+}  // namespace nothrow
+
+const Accuracy& getAccuracyRange(std::string_view r_source, double z, double f,
+                                 std::string_view model, bool generous) {
+  const Outcome<const Accuracy*> row = nothrow::getAccuracyRange(r_source, z, f, model, generous);
+  if (row.fault == Fault::outOfRange) {
+    // A frequency that is not finite has no integer part; the message names it as nan or inf.
+    throw ValueError("Measured impedance (" + formatShortest(z) + ") / frequency (" +
+                     formatTruncated(f) + ") combination out of range!");
+  }
+  return *valueOrThrow(row);
+}
+
+RangeMatches getMeasurementRanges(std::string_view r_source, double z) {
+  return valueOrThrow(nothrow::getMeasurementRanges(r_source, z));
 }
 
 const Range& getMeasurementRange(std::string_view r_source, double z) {
-  const RangeMatches matches = getMeasurementRanges(r_source, z);
-  if (matches.empty()) throw ValueError("Undefined Measurement Range!");
-  if (matches.size() == 1 || r_source == "10R") return matches[0];
-  return matches[1];
+  return *valueOrThrow(nothrow::getMeasurementRange(r_source, z));
 }
 
 }  // namespace calcmod

@@ -3,10 +3,12 @@
 
 #include <cmath>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 #include "calcmod/Diagnostics.h"
 #include "calcmod/Format.h"
+#include "calcmod/NoThrow.h"
 
 namespace calcmod {
 namespace {
@@ -63,39 +65,61 @@ constexpr double kDcMaxResistance = 100000000;
 constexpr double kDcZ0 = 20000000000;
 constexpr double kDcZs = 0.001;
 
-double divide(double numerator, double divisor) {
-  if (divisor == 0) throw ZeroDivisionError("float division by zero");
-  return numerator / divisor;
-}
-
-std::span<const CorrectionBand> correctionBands(std::string_view model,
-                                                std::string_view r_source) {
+const CorrectionBand* correctionBand(std::string_view model, std::string_view r_source, double f) {
+  std::span<const CorrectionBand> bands;
   if (r_source == "100R") {
-    if (model == "PELKAR") return kBands100R_PELKAR;
-    return kBands100R;
+    bands = model == "PELKAR" ? std::span<const CorrectionBand>(kBands100R_PELKAR) : kBands100R;
+  } else if (r_source == "10R") {
+    bands = kBands10R;
   }
-  if (r_source == "10R") return kBands10R;
-  throw ValueError("Invalid source impedance given. Use \"10R\" or \"100R\"");
+  for (const CorrectionBand& band : bands) {
+    if (f <= band.f_h) return &band;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 void throwMissingKey(std::string_view key) { throw KeyError("'" + std::string(key) + "'"); }
 
-double getBasicAccuracy(std::string_view model, double accuracy, std::string_view r_source,
-                        double f, double zm) {
-  const auto bands = correctionBands(model, r_source);
-  const CorrectionBand* band = nullptr;
-  for (const CorrectionBand& b : bands) {
-    if (f <= b.f_h) {
-      band = &b;
+void throwFault(Fault fault) {
+  switch (fault) {
+    case Fault::zeroDivision:
+      throw ZeroDivisionError("float division by zero");
+    case Fault::invalidSource:
+      throw ValueError(R"(Invalid source impedance given. Use "10R" or "100R")");
+    case Fault::outOfRange:
+      throw ValueError("Measured impedance / frequency combination out of range!");
+    case Fault::noCorrectionBand:
+      throw ValueError("No accuracy correction for this source impedance and frequency");
+    case Fault::rdcOutOfRange:
+      throw ValueError("RDC impedance out of range (>100MEG).");
+    case Fault::invalidVoltage:
+      throw ValueError("Invalid voltage given");
+    case Fault::invalidBias:
+      throw ValueError("Invalid bias given");
+    case Fault::invalidCalibrationSource:
+      throw ValueError("Invalid range");
+    case Fault::invalidMeasurementSource:
+      throw ValueError("invalid source impedance");
+    case Fault::undefinedMeasurementRange:
+      throw ValueError("Undefined Measurement Range!");
+    case Fault::invalidMode:
+      throw ValueError(R"(invalid mode given. Use "AC" or "RDC".)");
+    case Fault::none:
       break;
-    }
   }
-  if (band == nullptr) {
-    throw ValueError("No correction band for frequency (" + formatShortest(f) + ")");
-  }
-  double correction = divide(band->zs, zm) * kPercent;
+  throw std::logic_error("throwFault without a fault");
+}
+
+namespace nothrow {
+
+Outcome<double> getBasicAccuracy(std::string_view model, double accuracy,
+                                 std::string_view r_source, double f, double zm) {
+  const CorrectionBand* band = correctionBand(model, r_source, f);
+  if (band == nullptr) return {0, Fault::noCorrectionBand};
+  if (zm == 0) return {0, Fault::zeroDivision};
+  double correction = band->zs / zm * kPercent;
   if (band->z0 != 0) correction = zm / band->z0 * kPercent + correction;
   const double basic = accuracy + correction;
   debugLine([&] { return "Accuracy: " + formatFixed(accuracy, 3, 4) + "%"; });
@@ -103,11 +127,11 @@ double getBasicAccuracy(std::string_view model, double accuracy, std::string_vie
     return "Basic Accuracy: " + formatFixed(basic, 3, 4) + "% (Correction: " +
            formatFixed(correction, 4, 6) + "%)";
   });
-  return basic;
+  return {basic};
 }
 
-double getBasicAccuracyRDC(double zm) {
-  if (zm > kDcMaxResistance) throw ValueError("RDC impedance out of range (>100MEG).");
+Outcome<double> getBasicAccuracyRDC(double zm) {
+  if (zm > kDcMaxResistance) return {0, Fault::rdcOutOfRange};
   double figure = kDcFigureBelowBands;
   for (const DcBand& band : kDcBands) {
     if (zm >= band.zm_l) {
@@ -115,19 +139,22 @@ double getBasicAccuracyRDC(double zm) {
       break;
     }
   }
-  const double correction = zm / kDcZ0 * kPercent + divide(kDcZs, zm) * kPercent;
+  if (zm == 0) return {0, Fault::zeroDivision};
+  const double correction = zm / kDcZ0 * kPercent + kDcZs / zm * kPercent;
   const double basic = figure + correction;
   debugLine([&] {
     return "Accuracy: " + formatFixed(figure, 3, 4) + "%\nBasic Accuracy: " +
            formatFixed(basic, 3, 4) + "% (Correction: " + formatFixed(correction, 4, 6) + "%)";
   });
-  return basic;
+  return {basic};
 }
 
-double getKsl(double v) {
+Outcome<double> getKsl(double v) {
   double factor;
-  if (v <= 0.2) {
-    factor = 1 + divide(0.2, v);
+  if (v == 0) {
+    return {0, Fault::zeroDivision};
+  } else if (v <= 0.2) {
+    factor = 1 + 0.2 / v;
   } else if (v <= 0.5) {
     factor = 0.5 + 0.5 / v;
   } else if (v <= 1) {
@@ -139,13 +166,13 @@ double getKsl(double v) {
   } else if (v <= 10) {
     factor = 1 + 10 / v;
   } else {
-    throw ValueError("Invalid voltage given");
+    return {0, Fault::invalidVoltage};
   }
   debugLine([&] { return "Test Signal Level Factor (Ksl): " + formatFixed(factor, 6); });
-  return factor;
+  return {factor};
 }
 
-double getKb(std::string_view bias, double f) {
+Outcome<double> getKb(std::string_view bias, double f) {
   constexpr double kCurrentBiasCorner = 1000;  // hertz
   double factor;
   if (bias == "Off") {
@@ -155,26 +182,14 @@ double getKb(std::string_view bias, double f) {
   } else if (bias == "Current") {
     factor = f < kCurrentBiasCorner ? 5 : 2;
   } else {
-    throw ValueError("Invalid bias given");
+    return {0, Fault::invalidBias};
   }
   debugLine([&] { return "Bias Correction Factor (Kb): " + formatFixed(factor, 6); });
-  return factor;
+  return {factor};
 }
 
-double getKt(double t) noexcept {
-  constexpr double kWindowLow = 20, kWindowHigh = 30, kCentre = 23, kSlope = 0.1;
-  if (kWindowLow <= t && t <= kWindowHigh) return 1;
-  return 1 + kSlope * std::fabs(t - kCentre);
-}
-
-double getKf(double f) noexcept {
-  constexpr double kCorner = 300000, kPerKilohertz = 1000, kOffset = 4550, kScale = 4850;
-  if (f < kCorner) return 1;
-  return (f / kPerKilohertz + kOffset) / kScale;
-}
-
-CalibrationAccuracy getCalibrationAccuracy(std::string_view r_source, std::string_view range,
-                                           double v, double f) {
+Outcome<CalibrationAccuracy> getCalibrationAccuracy(std::string_view r_source,
+                                                    std::string_view range, double v, double f) {
   constexpr double kLowLevelMax = 2;  // volts
   CalibrationAccuracy cal;
   if (r_source == "10R") {
@@ -200,7 +215,7 @@ CalibrationAccuracy getCalibrationAccuracy(std::string_view r_source, std::strin
       cal = {0.03, 0.025};
     }
   } else {
-    throw ValueError("Invalid range");
+    return {{}, Fault::invalidCalibrationSource};
   }
   debugLine([&] {
     return "Calibration accuracy " + std::string(range) + "@" + std::string(r_source) + " (" +
@@ -208,7 +223,37 @@ CalibrationAccuracy getCalibrationAccuracy(std::string_view r_source, std::strin
            formatFixed(cal.impedance, 6) + "% Impedance / " + formatFixed(cal.phase, 6) +
            "\u00b0 Phase";
   });
-  return cal;
+  return {cal};
+}
+
+}  // namespace nothrow
+
+double getBasicAccuracy(std::string_view model, double accuracy, std::string_view r_source,
+                        double f, double zm) {
+  return valueOrThrow(nothrow::getBasicAccuracy(model, accuracy, r_source, f, zm));
+}
+
+double getBasicAccuracyRDC(double zm) { return valueOrThrow(nothrow::getBasicAccuracyRDC(zm)); }
+
+double getKsl(double v) { return valueOrThrow(nothrow::getKsl(v)); }
+
+double getKb(std::string_view bias, double f) { return valueOrThrow(nothrow::getKb(bias, f)); }
+
+double getKt(double t) noexcept {
+  constexpr double kWindowLow = 20, kWindowHigh = 30, kCentre = 23, kSlope = 0.1;
+  if (kWindowLow <= t && t <= kWindowHigh) return 1;
+  return 1 + kSlope * std::fabs(t - kCentre);
+}
+
+double getKf(double f) noexcept {
+  constexpr double kCorner = 300000, kPerKilohertz = 1000, kOffset = 4550, kScale = 4850;
+  if (f < kCorner) return 1;
+  return (f / kPerKilohertz + kOffset) / kScale;
+}
+
+CalibrationAccuracy getCalibrationAccuracy(std::string_view r_source, std::string_view range,
+                                           double v, double f) {
+  return valueOrThrow(nothrow::getCalibrationAccuracy(r_source, range, v, f));
 }
 
 }  // namespace calcmod

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -27,9 +29,43 @@ std::string formatTruncated(double x);
 /// (4, 123457, 1e+06, 2e+07).
 std::string formatGeneral(double x);
 
-/// Rounds to `decimals` (0 or more) digits on the exact binary value of `x`, halves to even: the double nearest
-/// the closest `decimals`-digit decimal (0.125 -> 0.12, 999.1985 -> 999.198). Non-finite values and
-/// values too large to carry a fraction come back unchanged.
-double roundHalfEven(double x, int decimals);
+namespace detail {
+// Powers of ten that doubles hold exactly.
+inline constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// From here on a double has no fractional part left.
+inline constexpr double kNoFraction = 0x1p52;
+// Rounds through the exact decimal expansion; for the cases the fast path cannot take.
+double roundThroughText(double x, int decimals);
+}  // namespace detail
+
+/// Rounds to `decimals` (0 or more) digits on the exact binary value of `x`, halves to even: the
+/// double nearest the closest `decimals`-digit decimal (0.125 -> 0.12, 999.1985 -> 999.198).
+/// Non-finite values and whole values too large to carry a fraction come back unchanged.
+inline double roundHalfEven(double x, int decimals) {
+  if (decimals < 0 || decimals >= static_cast<int>(std::size(detail::kPow10))) {
+    return detail::roundThroughText(x, decimals);
+  }
+  const double scale = detail::kPow10[decimals];
+  const double scaled = x * scale;
+  if (!(std::fabs(scaled) < detail::kNoFraction)) {
+    if (!std::isfinite(x) || std::fabs(x) >= detail::kNoFraction) return x;
+    return detail::roundThroughText(x, decimals);
+  }
+  double nearest = std::nearbyint(scaled);
+  // `scaled - nearest` is exact. Off a half, the exact product x * 10^decimals rounds the same way
+  // as `scaled`, since it lies within half an ulp of it. On a half, the product's rounding error
+  // (exact through fma) tells which side the exact value lies on; none means a true half, which
+  // nearbyint already sent to even.
+  const double offset = scaled - nearest;
+  if (std::fabs(offset) == 0.5) {
+    const double error = std::fma(x, scale, -scaled);
+    if (error > 0 && offset > 0) nearest += 1;
+    if (error < 0 && offset < 0) nearest -= 1;
+  }
+  // Both operands are exact, so the quotient is the double nearest the decimal result.
+  return nearest / scale;
+}
 
 }  // namespace calcmod

@@ -157,7 +157,7 @@ class RangeMatches {
 
  private:
   static constexpr std::size_t kCapacity = std::size(r100_ranges);
-  std::array<const Range*, kCapacity> rows_{};
+  std::array<const Range*, kCapacity> rows_;  // only the first count_ are set
   std::size_t count_ = 0;
 };
 

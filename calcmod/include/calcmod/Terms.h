@@ -27,11 +27,18 @@ struct FactorMap {
   };
   Entry entries[N];
 
+  /// The factor of `key`; throws KeyError when it is not a key.
   double operator[](std::string_view key) const {
-    for (const Entry& e : entries) {
-      if (e.key == key) return e.factor;
-    }
+    if (const double* factor = find(key)) return *factor;
     throwMissingKey(key);
+  }
+
+  /// The factor of `key`, or nullptr when it is not a key.
+  constexpr const double* find(std::string_view key) const noexcept {
+    for (const Entry& e : entries) {
+      if (e.key == key) return &e.factor;
+    }
+    return nullptr;
   }
 };
 
