@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/Api.h"
@@ -13,14 +14,15 @@
 
 namespace {
 
+// Texts as views, as the JSON surface hands them on.
 struct Point {
-  const char* device;
-  const char* src_imp;
+  std::string_view device;
+  std::string_view src_imp;
   double imp, freq, level;
-  const char* speed;
-  const char* cable;
-  const char* bias;
-  const char* mode;
+  std::string_view speed;
+  std::string_view cable;
+  std::string_view bias;
+  std::string_view mode;
   double temperature;
 };
 
@@ -44,7 +46,8 @@ const std::vector<Point>& mix() {
 
 void discardLine(std::string_view) {}
 
-void runMix(benchmark::State& state, spdlog::level::level_enum level) {
+void run(benchmark::State& state, const std::vector<Point>& points,
+         spdlog::level::level_enum level) {
   auto logger =
       std::make_shared<spdlog::logger>("bench", std::make_shared<spdlog::sinks::null_sink_mt>());
   logger->set_level(level);
@@ -53,7 +56,6 @@ void runMix(benchmark::State& state, spdlog::level::level_enum level) {
   const auto previousSink = calcmod::setPrintSink(&discardLine);
 
   const app::Api api;
-  const auto& points = mix();
   std::size_t i = 0;
   for (auto _ : state) {
     const Point& p = points[i];
@@ -67,13 +69,22 @@ void runMix(benchmark::State& state, spdlog::level::level_enum level) {
   spdlog::set_default_logger(previousLogger);
 }
 
-void BM_CalculationDebugHidden(benchmark::State& state) { runMix(state, spdlog::level::info); }
+void BM_CalculationDebugHidden(benchmark::State& state) {
+  run(state, mix(), spdlog::level::info);
+}
 BENCHMARK(BM_CalculationDebugHidden);
 
 void BM_CalculationDebugToNullSink(benchmark::State& state) {
-  runMix(state, spdlog::level::debug);
+  run(state, mix(), spdlog::level::debug);
 }
 BENCHMARK(BM_CalculationDebugToNullSink);
+
+// One point over and over: the branches always go the same way, which shows what the mix
+// loses to mispredicted branches.
+void BM_CalculationOnePoint(benchmark::State& state) {
+  run(state, {mix().front()}, spdlog::level::info);
+}
+BENCHMARK(BM_CalculationOnePoint);
 
 }  // namespace
 

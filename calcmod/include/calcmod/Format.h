@@ -53,11 +53,14 @@ inline double roundHalfEven(double x, int decimals) {
     if (!std::isfinite(x) || std::fabs(x) >= detail::kNoFraction) return x;
     return detail::roundThroughText(x, decimals);
   }
-  double nearest = std::nearbyint(scaled);
+  // Adding and taking away 2^52 leaves the nearest integer, halves to even (the default rounding
+  // mode); unlike nearbyint it needs no library call. copysign keeps the sign of a zero.
+  const double shift = std::copysign(detail::kNoFraction, scaled);
+  double nearest = std::copysign((scaled + shift) - shift, scaled);
   // `scaled - nearest` is exact. Off a half, the exact product x * 10^decimals rounds the same way
   // as `scaled`, since it lies within half an ulp of it. On a half, the product's rounding error
-  // (exact through fma) tells which side the exact value lies on; none means a true half, which
-  // nearbyint already sent to even.
+  // (exact through fma) tells which side the exact value lies on; none means a true half, already
+  // sent to even.
   const double offset = scaled - nearest;
   if (std::fabs(offset) == 0.5) {
     const double error = std::fma(x, scale, -scaled);
