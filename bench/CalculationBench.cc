@@ -69,9 +69,7 @@ void run(benchmark::State& state, const std::vector<Point>& points,
   spdlog::set_default_logger(previousLogger);
 }
 
-void BM_CalculationDebugHidden(benchmark::State& state) {
-  run(state, mix(), spdlog::level::info);
-}
+void BM_CalculationDebugHidden(benchmark::State& state) { run(state, mix(), spdlog::level::info); }
 BENCHMARK(BM_CalculationDebugHidden);
 
 void BM_CalculationDebugToNullSink(benchmark::State& state) {

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "app/Api.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/Api.h"
 #include "calcmod/Errors.h"
 
 namespace app {
@@ -60,49 +59,115 @@ TEST_P(Calculation, AnswersTheRoundedRecord) {
   expect("abs_d", r.abs_d, c.abs_d);
 }
 
-const Settings kWorked{"QUORIN", "100R", 500.0, 10000.0, 0.5, "medium", "1m", "Voltage", "AC", 35.0};
+const Settings kWorked{"QUORIN", "100R", 500.0,     10000.0, 0.5,
+                       "medium", "1m",   "Voltage", "AC",    35.0};
 
 INSTANTIATE_TEST_SUITE_P(
     Points, Calculation,
     testing::Values(
         CalculationCase{"WorkedExample", kWorked, 1.492, 1.522, 0.88, 507.612, 492.388, 0.8551,
                         0.01536},
-        CalculationCase{"NumericTexts",
-                        {"QUORIN", "100R", "500", " 10000 ", "0.5", "medium", "1m", "Voltage", "AC",
-                         "35"},
-                        1.492, 1.522, 0.88, 507.612, 492.388, 0.8551, 0.01536},
+        CalculationCase{
+            "NumericTexts",
+            {"QUORIN", "100R", "500", " 10000 ", "0.5", "medium", "1m", "Voltage", "AC", "35"},
+            1.492,
+            1.522,
+            0.88,
+            507.612,
+            492.388,
+            0.8551,
+            0.01536},
         CalculationCase{"LowerLimitStoredBelowHalf",
                         {"QUORIN", "100R", 1000.0, 1000.0, 1.0, "slow", "0m", "Off", "AC", 23.0},
-                        0.05, 0.08, 0.054, 1000.801, 999.198, 0.02873, 0.00094},
+                        0.05,
+                        0.08,
+                        0.054,
+                        1000.801,
+                        999.198,
+                        0.02873,
+                        0.00094},
         CalculationCase{"NoGuaranteeRowCarriesOn",
                         {"QUORIN", "100R", 5e7, 5e4, 1.0, "slow", "0m", "Off", "AC", 23.0},
-                        20.0, 20.05, 11.509, kNotGiven, kNotGiven, 11.45916, 0.20362},
+                        20.0,
+                        20.05,
+                        11.509,
+                        kNotGiven,
+                        kNotGiven,
+                        11.45916,
+                        0.20362},
         CalculationCase{"LimitsInOhms",
                         {"PELKAR", "10R", 0.01, 1000.0, 1.0, "slow", "0m", "Off", "AC", 23.0},
-                        7.0, 7.03, 4.036, 0.011, 0.009, 4.0107, 0.07055},
+                        7.0,
+                        7.03,
+                        4.036,
+                        0.011,
+                        0.009,
+                        4.0107,
+                        0.07055},
         CalculationCase{"TenOhmSourceIgnoresModel",
                         {"QUORIN", "10R", 0.01, 1000.0, 1.0, "slow", "0m", "Off", "AC", 23.0},
-                        7.0, 7.03, 4.036, 0.011, 0.009, 4.0107, 0.07055},
+                        7.0,
+                        7.03,
+                        4.036,
+                        0.011,
+                        0.009,
+                        4.0107,
+                        0.07055},
         CalculationCase{"DcResistance",
                         {"QUORIN", "100R", 1000.0, 0.0, 1.0, "slow", "0m", "Off", "RDC", 23.0},
-                        0.1, 0.13, 0.082, 1001.301, 998.699, 0.05736, 0.00144},
-        CalculationCase{"DcResistanceIgnoresModel",
-                        {"no such model", "100R", 1000.0, 0.0, 1.0, "slow", "0m", "Off", "RDC",
-                         23.0},
-                        0.1, 0.13, 0.082, 1001.301, 998.699, 0.05736, 0.00144},
+                        0.1,
+                        0.13,
+                        0.082,
+                        1001.301,
+                        998.699,
+                        0.05736,
+                        0.00144},
+        CalculationCase{
+            "DcResistanceIgnoresModel",
+            {"no such model", "100R", 1000.0, 0.0, 1.0, "slow", "0m", "Off", "RDC", 23.0},
+            0.1,
+            0.13,
+            0.082,
+            1001.301,
+            998.699,
+            0.05736,
+            0.00144},
         CalculationCase{"TopDcResistance",
                         {"QUORIN", "100R", 1e8, 0.0, 1.0, "slow", "0m", "Off", "RDC", 23.0},
-                        2.5, 2.55, kNotGiven, 102550000.001, 97449999.999, kNotGiven, kNotGiven},
+                        2.5,
+                        2.55,
+                        kNotGiven,
+                        102550000.001,
+                        97449999.999,
+                        kNotGiven,
+                        kNotGiven},
         CalculationCase{"QuorinAbove300k",
                         {"QUORIN", "100R", 500.0, 500000.0, 1.0, "slow", "0m", "Off", "AC", 23.0},
-                        kNotGiven, kNotGiven, kNotGiven, kNotGiven, kNotGiven, kNotGiven,
+                        kNotGiven,
+                        kNotGiven,
+                        kNotGiven,
+                        kNotGiven,
+                        kNotGiven,
+                        kNotGiven,
                         kNotGiven},
         CalculationCase{"TenVoltAccepted",
                         {"QUORIN", "100R", 1000.0, 1000.0, 10.0, "slow", "0m", "Off", "AC", 23.0},
-                        0.1, 0.13, kNotGiven, kNotGiven, kNotGiven, kNotGiven, kNotGiven},
+                        0.1,
+                        0.13,
+                        kNotGiven,
+                        kNotGiven,
+                        kNotGiven,
+                        kNotGiven,
+                        kNotGiven},
         CalculationCase{"LowerLimitNotClamped",
                         {"QUORIN", "10R", 0.01, 1000.0, 0.001, "slow", "0m", "Off", "AC", 23.0},
-                        1407.0, 1407.03, kNotGiven, 0.151, -0.131, kNotGiven, kNotGiven}),
+                        1407.0,
+                        1407.03,
+                        kNotGiven,
+                        0.151,
+                        -0.131,
+                        kNotGiven,
+                        kNotGiven}),
     [](const auto& info) { return info.param.name; });
 
 struct FailureCase {
@@ -135,12 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnitAppended", with(kWorked, [](Settings& s) { s.imp = "500R"; })},
         FailureCase{"PrefixAppended", with(kWorked, [](Settings& s) { s.freq = "10k"; })},
         FailureCase{"EmptyText", with(kWorked, [](Settings& s) { s.test_volt = ""; })},
-        FailureCase{"NotANumber", with(kWorked, [](Settings& s) { s.temperature = Numeric::invalid(); })},
+        FailureCase{"NotANumber",
+                    with(kWorked, [](Settings& s) { s.temperature = Numeric::invalid(); })},
         FailureCase{"NaNImpedance", with(kWorked, [](Settings& s) { s.imp = "nan"; })},
         FailureCase{"ZeroLevel", with(kWorked, [](Settings& s) { s.test_volt = 0.0; })},
         FailureCase{"LevelAboveTenVolt", with(kWorked, [](Settings& s) { s.test_volt = 10.5; })},
         // 0.2 / v overflows: an infinite accuracy is not an answer.
-        FailureCase{"LevelSoSmallItOverflows", with(kWorked, [](Settings& s) { s.test_volt = 1e-320; })},
+        FailureCase{"LevelSoSmallItOverflows",
+                    with(kWorked, [](Settings& s) { s.test_volt = 1e-320; })},
         FailureCase{"PelkarAbove300k",
                     {"PELKAR", "100R", 500.0, 500000.0, 1.0, "slow", "0m", "Off", "AC", 23.0}},
         FailureCase{"BelowFourHertz",
@@ -155,8 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CalculationFailure, KeepsWhatTheModelPrinted) {
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(calculate({"QUORIN", "10R", 200.0, 0.0, 1.0, "slow", "0m", "Off", "RDC", 23.0})
-                   .defined);
+  EXPECT_FALSE(
+      calculate({"QUORIN", "10R", 200.0, 0.0, 1.0, "slow", "0m", "Off", "RDC", 23.0}).defined);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "No measurement range identified!\n");
 }
 
@@ -223,8 +290,8 @@ class Reactance : public testing::TestWithParam<ReactanceCase> {};
 TEST_P(Reactance, MagnitudeInOhms) {
   const ReactanceCase& c = GetParam();
   const Api api;
-  const double x = c.capacitor ? api.calc_imp_cap(c.f, c.value, c.unit)
-                               : api.calc_imp_ind(c.f, c.value, c.unit);
+  const double x =
+      c.capacitor ? api.calc_imp_cap(c.f, c.value, c.unit) : api.calc_imp_ind(c.f, c.value, c.unit);
   EXPECT_EQ(x, c.expected);
 }
 
@@ -263,16 +330,16 @@ TEST_P(ComponentLimitsFromImpedance, InTheChosenUnit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Units, ComponentLimitsFromImpedance,
-    testing::Values(
-        LimitsCase{"Microfarad", true, 158.0, 160.3, "\u00b5F", 0.1, 1.007, 0.993},
-        LimitsCase{"Nanofarad", true, 158.0, 160.3, "nF", 0.1, 1007.311, 992.858},
-        LimitsCase{"PicofaradNoPhase", true, 158.0, 160.3, "pF", 0, 1007309.766, 992856.788},
-        LimitsCase{"GreekMuIsNoUnit", true, 158.0, 160.3, "\u03bcF", 0.1, 1.0073113006268582e-06,
-                   9.928583000564166e-07},
-        LimitsCase{"Millihenry", false, 6.2, 6.4, "mH", 0.1, 0.987, 1.019},
-        LimitsCase{"Microhenry", false, 6.2, 6.4, "\u00b5H", 0.1, 986.759, 1018.59},
-        LimitsCase{"WholeHenryRoundsOnly", false, 6.2, 6.4, "H", 0.1, 0.001, 0.001},
-        LimitsCase{"RightAngleInductance", false, 6.2, 6.4, "mH", 90, 0.0, 0.0}),
+    testing::Values(LimitsCase{"Microfarad", true, 158.0, 160.3, "\u00b5F", 0.1, 1.007, 0.993},
+                    LimitsCase{"Nanofarad", true, 158.0, 160.3, "nF", 0.1, 1007.311, 992.858},
+                    LimitsCase{"PicofaradNoPhase", true, 158.0, 160.3, "pF", 0, 1007309.766,
+                               992856.788},
+                    LimitsCase{"GreekMuIsNoUnit", true, 158.0, 160.3, "\u03bcF", 0.1,
+                               1.0073113006268582e-06, 9.928583000564166e-07},
+                    LimitsCase{"Millihenry", false, 6.2, 6.4, "mH", 0.1, 0.987, 1.019},
+                    LimitsCase{"Microhenry", false, 6.2, 6.4, "\u00b5H", 0.1, 986.759, 1018.59},
+                    LimitsCase{"WholeHenryRoundsOnly", false, 6.2, 6.4, "H", 0.1, 0.001, 0.001},
+                    LimitsCase{"RightAngleInductance", false, 6.2, 6.4, "mH", 90, 0.0, 0.0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ComponentValues, ZeroDivisorsFail) {

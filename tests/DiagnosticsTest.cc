@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "calcmod/Diagnostics.h"
-
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -9,6 +7,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "calcmod/Diagnostics.h"
 
 namespace calcmod {
 namespace {

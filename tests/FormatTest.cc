@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "calcmod/Format.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <limits>
+#include <random>
 #include <string>
+
+#include "calcmod/Format.h"
 
 namespace calcmod {
 namespace {
@@ -80,12 +80,12 @@ TEST(FormatConstant, WholeTableConstantsHaveNoDecimalPart) {
 }
 
 TEST(FormatFixed, WidthAndDecimalsAsPrintf) {
-  EXPECT_EQ(formatFixed(0.05, 3, 4), "0.050");          // %4.3f
-  EXPECT_EQ(formatFixed(0.00025, 4, 6), "0.0003");      // %6.4f, the stored value lies above the half
-  EXPECT_EQ(formatFixed(1.5, 4, 8), "  1.5000");        // padded to the width
-  EXPECT_EQ(formatFixed(0.0287, 4, 5), "0.0287");       // %5.4f
-  EXPECT_EQ(formatFixed(0.125, 2), "0.12");             // exact half, to even
-  EXPECT_EQ(formatFixed(1.0005, 3), "1.000");           // stored just below the half
+  EXPECT_EQ(formatFixed(0.05, 3, 4), "0.050");      // %4.3f
+  EXPECT_EQ(formatFixed(0.00025, 4, 6), "0.0003");  // %6.4f, the stored value lies above the half
+  EXPECT_EQ(formatFixed(1.5, 4, 8), "  1.5000");    // padded to the width
+  EXPECT_EQ(formatFixed(0.0287, 4, 5), "0.0287");   // %5.4f
+  EXPECT_EQ(formatFixed(0.125, 2), "0.12");         // exact half, to even
+  EXPECT_EQ(formatFixed(1.0005, 3), "1.000");       // stored just below the half
 }
 
 struct RoundCase {
@@ -106,23 +106,21 @@ TEST_P(RoundHalfEven, RoundsTheExactValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, RoundHalfEven,
-    testing::Values(RoundCase{"ExactHalfDown", 0.125, 2, 0.12},
-                    RoundCase{"ExactHalfUp", 0.375, 2, 0.38},
-                    RoundCase{"StoredBelowHalf", 999.1985, 3, 999.198},
-                    RoundCase{"StoredBelowHalfTwoDecimals", 2.675, 2, 2.67},
-                    RoundCase{"StoredBelowHalfNearOne", 1.0005, 3, 1.0},
-                    RoundCase{"StoredAboveHalf", 0.0005, 3, 0.001},
-                    RoundCase{"StoredAboveHalfToo", 0.0025, 3, 0.003},
-                    RoundCase{"StoredBelowHalfSmall", 0.285, 2, 0.28},
-                    RoundCase{"WholeHalfToEven", 2.5, 0, 2.0},
-                    RoundCase{"NegativeHalfToEven", -2.5, 0, -2.0},
-                    RoundCase{"NegativeToMinusZero", -0.0004, 3, -0.0},
-                    RoundCase{"Tiny", 1e-300, 3, 0.0},
-                    RoundCase{"LargeWithFraction", 123456789.0125, 3, 123456789.013},
-                    RoundCase{"LastFractionalHalf", 4503599627370495.5, 0, 4503599627370496.0},
-                    RoundCase{"TooLargeForAFraction", 1e300, 3, 1e300},
-                    RoundCase{"WorkedExampleAccuracy", 1.492425, 3, 1.492},
-                    RoundCase{"FiveDecimals", 0.8550968960327778, 5, 0.8551}),
+    testing::Values(
+        RoundCase{"ExactHalfDown", 0.125, 2, 0.12}, RoundCase{"ExactHalfUp", 0.375, 2, 0.38},
+        RoundCase{"StoredBelowHalf", 999.1985, 3, 999.198},
+        RoundCase{"StoredBelowHalfTwoDecimals", 2.675, 2, 2.67},
+        RoundCase{"StoredBelowHalfNearOne", 1.0005, 3, 1.0},
+        RoundCase{"StoredAboveHalf", 0.0005, 3, 0.001},
+        RoundCase{"StoredAboveHalfToo", 0.0025, 3, 0.003},
+        RoundCase{"StoredBelowHalfSmall", 0.285, 2, 0.28},
+        RoundCase{"WholeHalfToEven", 2.5, 0, 2.0}, RoundCase{"NegativeHalfToEven", -2.5, 0, -2.0},
+        RoundCase{"NegativeToMinusZero", -0.0004, 3, -0.0}, RoundCase{"Tiny", 1e-300, 3, 0.0},
+        RoundCase{"LargeWithFraction", 123456789.0125, 3, 123456789.013},
+        RoundCase{"LastFractionalHalf", 4503599627370495.5, 0, 4503599627370496.0},
+        RoundCase{"TooLargeForAFraction", 1e300, 3, 1e300},
+        RoundCase{"WorkedExampleAccuracy", 1.492425, 3, 1.492},
+        RoundCase{"FiveDecimals", 0.8550968960327778, 5, 0.8551}),
     [](const auto& info) { return info.param.name; });
 
 // The fast path must agree with the exact decimal expansion (printf rounds that exactly) on values

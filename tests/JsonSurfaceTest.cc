@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "app/JsonSurface.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "app/JsonSurface.h"
 
 namespace app {
 namespace {
@@ -98,34 +98,34 @@ TEST_P(JsonFailure, CarriesKindAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, JsonFailure,
-    testing::Values(
-        FailedCall{"TooFewForCalculation", "calculation",
-                   R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC"])",
-                   ErrorKind::arguments, "calculation takes 10 arguments (9 given)"},
-        FailedCall{"TooManyForReactance", "calc_imp_cap", R"([1000,1e-6,"F",1])",
-                   ErrorKind::arguments, "calc_imp_cap takes 3 arguments (4 given)"},
-        FailedCall{"NoArgumentsForLimits", "calc_back_ind", "[]", ErrorKind::arguments,
-                   "calc_back_ind takes 5 arguments (0 given)"},
-        FailedCall{"TextForFrequency", "calc_imp_cap", R"(["1000",1e-6,"F"])",
-                   ErrorKind::arguments,
-                   "calc_imp_cap: argument 1 (f) must be a number, not string"},
-        FailedCall{"NullForPhase", "calc_back_cap", R"([1000,158,160,"nF",null])",
-                   ErrorKind::arguments,
-                   "calc_back_cap: argument 5 (pha_acc) must be a number, not null"},
-        FailedCall{"BooleanForInductance", "calc_imp_ind", R"([1000,true,"H"])",
-                   ErrorKind::arguments,
-                   "calc_imp_ind: argument 2 (L) must be a number, not boolean"},
-        FailedCall{"NumberForUnit", "calc_back_cap", R"([1000,158,160,1,0.1])",
-                   ErrorKind::arguments,
-                   "calc_back_cap: argument 4 (unit) must be a text, not number"},
-        FailedCall{"NotAnArray", "calc_imp_cap", R"({"f":1000})", ErrorKind::arguments,
-                   "calc_imp_cap: arguments must be a JSON array, not object"},
-        FailedCall{"UnknownOperation", "getKsl", "[1]", ErrorKind::arguments,
-                   "unknown operation 'getKsl'"},
-        FailedCall{"ZeroDivisor", "calc_imp_cap", R"([0,1e-6,"F"])", ErrorKind::zero_division,
-                   "float division by zero"},
-        FailedCall{"RightAngleCapacitance", "calc_back_cap", R"([1000,158,160,"nF",90])",
-                   ErrorKind::zero_division, "float division by zero"}),
+    testing::Values(FailedCall{"TooFewForCalculation", "calculation",
+                               R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC"])",
+                               ErrorKind::arguments, "calculation takes 10 arguments (9 given)"},
+                    FailedCall{"TooManyForReactance", "calc_imp_cap", R"([1000,1e-6,"F",1])",
+                               ErrorKind::arguments, "calc_imp_cap takes 3 arguments (4 given)"},
+                    FailedCall{"NoArgumentsForLimits", "calc_back_ind", "[]", ErrorKind::arguments,
+                               "calc_back_ind takes 5 arguments (0 given)"},
+                    FailedCall{"TextForFrequency", "calc_imp_cap", R"(["1000",1e-6,"F"])",
+                               ErrorKind::arguments,
+                               "calc_imp_cap: argument 1 (f) must be a number, not string"},
+                    FailedCall{"NullForPhase", "calc_back_cap", R"([1000,158,160,"nF",null])",
+                               ErrorKind::arguments,
+                               "calc_back_cap: argument 5 (pha_acc) must be a number, not null"},
+                    FailedCall{"BooleanForInductance", "calc_imp_ind", R"([1000,true,"H"])",
+                               ErrorKind::arguments,
+                               "calc_imp_ind: argument 2 (L) must be a number, not boolean"},
+                    FailedCall{"NumberForUnit", "calc_back_cap", R"([1000,158,160,1,0.1])",
+                               ErrorKind::arguments,
+                               "calc_back_cap: argument 4 (unit) must be a text, not number"},
+                    FailedCall{"NotAnArray", "calc_imp_cap", R"({"f":1000})", ErrorKind::arguments,
+                               "calc_imp_cap: arguments must be a JSON array, not object"},
+                    FailedCall{"UnknownOperation", "getKsl", "[1]", ErrorKind::arguments,
+                               "unknown operation 'getKsl'"},
+                    FailedCall{"ZeroDivisor", "calc_imp_cap", R"([0,1e-6,"F"])",
+                               ErrorKind::zero_division, "float division by zero"},
+                    FailedCall{"RightAngleCapacitance", "calc_back_cap",
+                               R"([1000,158,160,"nF",90])", ErrorKind::zero_division,
+                               "float division by zero"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(JsonFailure, ErrorObjectForTheBridges) {

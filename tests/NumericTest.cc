@@ -32,23 +32,21 @@ TEST_P(NumericText, ReadsOnlyPlainNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, NumericText,
-    testing::Values(TextCase{"Integer", "500", 500.0}, TextCase{"Decimal", "0.5", 0.5},
-                    TextCase{"LeadingPoint", ".5", 0.5}, TextCase{"TrailingPoint", "5.", 5.0},
-                    TextCase{"Exponent", "1e4", 10000.0}, TextCase{"SignedExponent", "2.5E-3", 0.0025},
-                    TextCase{"PlusSign", "+7", 7.0}, TextCase{"MinusSign", "-7", -7.0},
-                    TextCase{"Whitespace", " \t10000\n ", 10000.0},
-                    TextCase{"Overflow", "1e400", kInf}, TextCase{"Underflow", "1e-400", 0.0},
-                    TextCase{"Infinity", "inf", kInf}, TextCase{"InfinityWord", "-Infinity", -kInf},
-                    TextCase{"UnitAppended", "500R", std::nullopt},
-                    TextCase{"PrefixAppended", "10k", std::nullopt},
-                    TextCase{"Empty", "", std::nullopt}, TextCase{"Blank", "   ", std::nullopt},
-                    TextCase{"LonePoint", ".", std::nullopt},
-                    TextCase{"ExponentWithoutDigits", "1e", std::nullopt},
-                    TextCase{"Underscore", "1_000", std::nullopt},
-                    TextCase{"Hex", "0x10", std::nullopt},
-                    TextCase{"Comma", "0,5", std::nullopt},
-                    TextCase{"TwoSigns", "--5", std::nullopt},
-                    TextCase{"InnerSpace", "5 0", std::nullopt}),
+    testing::Values(
+        TextCase{"Integer", "500", 500.0}, TextCase{"Decimal", "0.5", 0.5},
+        TextCase{"LeadingPoint", ".5", 0.5}, TextCase{"TrailingPoint", "5.", 5.0},
+        TextCase{"Exponent", "1e4", 10000.0}, TextCase{"SignedExponent", "2.5E-3", 0.0025},
+        TextCase{"PlusSign", "+7", 7.0}, TextCase{"MinusSign", "-7", -7.0},
+        TextCase{"Whitespace", " \t10000\n ", 10000.0}, TextCase{"Overflow", "1e400", kInf},
+        TextCase{"Underflow", "1e-400", 0.0}, TextCase{"Infinity", "inf", kInf},
+        TextCase{"InfinityWord", "-Infinity", -kInf},
+        TextCase{"UnitAppended", "500R", std::nullopt},
+        TextCase{"PrefixAppended", "10k", std::nullopt}, TextCase{"Empty", "", std::nullopt},
+        TextCase{"Blank", "   ", std::nullopt}, TextCase{"LonePoint", ".", std::nullopt},
+        TextCase{"ExponentWithoutDigits", "1e", std::nullopt},
+        TextCase{"Underscore", "1_000", std::nullopt}, TextCase{"Hex", "0x10", std::nullopt},
+        TextCase{"Comma", "0,5", std::nullopt}, TextCase{"TwoSigns", "--5", std::nullopt},
+        TextCase{"InnerSpace", "5 0", std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
 TEST(NumericText, NotANumberWord) {

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "calcmod/Ranges.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +8,7 @@
 
 #include "LogCapture.h"
 #include "calcmod/Errors.h"
+#include "calcmod/Ranges.h"
 
 namespace calcmod {
 namespace {
@@ -105,8 +104,9 @@ TEST_P(AccuracyRangeFailure, NamesTheCause) {
 INSTANTIATE_TEST_SUITE_P(
     Messages, AccuracyRangeFailure,
     testing::Values(
-        MessageCase{"WholeImpedanceKeepsPointZero", "100R", "QUORIN", 1e8, 1000,
-                    "Measured impedance (100000000.0) / frequency (1000) combination out of range!"},
+        MessageCase{
+            "WholeImpedanceKeepsPointZero", "100R", "QUORIN", 1e8, 1000,
+            "Measured impedance (100000000.0) / frequency (1000) combination out of range!"},
         MessageCase{"FrequencyCutTowardZero", "100R", "QUORIN", 1000, 3.9,
                     "Measured impedance (1000.0) / frequency (3) combination out of range!"},
         MessageCase{"NegativeFrequency", "100R", "QUORIN", 1000, -3.7,
@@ -127,11 +127,12 @@ TEST(AccuracyRangeDebugLines, NameTheTableAndRow) {
   getAccuracyRange("100R", 5e7, 3e5, "PELKAR");
   getAccuracyRange("100R", 1e8, 1000, "PELKAR", true);
   getAccuracyRange("10R", 0.5, 1000, "QUORIN");
-  EXPECT_THAT(log.lines(),
-              ElementsAre("Identified Range (QUORIN): J (0.05%)", "Identified Range (QUORIN): A (2%)",
-                          "Identified Range (QUORIN) (NO guaranteed accuracy!): P (0%)",
-                          "Identified Range (PELKAR)(NO guaranteed accuracy!): P (0%)",
-                          "Identified Range (PELKAR): AG (2%)", "Identified Range: B (0.2%)"));
+  EXPECT_THAT(
+      log.lines(),
+      ElementsAre("Identified Range (QUORIN): J (0.05%)", "Identified Range (QUORIN): A (2%)",
+                  "Identified Range (QUORIN) (NO guaranteed accuracy!): P (0%)",
+                  "Identified Range (PELKAR)(NO guaranteed accuracy!): P (0%)",
+                  "Identified Range (PELKAR): AG (2%)", "Identified Range: B (0.2%)"));
 }
 
 TEST(AccuracyRangeDebugLines, HiddenByDefaultLevel) {
@@ -173,24 +174,24 @@ TEST_P(MeasurementRanges, ListAndSelect) {
 
 INSTANTIATE_TEST_SUITE_P(
     Impedances, MeasurementRanges,
-    testing::Values(
-        MeasurementCase{"LowestOf100R", "100R", 0.1, {"3R"}, "3R"},
-        MeasurementCase{"OverlapTakesHigher", "100R", 3.3, {"3R", "10R"}, "10R"},
-        MeasurementCase{"OverlapAt280", "100R", 280, {"100R", "300R"}, "300R"},
-        MeasurementCase{"OverlapAtMegohms", "100R", 2.7e6, {"1MEG", "3MEG"}, "3MEG"},
-        MeasurementCase{"WideThreeMeg", "100R", 5e6, {"3MEG"}, "3MEG"},
-        MeasurementCase{"TenMegStartsAt9_9", "100R", 9.9e6, {"3MEG", "10MEG"}, "10MEG"},
-        MeasurementCase{"ThreeHoldTakesMiddle", "100R", 2.8e7, {"3MEG", "10MEG", "30MEG"}, "10MEG"},
-        MeasurementCase{"FiftyMeg", "100R", 5e7, {"3MEG", "30MEG"}, "30MEG"},
-        MeasurementCase{"TopOf100R", "100R", 1e8, {"3MEG", "30MEG"}, "30MEG"},
-        MeasurementCase{"Below100R", "100R", 0.09, {}, nullptr},
-        MeasurementCase{"Above100R", "100R", 100000000.1, {}, nullptr},
-        MeasurementCase{"OverlapTakesLowerFor10R", "10R", 0.3, {"0.3R", "1R"}, "0.3R"},
-        MeasurementCase{"OneOhm10R", "10R", 1, {"1R", "10R"}, "1R"},
-        MeasurementCase{"TwentyEight10R", "10R", 28, {"10R", "30R"}, "10R"},
-        MeasurementCase{"TopOf10R", "10R", 105, {"30R"}, "30R"},
-        MeasurementCase{"Below10R", "10R", 0.009, {}, nullptr},
-        MeasurementCase{"Above10R", "10R", 200, {}, nullptr}),
+    testing::Values(MeasurementCase{"LowestOf100R", "100R", 0.1, {"3R"}, "3R"},
+                    MeasurementCase{"OverlapTakesHigher", "100R", 3.3, {"3R", "10R"}, "10R"},
+                    MeasurementCase{"OverlapAt280", "100R", 280, {"100R", "300R"}, "300R"},
+                    MeasurementCase{"OverlapAtMegohms", "100R", 2.7e6, {"1MEG", "3MEG"}, "3MEG"},
+                    MeasurementCase{"WideThreeMeg", "100R", 5e6, {"3MEG"}, "3MEG"},
+                    MeasurementCase{"TenMegStartsAt9_9", "100R", 9.9e6, {"3MEG", "10MEG"}, "10MEG"},
+                    MeasurementCase{
+                        "ThreeHoldTakesMiddle", "100R", 2.8e7, {"3MEG", "10MEG", "30MEG"}, "10MEG"},
+                    MeasurementCase{"FiftyMeg", "100R", 5e7, {"3MEG", "30MEG"}, "30MEG"},
+                    MeasurementCase{"TopOf100R", "100R", 1e8, {"3MEG", "30MEG"}, "30MEG"},
+                    MeasurementCase{"Below100R", "100R", 0.09, {}, nullptr},
+                    MeasurementCase{"Above100R", "100R", 100000000.1, {}, nullptr},
+                    MeasurementCase{"OverlapTakesLowerFor10R", "10R", 0.3, {"0.3R", "1R"}, "0.3R"},
+                    MeasurementCase{"OneOhm10R", "10R", 1, {"1R", "10R"}, "1R"},
+                    MeasurementCase{"TwentyEight10R", "10R", 28, {"10R", "30R"}, "10R"},
+                    MeasurementCase{"TopOf10R", "10R", 105, {"30R"}, "30R"},
+                    MeasurementCase{"Below10R", "10R", 0.009, {}, nullptr},
+                    MeasurementCase{"Above10R", "10R", 200, {}, nullptr}),
     [](const auto& info) { return info.param.name; });
 
 TEST(MeasurementRanges, UnknownSourceFailsWithoutPrinting) {

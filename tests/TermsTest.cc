@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "calcmod/Terms.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "LogCapture.h"
+#include "calcmod/Terms.h"
 
 namespace calcmod {
 namespace {
@@ -34,19 +33,18 @@ TEST_P(BasicAccuracy, AddsTheBandCorrection) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bands, BasicAccuracy,
-    testing::Values(BasicCase{"WorkedExample", "QUORIN", 0.05, "100R", 10000, 500, 0.05025},
-                    BasicCase{"Quorin300kBand", "QUORIN", 0.1, "100R", 300000, 1000, 0.100816666667},
-                    BasicCase{"Pelkar300kBand", "PELKAR", 0.1, "100R", 300000, 1000, 0.10125},
-                    BasicCase{"QuorinTopBand", "QUORIN", 1, "100R", 10000000, 1000, 1.103},
-                    BasicCase{"OtherModelTakesQuorinBands", "other", 1, "100R", 10000000, 1000,
-                              1.103},
-                    BasicCase{"TenOhmNoZ0Term", "QUORIN", 0, "10R", 1000, 1, 0.05},
-                    BasicCase{"TenOhmTopBand", "PELKAR", 0, "10R", 1000000, 0.1, 1.5},
-                    BasicCase{"TenOhmAnyModel", "x", 0, "10R", 1000000, 0.1, 1.5},
-                    BasicCase{"NoGuaranteeFigureIsCorrectionAlone", "QUORIN", 0, "100R", 50000,
-                              50000000, 20.000000003},
-                    BasicCase{"NegativeFrequencyFirstBand", "QUORIN", 0.05, "100R", -5, 500,
-                              0.050225}),
+    testing::Values(
+        BasicCase{"WorkedExample", "QUORIN", 0.05, "100R", 10000, 500, 0.05025},
+        BasicCase{"Quorin300kBand", "QUORIN", 0.1, "100R", 300000, 1000, 0.100816666667},
+        BasicCase{"Pelkar300kBand", "PELKAR", 0.1, "100R", 300000, 1000, 0.10125},
+        BasicCase{"QuorinTopBand", "QUORIN", 1, "100R", 10000000, 1000, 1.103},
+        BasicCase{"OtherModelTakesQuorinBands", "other", 1, "100R", 10000000, 1000, 1.103},
+        BasicCase{"TenOhmNoZ0Term", "QUORIN", 0, "10R", 1000, 1, 0.05},
+        BasicCase{"TenOhmTopBand", "PELKAR", 0, "10R", 1000000, 0.1, 1.5},
+        BasicCase{"TenOhmAnyModel", "x", 0, "10R", 1000000, 0.1, 1.5},
+        BasicCase{"NoGuaranteeFigureIsCorrectionAlone", "QUORIN", 0, "100R", 50000, 50000000,
+                  20.000000003},
+        BasicCase{"NegativeFrequencyFirstBand", "QUORIN", 0.05, "100R", -5, 500, 0.050225}),
     [](const auto& info) { return info.param.name; });
 
 TEST(BasicAccuracy, FailuresOfTheAcRule) {
@@ -77,16 +75,16 @@ TEST_P(BasicAccuracyRDC, TakesTheFigureOfTheBand) {
   EXPECT_NEAR(getBasicAccuracyRDC(GetParam().zm), GetParam().expected, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Resistances, BasicAccuracyRDC,
-    testing::Values(DcCase{"Kilohm", 1000, 0.100105}, DcCase{"TopAccepted", 1e8, 2.500000001},
-                    DcCase{"TenMegohmTakesTwoPercent", 1e7, 2.05000001},
-                    DcCase{"JustBelowTenMegohm", 9999999, 0.550000005},
-                    DcCase{"JustBelowHundred", 99.9, 0.2010015005},
-                    DcCase{"Hundred", 100, 0.1010005},
-                    DcCase{"ThreeTenths", 0.3, 0.8333333348},
-                    DcCase{"BelowThreeTenths", 0.29, 2.3448275876}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Resistances, BasicAccuracyRDC,
+                         testing::Values(DcCase{"Kilohm", 1000, 0.100105},
+                                         DcCase{"TopAccepted", 1e8, 2.500000001},
+                                         DcCase{"TenMegohmTakesTwoPercent", 1e7, 2.05000001},
+                                         DcCase{"JustBelowTenMegohm", 9999999, 0.550000005},
+                                         DcCase{"JustBelowHundred", 99.9, 0.2010015005},
+                                         DcCase{"Hundred", 100, 0.1010005},
+                                         DcCase{"ThreeTenths", 0.3, 0.8333333348},
+                                         DcCase{"BelowThreeTenths", 0.29, 2.3448275876}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(BasicAccuracyRDC, Failures) {
   try {

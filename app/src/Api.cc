@@ -154,8 +154,7 @@ CalculationResult Api::calculation(std::string_view device, std::string_view src
                                    std::string_view cable, std::string_view bias,
                                    std::string_view mode, Numeric temperature) const noexcept {
   double z, f, v, t;
-  if (!imp.toDouble(z) || !freq.toDouble(f) || !test_volt.toDouble(v) ||
-      !temperature.toDouble(t)) {
+  if (!imp.toDouble(z) || !freq.toDouble(f) || !test_volt.toDouble(v) || !temperature.toDouble(t)) {
     return CalculationResult::undefined();
   }
   try {

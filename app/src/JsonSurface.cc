@@ -22,8 +22,9 @@ void checkCount(std::string_view op, const Json& args, std::size_t expected) {
 double number(std::string_view op, const Json& args, std::size_t index, std::string_view name) {
   const Json& arg = args[index];
   if (!arg.is_number()) {
-    throw CallError(ErrorKind::arguments, fmt::format("{}: argument {} ({}) must be a number, not {}",
-                                                      op, index + 1, name, arg.type_name()));
+    throw CallError(ErrorKind::arguments,
+                    fmt::format("{}: argument {} ({}) must be a number, not {}", op, index + 1,
+                                name, arg.type_name()));
   }
   return arg.get<double>();
 }
@@ -110,8 +111,8 @@ std::string_view toString(ErrorKind kind) noexcept {
 
 Json callOperation(const Api& api, std::string_view op, const Json& args) {
   if (!args.is_array()) {
-    throw CallError(ErrorKind::arguments,
-                    fmt::format("{}: arguments must be a JSON array, not {}", op, args.type_name()));
+    throw CallError(ErrorKind::arguments, fmt::format("{}: arguments must be a JSON array, not {}",
+                                                      op, args.type_name()));
   }
   try {
     return dispatch(api, op, args);

@@ -28,8 +28,8 @@ struct Shortest {
 
 Shortest shortestDigits(double magnitude) {
   std::array<char, 32> buf;
-  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
-                                 std::chars_format::scientific);
+  auto [end, ec] =
+      std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::scientific);
   (void)ec;  // 32 characters hold every double in scientific form
   std::string_view text(buf.data(), static_cast<std::size_t>(end - buf.data()));
   const std::size_t e = text.find('e');

@@ -24,15 +24,14 @@ struct AccuracyChoice {
   std::string_view noGuaranteeLabel;  // "Identified Range (QUORIN) (NO guaranteed accuracy!): "
 };
 
-constexpr AccuracyChoice kQuorin{accuracy_ranges_100R, accuracy_ranges_100R_generous,
-                                 accuracy_ranges_100R_abng, "Identified Range (QUORIN): ",
-                                 "Identified Range (QUORIN) (NO guaranteed accuracy!): "};
-constexpr AccuracyChoice kPelkar{accuracy_ranges_100R_PELKAR,
-                                 accuracy_ranges_100R_PELKAR_generous,
+constexpr AccuracyChoice kQuorin{
+    accuracy_ranges_100R, accuracy_ranges_100R_generous, accuracy_ranges_100R_abng,
+    "Identified Range (QUORIN): ", "Identified Range (QUORIN) (NO guaranteed accuracy!): "};
+constexpr AccuracyChoice kPelkar{accuracy_ranges_100R_PELKAR, accuracy_ranges_100R_PELKAR_generous,
                                  accuracy_ranges_100R_PELKAR_abng, "Identified Range (PELKAR): ",
                                  "Identified Range (PELKAR)(NO guaranteed accuracy!): "};
-constexpr AccuracyChoice k10R{accuracy_ranges_10R, accuracy_ranges_10R_generous, {},
-                              "Identified Range: ", {}};
+constexpr AccuracyChoice k10R{
+    accuracy_ranges_10R, accuracy_ranges_10R_generous, {}, "Identified Range: ", {}};
 
 const AccuracyChoice* chooseTables(std::string_view r_source, std::string_view model) {
   if (r_source == "100R" && model == "QUORIN") return &kQuorin;
@@ -70,7 +69,8 @@ Outcome<const Accuracy*> getAccuracyRange(std::string_view r_source, double z, d
                                           std::string_view model, bool generous) {
   const AccuracyChoice* choice = chooseTables(r_source, model);
   if (choice == nullptr) return {nullptr, Fault::invalidSource};
-  if (const Accuracy* row = firstMatch(choice->main, z, f)) return {identified(*row, choice->label)};
+  if (const Accuracy* row = firstMatch(choice->main, z, f))
+    return {identified(*row, choice->label)};
   if (generous) {
     if (const Accuracy* row = firstMatch(choice->generous, z, f)) {
       return {identified(*row, choice->label)};

@@ -114,8 +114,8 @@ void throwFault(Fault fault) {
 
 namespace nothrow {
 
-Outcome<double> getBasicAccuracy(std::string_view model, double accuracy,
-                                 std::string_view r_source, double f, double zm) {
+Outcome<double> getBasicAccuracy(std::string_view model, double accuracy, std::string_view r_source,
+                                 double f, double zm) {
   const CorrectionBand* band = correctionBand(model, r_source, f);
   if (band == nullptr) return {0, Fault::noCorrectionBand};
   if (zm == 0) return {0, Fault::zeroDivision};
@@ -124,8 +124,8 @@ Outcome<double> getBasicAccuracy(std::string_view model, double accuracy,
   const double basic = accuracy + correction;
   debugLine([&] { return "Accuracy: " + formatFixed(accuracy, 3, 4) + "%"; });
   debugLine([&] {
-    return "Basic Accuracy: " + formatFixed(basic, 3, 4) + "% (Correction: " +
-           formatFixed(correction, 4, 6) + "%)";
+    return "Basic Accuracy: " + formatFixed(basic, 3, 4) +
+           "% (Correction: " + formatFixed(correction, 4, 6) + "%)";
   });
   return {basic};
 }
@@ -143,8 +143,9 @@ Outcome<double> getBasicAccuracyRDC(double zm) {
   const double correction = zm / kDcZ0 * kPercent + kDcZs / zm * kPercent;
   const double basic = figure + correction;
   debugLine([&] {
-    return "Accuracy: " + formatFixed(figure, 3, 4) + "%\nBasic Accuracy: " +
-           formatFixed(basic, 3, 4) + "% (Correction: " + formatFixed(correction, 4, 6) + "%)";
+    return "Accuracy: " + formatFixed(figure, 3, 4) +
+           "%\nBasic Accuracy: " + formatFixed(basic, 3, 4) +
+           "% (Correction: " + formatFixed(correction, 4, 6) + "%)";
   });
   return {basic};
 }
@@ -219,8 +220,8 @@ Outcome<CalibrationAccuracy> getCalibrationAccuracy(std::string_view r_source,
   }
   debugLine([&] {
     return "Calibration accuracy " + std::string(range) + "@" + std::string(r_source) + " (" +
-           formatFixed(v, 6) + " V@" + formatTruncated(f) + " Hz): " +
-           formatFixed(cal.impedance, 6) + "% Impedance / " + formatFixed(cal.phase, 6) +
+           formatFixed(v, 6) + " V@" + formatTruncated(f) +
+           " Hz): " + formatFixed(cal.impedance, 6) + "% Impedance / " + formatFixed(cal.phase, 6) +
            "\u00b0 Phase";
   });
   return {cal};

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,7 +26,8 @@ std::string_view toString(ErrorKind kind) noexcept;
 /// A failed call: its kind and message.
 class CallError : public std::runtime_error {
  public:
-  CallError(ErrorKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  CallError(ErrorKind kind, const std::string& message)
+      : std::runtime_error(message), kind_(kind) {}
   ErrorKind kind() const noexcept { return kind_; }
 
  private:

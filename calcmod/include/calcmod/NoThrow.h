@@ -54,8 +54,8 @@ Outcome<const Accuracy*> getAccuracyRange(std::string_view r_source, double z, d
                                           std::string_view model, bool generous = false);
 Outcome<RangeMatches> getMeasurementRanges(std::string_view r_source, double z);
 Outcome<const Range*> getMeasurementRange(std::string_view r_source, double z);
-Outcome<double> getBasicAccuracy(std::string_view model, double accuracy,
-                                 std::string_view r_source, double f, double zm);
+Outcome<double> getBasicAccuracy(std::string_view model, double accuracy, std::string_view r_source,
+                                 double f, double zm);
 Outcome<double> getBasicAccuracyRDC(double zm);
 Outcome<double> getKsl(double v);
 Outcome<double> getKb(std::string_view bias, double f);
