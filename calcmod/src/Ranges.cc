@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "calcmod/Ranges.h"
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -61,6 +62,16 @@ const Accuracy* identified(const Accuracy& row, std::string_view label) {
   return &row;
 }
 
+constexpr std::string_view kNoMeasurementRange = "No measurement range identified!";
+
+std::optional<std::span<const Range>> measurementTable(std::string_view r_source) {
+  if (r_source == "100R") return r100_ranges;
+  if (r_source == "10R") return r10_ranges;
+  return std::nullopt;
+}
+
+bool holds(const Range& row, double z) { return row.imp_l <= z && z <= row.imp_h; }
+
 }  // namespace
 
 namespace nothrow {
@@ -85,30 +96,32 @@ Outcome<const Accuracy*> getAccuracyRange(std::string_view r_source, double z, d
 }
 
 Outcome<RangeMatches> getMeasurementRanges(std::string_view r_source, double z) {
-  std::span<const Range> table;
-  if (r_source == "100R") {
-    table = r100_ranges;
-  } else if (r_source == "10R") {
-    table = r10_ranges;
-  } else {
-    return {{}, Fault::invalidMeasurementSource};
-  }
+  const auto table = measurementTable(r_source);
+  if (!table) return {{}, Fault::invalidMeasurementSource};
   Outcome<RangeMatches> out;
-  for (const Range& row : table) {
-    if (row.imp_l <= z && z <= row.imp_h) out.value.push_back(row);
+  for (const Range& row : *table) {
+    if (holds(row, z)) out.value.push_back(row);
   }
-  if (out.value.empty()) printLine("No measurement range identified!");
+  if (out.value.empty()) printLine(kNoMeasurementRange);
   return out;
 }
 
 Outcome<const Range*> getMeasurementRange(std::string_view r_source, double z) {
-  const Outcome<RangeMatches> matches = getMeasurementRanges(r_source, z);
-  if (!matches.ok()) return {nullptr, matches.fault};
-  const RangeMatches& rows = matches.value;
-  if (rows.empty()) return {nullptr, Fault::undefinedMeasurementRange};
-  // Of overlapping ranges "10R" takes the lower one and "100R" the next.
-  if (rows.size() == 1 || r_source == "10R") return {&rows[0]};
-  return {&rows[1]};
+  const auto table = measurementTable(r_source);
+  if (!table) return {nullptr, Fault::invalidMeasurementSource};
+  // Of overlapping ranges "10R" takes the lower one and "100R" the next, so the scan can stop at
+  // the first or second range that holds z.
+  const std::size_t wanted = r_source == "10R" ? 1 : 2;
+  const Range* first = nullptr;
+  std::size_t found = 0;
+  for (const Range& row : *table) {
+    if (!holds(row, z)) continue;
+    if (first == nullptr) first = &row;
+    if (++found == wanted) return {&row};
+  }
+  if (first != nullptr) return {first};
+  printLine(kNoMeasurementRange);
+  return {nullptr, Fault::undefinedMeasurementRange};
 }
 
 }  // namespace nothrow
