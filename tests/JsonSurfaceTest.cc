@@ -14,6 +14,10 @@ std::string call(std::string_view op, const char* args) {
   return callOperation(kApi, op, Json::parse(args)).dump();
 }
 
+constexpr const char* kFailureRecord =
+    R"({"imp_acc":"undefined","abs_acc":"undefined","abs_pha":"undefined","upper":"undefined",)"
+    R"("lower":"undefined","pha_acc":"undefined","abs_d":"undefined"})";
+
 struct RoundTrip {
   const char* name;
   const char* op;
@@ -44,24 +48,15 @@ INSTANTIATE_TEST_SUITE_P(
                   R"("lower":39974999.998,"pha_acc":11.45916,"abs_d":0.20362})"},
         RoundTrip{"FailureRecord", "calculation",
                   R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","ac",35])",
-                  R"({"imp_acc":"undefined","abs_acc":"undefined","abs_pha":"undefined",)"
-                  R"("upper":"undefined","lower":"undefined","pha_acc":"undefined",)"
-                  R"("abs_d":"undefined"})"},
+                  kFailureRecord},
         RoundTrip{"BooleanNumberIsFailureRecord", "calculation",
                   R"(["QUORIN","100R",true,10000,0.5,"medium","1m","Voltage","AC",35])",
-                  R"({"imp_acc":"undefined","abs_acc":"undefined","abs_pha":"undefined",)"
-                  R"("upper":"undefined","lower":"undefined","pha_acc":"undefined",)"
-                  R"("abs_d":"undefined"})"},
+                  kFailureRecord},
         RoundTrip{"NullNumberIsFailureRecord", "calculation",
                   R"(["QUORIN","100R",500,null,0.5,"medium","1m","Voltage","AC",35])",
-                  R"({"imp_acc":"undefined","abs_acc":"undefined","abs_pha":"undefined",)"
-                  R"("upper":"undefined","lower":"undefined","pha_acc":"undefined",)"
-                  R"("abs_d":"undefined"})"},
+                  kFailureRecord},
         RoundTrip{"NumberForTextIsFailureRecord", "calculation",
-                  R"(["QUORIN","100R",500,10000,0.5,3,"1m","Voltage","AC",35])",
-                  R"({"imp_acc":"undefined","abs_acc":"undefined","abs_pha":"undefined",)"
-                  R"("upper":"undefined","lower":"undefined","pha_acc":"undefined",)"
-                  R"("abs_d":"undefined"})"},
+                  R"(["QUORIN","100R",500,10000,0.5,3,"1m","Voltage","AC",35])", kFailureRecord},
         RoundTrip{"UnreadModelMayBeAnything", "calculation",
                   R"([null,"100R",1000,0,1,"slow","0m","Off","RDC",23])",
                   R"({"imp_acc":0.1,"abs_acc":0.13,"abs_pha":0.082,"upper":1001.301,)"
