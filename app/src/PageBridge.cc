@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#include "PageBridge.h"
+
+#include <string>
+
+#include "app/JsonSurface.h"
+
+namespace app {
+
+host::ScriptInterface pageInterface(const Api& api) {
+  host::ScriptInterface script;
+  for (const std::string_view op : kOperations) script.operations.emplace_back(op);
+  script.handler = [&api](std::string_view op, const host::Json& args) -> host::Reply {
+    try {
+      return callOperation(api, op, args);
+    } catch (const CallError& e) {
+      return host::Failure{std::string(toString(e.kind())), e.what()};
+    }
+  };
+  return script;
+}
+
+}  // namespace app

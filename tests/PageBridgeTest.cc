@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include "HostBridge.h"
+#include "PageBridge.h"
+#include "RunningServer.h"
+
+namespace app {
+namespace {
+
+// One call as the page makes it, and what the page must get back: the JSON text of the result,
+// or a failure's kind and message.
+struct CallCase {
+  const char* name;
+  const char* op;
+  const char* args;
+  const char* result;  ///< nullptr for a failure
+  std::string_view kind;
+  std::string_view message;
+};
+
+void PrintTo(const CallCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr const char* kWorkedExample =
+    R"({"imp_acc":1.492,"abs_acc":1.522,"abs_pha":0.88,"upper":507.612,"lower":492.388,)"
+    R"("pha_acc":0.8551,"abs_d":0.01536})";
+constexpr const char* kUndefined =
+    R"({"imp_acc":"undefined","abs_acc":"undefined","abs_pha":"undefined","upper":"undefined",)"
+    R"("lower":"undefined","pha_acc":"undefined","abs_d":"undefined"})";
+
+const CallCase kCallCases[] = {
+    {"CalculationWorkedExample", "calculation",
+     R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35])", kWorkedExample, "", ""},
+    {"CalculationNumbersAsTexts", "calculation",
+     R"(["QUORIN","100R","500","10000","0.5","medium","1m","Voltage","AC","35"])", kWorkedExample,
+     "", ""},
+    {"CalculationOutsideTheTables", "calculation",
+     R"(["QUORIN","100R",500,1e9,0.5,"medium","1m","Voltage","AC",35])", kUndefined, "", ""},
+    {"CalculationUnknownDevice", "calculation",
+     R"(["NOPE","100R",500,10000,0.5,"medium","1m","Voltage","AC",35])", kUndefined, "", ""},
+    {"CalculationTooFewArguments", "calculation",
+     R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC"])", nullptr, "arguments",
+     "calculation takes 10 arguments (9 given)"},
+    {"ImpCap", "calc_imp_cap", R"([1000,0.000001,"µF"])", "159.155", "", ""},
+    {"ImpCapMains", "calc_imp_cap", R"([50,0.0001,"anything"])", "31.831", "", ""},
+    {"ImpCapFrequencyAsText", "calc_imp_cap", R"(["1000",0.000001,"µF"])", nullptr, "arguments",
+     "calc_imp_cap: argument 1 (f) must be a number, not string"},
+    {"ImpCapZeroFrequency", "calc_imp_cap", R"([0,0.000001,"µF"])", nullptr, "zero_division",
+     "float division by zero"},
+    {"ImpInd", "calc_imp_ind", R"([1000,0.001,"mH"])", "6.283", "", ""},
+    {"ImpIndTooManyArguments", "calc_imp_ind", R"([1000,0.001,"mH",1])", nullptr, "arguments",
+     "calc_imp_ind takes 3 arguments (4 given)"},
+    {"BackCap", "calc_back_cap", R"([1000,158.0,160.3,"µF",0.1])",
+     R"({"lower":1.007,"upper":0.993})", "", ""},
+    {"BackCapRightAngle", "calc_back_cap", R"([1000,158.0,160.3,"µF",90])", nullptr,
+     "zero_division", "float division by zero"},
+    {"BackInd", "calc_back_ind", R"([1000,6.2,6.4,"mH",0.1])", R"({"lower":0.987,"upper":1.019})",
+     "", ""},
+    {"BackIndTooFewArguments", "calc_back_ind", R"([1000,6.2,6.4,"mH"])", nullptr, "arguments",
+     "calc_back_ind takes 5 arguments (4 given)"},
+    {"UnknownOperation", "getAccuracy", "[]", nullptr, "unknown_operation",
+     "unknown operation \"getAccuracy\""},
+};
+
+enum class Transport { webkitgtk, browser };
+
+void PrintTo(Transport t, std::ostream* os) {
+  *os << (t == Transport::webkitgtk ? "webkitgtk" : "browser");
+}
+
+class PageBridgeTest : public testing::TestWithParam<std::tuple<CallCase, Transport>> {
+ protected:
+  PageBridgeTest() : script_(pageInterface(api_)) {}
+  const Api api_{};
+  const host::ScriptInterface script_;
+};
+
+TEST_P(PageBridgeTest, AnswersAsThePageContractSays) {
+  const auto& [c, transport] = GetParam();
+  const host::Json args = host::Json::parse(c.args);
+  if (transport == Transport::webkitgtk) {
+    // The message text the page posts; the promise resolves with a JSON text or rejects.
+    const host::MessageReply reply =
+        host::handleMessage(script_, host::toText({{"op", c.op}, {"args", args}}));
+    EXPECT_EQ(reply.ok, c.result != nullptr);
+    EXPECT_EQ(reply.text, c.result ? c.result : c.message);
+    return;
+  }
+  const host::RunningServer server(std::filesystem::temp_directory_path(), script_);
+  const auto result = server.client().Post(std::string("/api/") + c.op, c.args, "application/json");
+  ASSERT_TRUE(result);
+  if (c.result) {
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->body, c.result);
+  } else {
+    EXPECT_EQ(result->status, c.kind == "unknown_operation" ? 404 : 400);
+    const host::Json error = {{"error", {{"kind", c.kind}, {"message", c.message}}}};
+    EXPECT_EQ(host::Json::parse(result->body), error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, PageBridgeTest,
+                         testing::Combine(testing::ValuesIn(kCallCases),
+                                          testing::Values(Transport::webkitgtk,
+                                                          Transport::browser)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == Transport::webkitgtk ? "_WebKitGtk"
+                                                                                   : "_Browser");
+                         });
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,24 @@
+# Tests of the web-view host and the program; included from host/CMakeLists.txt, which the root
+# adds before tests/, so this file finds GoogleTest itself.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+enable_testing()
+
+set(LCR_HOST_TESTS ${PROJECT_SOURCE_DIR}/tests)
+
+add_executable(host_tests
+  ${LCR_HOST_TESTS}/HostTest.cc
+  ${LCR_HOST_TESTS}/HostBridgeTest.cc
+  ${LCR_HOST_TESTS}/HostBrowserTest.cc
+  ${LCR_HOST_TESTS}/HostFilesTest.cc
+  ${LCR_HOST_TESTS}/HostTokenTest.cc
+)
+target_include_directories(host_tests PRIVATE ${PROJECT_SOURCE_DIR}/host/src)
+target_link_libraries(host_tests PRIVATE host PkgConfig::HTTPLIB GTest::gtest_main GTest::gmock)
+gtest_discover_tests(host_tests DISCOVERY_TIMEOUT 60)
+
+add_executable(page_bridge_tests ${LCR_HOST_TESTS}/PageBridgeTest.cc)
+target_include_directories(page_bridge_tests PRIVATE ${PROJECT_SOURCE_DIR}/host/src)
+target_link_libraries(page_bridge_tests
+  PRIVATE app_bridge PkgConfig::HTTPLIB GTest::gtest_main GTest::gmock)
+gtest_discover_tests(page_bridge_tests DISCOVERY_TIMEOUT 60)
