@@ -22,3 +22,13 @@ target_include_directories(page_bridge_tests PRIVATE ${PROJECT_SOURCE_DIR}/host/
 target_link_libraries(page_bridge_tests
   PRIVATE app_bridge PkgConfig::HTTPLIB GTest::gtest_main GTest::gmock)
 gtest_discover_tests(page_bridge_tests DISCOVERY_TIMEOUT 60)
+
+# The real program: refusals and the browser back-end, then the window on a private X server.
+add_test(NAME program_smoke
+  COMMAND ${LCR_HOST_TESTS}/smoke/program-smoke $<TARGET_FILE:lcr-accuracy>
+          ${LCR_HOST_TESTS}/smoke/page)
+set_tests_properties(program_smoke PROPERTIES TIMEOUT 60)
+add_test(NAME window_smoke
+  COMMAND ${LCR_HOST_TESTS}/smoke/window-smoke $<TARGET_FILE:lcr-accuracy>
+          ${LCR_HOST_TESTS}/smoke/page ${PROJECT_BINARY_DIR}/artifacts/window-smoke)
+set_tests_properties(window_smoke PROPERTIES TIMEOUT 120)
