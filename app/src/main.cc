@@ -6,7 +6,6 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <exception>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -15,8 +14,6 @@
 #include "calcmod/CalcMod.h"
 
 namespace {
-
-enum class BackendChoice { webkitgtk, browser };
 
 host::WindowSettings windowSettings() {
   host::WindowSettings settings;
@@ -37,24 +34,22 @@ int main(int argc, char** argv) {
   spdlog::cfg::load_env_levels();
 
   CLI::App cli{"Accuracy calculator for the PELKAR and QUORIN LCR meters.", "lcr-accuracy"};
-  BackendChoice choice = BackendChoice::webkitgtk;
-  const std::map<std::string, BackendChoice> backends{{"webkitgtk", BackendChoice::webkitgtk},
-                                                      {"browser", BackendChoice::browser}};
+  std::string backend_name = "webkitgtk";
   std::uint16_t port = 0;
   bool no_open = false;
-  cli.add_option("--backend", choice,
+  cli.add_option("--backend", backend_name,
                  "webkitgtk: a desktop window (the default); browser: serve "
                  "the page on 127.0.0.1 for your own browser")
-      ->transform(CLI::CheckedTransformer(backends, CLI::ignore_case));
+      ->check(CLI::IsMember({"webkitgtk", "browser"}));
   auto* port_option =
       cli.add_option("--port", port, "browser: the port on 127.0.0.1 (default: a free one)");
   auto* no_open_option =
       cli.add_flag("--no-open", no_open, "browser: print the address without opening a browser");
   CLI11_PARSE(cli, argc, argv);
+  const bool browser = backend_name == "browser";
 
   try {
-    if (choice != BackendChoice::browser &&
-        (port_option->count() > 0 || no_open_option->count() > 0)) {
+    if (!browser && (port_option->count() > 0 || no_open_option->count() > 0)) {
       throw CLI::ValidationError("--port and --no-open go with --backend browser");
     }
   } catch (const CLI::Error& e) {
@@ -65,9 +60,8 @@ int main(int argc, char** argv) {
     // 1. The host and its back-end; a missing display shows here, before anything else runs.
     host::Host host;
     std::unique_ptr<host::Backend> backend =
-        choice == BackendChoice::browser
-            ? host::loadBrowserBackend({.port = port, .open = !no_open})
-            : host::loadWebKitGtkBackend();
+        browser ? host::loadBrowserBackend({.port = port, .open = !no_open})
+                : host::loadWebKitGtkBackend();
     // 2. The accuracy model: its tables are constant data, complete before main runs.
     // 3. The one service object.
     const app::Api api;
