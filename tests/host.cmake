@@ -32,3 +32,7 @@ add_test(NAME window_smoke
   COMMAND ${LCR_HOST_TESTS}/smoke/window-smoke $<TARGET_FILE:lcr-accuracy>
           ${LCR_HOST_TESTS}/smoke/page ${PROJECT_BINARY_DIR}/artifacts/window-smoke)
 set_tests_properties(window_smoke PROPERTIES TIMEOUT 120)
+if(LCR_SANITIZE)
+  set_tests_properties(window_smoke PROPERTIES
+    ENVIRONMENT LSAN_OPTIONS=suppressions=${LCR_HOST_TESTS}/smoke/lsan-desktop.supp:print_suppressions=0)
+endif()
