@@ -23,11 +23,16 @@ target_link_libraries(page_bridge_tests
   PRIVATE app_bridge PkgConfig::HTTPLIB GTest::gtest_main GTest::gmock)
 gtest_discover_tests(page_bridge_tests DISCOVERY_TIMEOUT 60)
 
-# The real program: refusals and the browser back-end, then the window on a private X server.
+# The real program: refusals and the browser back-end, the page in Chromium, then the window on a
+# private X server.
 add_test(NAME program_smoke
   COMMAND ${LCR_HOST_TESTS}/smoke/program-smoke $<TARGET_FILE:lcr-accuracy>
           ${LCR_HOST_TESTS}/smoke/page)
 set_tests_properties(program_smoke PROPERTIES TIMEOUT 60)
+add_test(NAME browser_smoke
+  COMMAND ${LCR_HOST_TESTS}/smoke/browser-smoke $<TARGET_FILE:lcr-accuracy>
+          ${LCR_HOST_TESTS}/smoke/page)
+set_tests_properties(browser_smoke PROPERTIES TIMEOUT 90)
 add_test(NAME window_smoke
   COMMAND ${LCR_HOST_TESTS}/smoke/window-smoke $<TARGET_FILE:lcr-accuracy>
           ${LCR_HOST_TESTS}/smoke/page ${PROJECT_BINARY_DIR}/artifacts/window-smoke)
