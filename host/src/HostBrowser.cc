@@ -12,11 +12,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 #include "HostBridge.h"
@@ -247,14 +245,20 @@ class RedirectFile {
   std::filesystem::path path_;
 };
 
-// Starts xdg-open on `file`; answers its process id, or -1.
-pid_t openInBrowser(const std::filesystem::path& file) {
+// Starts xdg-open on `file` with the signal mask `mask`; answers its process id, or -1.
+pid_t openInBrowser(const std::filesystem::path& file, const sigset_t& mask) {
   std::string program = "xdg-open";
   std::string argument = file.string();
   char* argv[] = {program.data(), argument.data(), nullptr};
+  // The browser must not inherit the blocked stop signals of the serving process.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setsigmask(&attributes, &mask);
   pid_t pid = -1;
-  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
-  return pid;
+  const int failed = posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  return failed ? -1 : pid;
 }
 
 class BrowserBackend final : public Backend {
@@ -288,7 +292,7 @@ class BrowserBackend final : public Backend {
     pid_t opener = -1;
     if (options_.open) {
       redirect.emplace(address);
-      opener = redirect->path().empty() ? -1 : openInBrowser(redirect->path());
+      opener = redirect->path().empty() ? -1 : openInBrowser(redirect->path(), previous);
       if (opener < 0) spdlog::warn("could not start xdg-open; open the address above yourself");
     }
 
