@@ -12,16 +12,17 @@ add_executable(host_tests
   ${LCR_HOST_TESTS}/HostBrowserTest.cc
   ${LCR_HOST_TESTS}/HostFilesTest.cc
   ${LCR_HOST_TESTS}/HostTokenTest.cc
+  ${LCR_HOST_TESTS}/HostWebKitGtkTest.cc
 )
 target_include_directories(host_tests PRIVATE ${PROJECT_SOURCE_DIR}/host/src)
 target_link_libraries(host_tests PRIVATE host PkgConfig::HTTPLIB GTest::gtest_main GTest::gmock)
-gtest_discover_tests(host_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(host_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 
 add_executable(page_bridge_tests ${LCR_HOST_TESTS}/PageBridgeTest.cc)
 target_include_directories(page_bridge_tests PRIVATE ${PROJECT_SOURCE_DIR}/host/src)
 target_link_libraries(page_bridge_tests
   PRIVATE app_bridge PkgConfig::HTTPLIB GTest::gtest_main GTest::gmock)
-gtest_discover_tests(page_bridge_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(page_bridge_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 
 # The real program: refusals and the browser back-end, the page in Chromium, then the window on a
 # private X server.
