@@ -227,7 +227,8 @@ class RedirectFile {
     if (written) {
       path_ = name;
     } else {
-      std::filesystem::remove(name);
+      std::error_code ec;
+      std::filesystem::remove(name, ec);
     }
   }
   ~RedirectFile() {

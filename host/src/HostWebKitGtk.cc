@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <string>
 
 #include "HostBridge.h"
 #include "host/Host.h"
@@ -55,7 +56,9 @@ class WebKitGtkBackend final : public Backend {
     if (settings.fullscreen) gtk_window_fullscreen(GTK_WINDOW(frame));
 
     WebKitUserContentManager* manager = webkit_user_content_manager_new();
-    g_signal_connect(manager, "script-message-with-reply-received::lcr",
+    const std::string message_signal =
+        std::string("script-message-with-reply-received::") + kHandlerName;
+    g_signal_connect(manager, message_signal.c_str(),
                      G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* message,
                                     WebKitScriptMessageReply* reply, Session* self) -> gboolean {
                        answer(self->script, message, reply);
