@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "HostBridge.h"
 #include "PageBridge.h"
 #include "RunningServer.h"
@@ -108,6 +112,38 @@ INSTANTIATE_TEST_SUITE_P(Calls, PageBridgeTest,
                                   (std::get<1>(info.param) == Transport::webkitgtk ? "_WebKitGtk"
                                                                                    : "_Browser");
                          });
+
+// The browser back-end answers on several threads at once; the calls must not disturb each other.
+TEST(PageBridgeConcurrencyTest, OverlappingCallsEachGetTheirOwnAnswer) {
+  const Api api{};
+  const host::ScriptInterface script = pageInterface(api);
+  const host::RunningServer server(std::filesystem::temp_directory_path(), script);
+  constexpr int kClients = 8;
+  constexpr int kCallsEach = 25;
+  std::atomic<int> right = 0;
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.emplace_back([&, i] {
+      auto client = server.client();
+      for (int call = 0; call < kCallsEach; ++call) {
+        // Half the clients ask for the worked example, half for a reactance.
+        const bool example = i % 2 == 0;
+        const auto result =
+            example
+                ? client.Post("/api/calculation",
+                              R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35])",
+                              "application/json")
+                : client.Post("/api/calc_imp_cap", R"([1000,0.000001,"µF"])", "application/json");
+        if (result && result->status == 200 &&
+            result->body == (example ? kWorkedExample : "159.155")) {
+          ++right;
+        }
+      }
+    });
+  }
+  for (auto& client : clients) client.join();
+  EXPECT_EQ(right, kClients * kCallsEach);
+}
 
 }  // namespace
 }  // namespace app

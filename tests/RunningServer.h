@@ -33,6 +33,7 @@ class RunningServer {
   httplib::Client client() const {
     httplib::Client client("127.0.0.1", port_);
     client.set_url_encode(false);
+    client.set_tcp_nodelay(true);
     client.set_default_headers({{"X-Api-Token", token_}});
     return client;
   }

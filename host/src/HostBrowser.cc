@@ -2,9 +2,12 @@
 #include "HostBrowser.h"
 
 #include <fmt/core.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pthread.h>
 #include <spawn.h>
 #include <spdlog/spdlog.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,10 +81,13 @@ BrowserServer::BrowserServer(std::filesystem::path root, const ScriptInterface& 
     : root_(std::move(root)), script_(script), token_(std::move(token)) {
   server_.set_payload_max_length(kMaxBodyBytes);
   // The library's default, SO_REUSEPORT, would let a second server share a taken port and take
-  // over part of its connections; SO_REUSEADDR alone only allows a quick restart.
-  server_.set_socket_options([](socket_t sock) {
+  // over part of its connections; SO_REUSEADDR alone only allows a quick restart. Answers are
+  // small and written in parts, so they go out without waiting for acknowledgements.
+  server_.set_socket_options([this](socket_t sock) {
     const int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+    listening_socket_ = sock;
   });
   server_.set_default_headers({
       {"Cache-Control", "no-store"},
@@ -117,6 +123,9 @@ std::uint16_t BrowserServer::bind(std::uint16_t port) {
     throw StartError(
         fmt::format("cannot listen on {}:{}: the port is in use or not allowed", kLoopback, port));
   }
+  // The library listens with a backlog of 5, and a browser opening its six connections at once
+  // would see some refused and retried a second later; listening again raises the backlog.
+  ::listen(listening_socket_, SOMAXCONN);
   port_ = static_cast<std::uint16_t>(bound);
   return port_;
 }

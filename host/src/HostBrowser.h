@@ -51,6 +51,7 @@ class BrowserServer {
   const ScriptInterface& script_;
   std::string token_;
   std::uint16_t port_ = 0;
+  int listening_socket_ = -1;
   std::atomic<bool> listening_ = false;
   std::atomic<bool> stop_requested_ = false;
   httplib::Server server_;
