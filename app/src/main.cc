@@ -69,10 +69,8 @@ int main(int argc, char** argv) {
     host.createWindow(windowSettings(), app::pageInterface(api));
     // 5, 6. The loop, until the window is closed.
     return host.start(*backend, /*debug=*/true);
-  } catch (const host::StartError& e) {
-    fmt::print(stderr, "lcr-accuracy: {}\n", e.what());
-    return 1;
   } catch (const std::exception& e) {
+    // host::StartError and whatever else stops start-up: one line, no trace.
     fmt::print(stderr, "lcr-accuracy: {}\n", e.what());
     return 1;
   }
