@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int kUsageError = 2;
+
 host::WindowSettings windowSettings() {
   host::WindowSettings settings;
   settings.title = "Accuracy Calculation Tool - 7QT204";
@@ -45,15 +47,18 @@ int main(int argc, char** argv) {
       cli.add_option("--port", port, "browser: the port on 127.0.0.1 (default: a free one)");
   auto* no_open_option =
       cli.add_flag("--no-open", no_open, "browser: print the address without opening a browser");
-  CLI11_PARSE(cli, argc, argv);
-  const bool browser = backend_name == "browser";
-
+  bool browser = false;
   try {
+    cli.parse(argc, argv);
+    browser = backend_name == "browser";
     if (!browser && (port_option->count() > 0 || no_open_option->count() > 0)) {
       throw CLI::ValidationError("--port and --no-open go with --backend browser");
     }
-  } catch (const CLI::Error& e) {
+  } catch (const CLI::CallForHelp& e) {
     return cli.exit(e);
+  } catch (const CLI::Error& e) {
+    cli.exit(e);
+    return kUsageError;
   }
 
   try {
