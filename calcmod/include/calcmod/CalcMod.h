@@ -3,8 +3,12 @@
 // measurement settings into accuracy figures.
 #pragma once
 
+#include "calcmod/Designations.h"
 #include "calcmod/Diagnostics.h"
 #include "calcmod/Errors.h"
+#include "calcmod/Evaluation.h"
 #include "calcmod/Format.h"
 #include "calcmod/Ranges.h"
+#include "calcmod/Sweep.h"
 #include "calcmod/Terms.h"
+#include "calcmod/Voltage.h"
