@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: MIT
+#include "Operations.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <limits>
+
+#include "calcmod/CalcMod.h"
+
+namespace cli {
+namespace {
+
+using app::CallError;
+using app::ErrorKind;
+using app::Json;
+
+// Positional arguments of one model operation, of which the last few may be left out.
+class Arguments {
+ public:
+  Arguments(std::string_view op, const Json& args, std::size_t required, std::size_t total)
+      : op_(op), args_(args) {
+    if (args.size() < required || args.size() > total) {
+      const std::string count =
+          required == total ? fmt::format("{}", total) : fmt::format("{} to {}", required, total);
+      throw CallError(ErrorKind::arguments,
+                      fmt::format("{} takes {} arguments ({} given)", op, count, args.size()));
+    }
+  }
+
+  double number(std::size_t i, std::string_view name) const {
+    const Json& arg = args_[i];
+    if (!arg.is_number()) wrongForm(i, name, "a number");
+    return arg.get<double>();
+  }
+
+  std::string_view text(std::size_t i, std::string_view name) const {
+    const Json& arg = args_[i];
+    if (!arg.is_string()) wrongForm(i, name, "a text");
+    return arg.get_ref<const std::string&>();
+  }
+
+  bool flag(std::size_t i, std::string_view name, bool absent) const {
+    if (i >= args_.size()) return absent;
+    const Json& arg = args_[i];
+    if (!arg.is_boolean()) wrongForm(i, name, "a boolean");
+    return arg.get<bool>();
+  }
+
+  int wholeNumber(std::size_t i, std::string_view name) const {
+    const Json& arg = args_[i];
+    if (arg.is_number()) {
+      const double value = arg.get<double>();  // 100 and 100.0 alike
+      if (value == std::trunc(value) && value >= std::numeric_limits<int>::min() &&
+          value <= std::numeric_limits<int>::max()) {
+        return static_cast<int>(value);
+      }
+    }
+    wrongForm(i, name, "a whole number");
+  }
+
+ private:
+  [[noreturn]] void wrongForm(std::size_t i, std::string_view name, std::string_view form) const {
+    throw CallError(ErrorKind::arguments,
+                    fmt::format("{}: argument {} ({}) must be {}, not {}", op_, i + 1, name, form,
+                                args_[i].type_name()));
+  }
+
+  std::string_view op_;
+  const Json& args_;
+};
+
+// JSON has no infinity or NaN: such a figure is a failure, never a null in place of a number.
+double finite(double x) {
+  if (!std::isfinite(x)) throw calcmod::ValueError("Result is not a finite number");
+  return x;
+}
+
+Json pair(const std::pair<double, double>& p) {
+  return Json::array({finite(p.first), finite(p.second)});
+}
+
+Json getAccuracy(const Json& args) {
+  const Arguments a("getAccuracy", args, 11, 13);
+  return pair(calcmod::getAccuracy(a.number(0, "z"), a.number(1, "f"), a.number(2, "v"),
+                                   a.text(3, "r_source"), a.text(4, "range"), a.text(5, "speed"),
+                                   a.number(6, "temperature"), a.text(7, "cable"),
+                                   a.text(8, "bias"), a.text(9, "device"), a.text(10, "mode"),
+                                   a.flag(11, "generous", false), a.flag(12, "useKf", true)));
+}
+
+Json isValidMeasurementPoint(const Json& args) {
+  const Arguments a("isValidMeasurementPoint", args, 5, 5);
+  return calcmod::isValidMeasurementPoint(a.number(0, "z"), a.number(1, "f"), a.number(2, "v"),
+                                          a.text(3, "range"), a.text(4, "r_source"));
+}
+
+Json getVoltageRange(const Json& args) {
+  const Arguments a("getVoltageRange", args, 3, 3);
+  const auto row =
+      calcmod::getVoltageRange(a.text(0, "r_source"), a.number(1, "z"), a.number(2, "f"));
+  if (!row) return nullptr;
+  const calcmod::VoltageRange& r = *row;
+  Json out = Json::object();
+  out["name"] = r.name;
+  out["imp_l"] = r.imp_l;
+  out["imp_h"] = r.imp_h;
+  out["freq_l"] = r.freq_l;
+  out["freq_h"] = r.freq_h;
+  out["voltage_l"] = r.voltage_l;
+  out["voltage_h"] = r.voltage_h;
+  out["guaranteed"] = r.guaranteed;
+  return out;
+}
+
+Json getMinMaxFrequencyForSweepSettings(const Json& args) {
+  const Arguments a("getMinMaxFrequencyForSweepSettings", args, 3, 4);
+  return pair(calcmod::getMinMaxFrequencyForSweepSettings(
+      a.number(0, "voltage"), a.number(1, "impedance"), a.wholeNumber(2, "r_source"),
+      a.flag(3, "generous", true)));
+}
+
+Json rangeToFloat(const Json& args) {
+  const Arguments a("RangeToFloat", args, 1, 1);
+  return calcmod::RangeToFloat(a.text(0, "designation"));
+}
+
+Json floatToRange(const Json& args) {
+  const Arguments a("FloatToRange", args, 1, 1);
+  return calcmod::FloatToRange(a.number(0, "value"));
+}
+
+using Operation = Json (*)(const Json& args);
+
+struct ModelOperation {
+  std::string_view name;
+  Operation call;
+};
+
+constexpr ModelOperation kTable[] = {
+    {"getAccuracy", &getAccuracy},
+    {"isValidMeasurementPoint", &isValidMeasurementPoint},
+    {"getVoltageRange", &getVoltageRange},
+    {"getMinMaxFrequencyForSweepSettings", &getMinMaxFrequencyForSweepSettings},
+    {"RangeToFloat", &rangeToFloat},
+    {"FloatToRange", &floatToRange},
+};
+
+Operation findModelOperation(std::string_view op) {
+  for (const ModelOperation& m : kTable) {
+    if (m.name == op) return m.call;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Json callAny(const app::Api& api, std::string_view op, const Json& args) {
+  const Operation model = findModelOperation(op);
+  if (model == nullptr) return app::callOperation(api, op, args);
+  if (!args.is_array()) {
+    throw CallError(ErrorKind::arguments, fmt::format("{}: arguments must be a JSON array, not {}",
+                                                      op, args.type_name()));
+  }
+  try {
+    return model(args);
+  } catch (const calcmod::ZeroDivisionError& e) {
+    throw CallError(ErrorKind::zero_division, e.what());
+  } catch (const calcmod::KeyError& e) {
+    throw CallError(ErrorKind::missing_key, e.what());
+  } catch (const calcmod::ValueError& e) {
+    throw CallError(ErrorKind::value, e.what());
+  }
+}
+
+}  // namespace cli
