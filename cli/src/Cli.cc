@@ -24,6 +24,7 @@
 
 #include "Csv.h"
 #include "JsonLines.h"
+#include "JsonText.h"
 #include "LineReader.h"
 #include "Operations.h"
 #include "Pipeline.h"
@@ -128,7 +129,9 @@ int runSingle(const std::string& command, const SingleShot& call) {
     return kFailure;
   }
   if (call.json) {
-    std::printf("%s\n", result.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
+    std::string text;
+    writeJson(result, text);
+    std::printf("%s\n", text.c_str());
     return call.op == "calculation" && result.front().is_string() ? kFailure : 0;
   }
   return call.print(result);

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "JsonText.h"
 #include "Operations.h"
 #include "app/JsonSurface.h"
 
@@ -13,17 +14,12 @@ namespace {
 
 using app::Json;
 
-// Messages may quote the caller's text, which need not be valid UTF-8.
-void appendJson(const Json& value, std::string& out) {
-  out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 void appendError(std::string_view kind, const std::string& message, std::string& out) {
   Json error = Json::object();
   error["kind"] = kind;
   error["message"] = message;
   out += R"({"error":)";
-  appendJson(error, out);
+  writeJson(error, out);
   out += "}\n";
 }
 
@@ -48,31 +44,34 @@ std::string withoutTag(const char* what) {
 
 void answerJsonLine(const app::Api& api, const Record& line, std::size_t maxLength,
                     std::string& out) {
-  const std::string where = fmt::format("line {}: ", line.number);
+  // Only failures name the line; a line that is answered pays nothing for it.
+  const auto where = [&line] { return fmt::format("line {}: ", line.number); };
   if (line.tooLong) {
-    return appendError("input", where + fmt::format("longer than {} bytes", maxLength), out);
+    return appendError("input", where() + fmt::format("longer than {} bytes", maxLength), out);
   }
   const std::string_view text = trimmed(line.text);
-  if (text.empty()) return appendError("input", where + "empty line", out);
+  if (text.empty()) return appendError("input", where() + "empty line", out);
   Json request;
-  try {
-    request = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    return appendError("input", where + "not valid JSON: " + withoutTag(e.what()), out);
+  if (!readSimpleJson(text, request)) {
+    try {
+      request = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+      return appendError("input", where() + "not valid JSON: " + withoutTag(e.what()), out);
+    }
   }
   const auto op = request.is_object() ? request.find("op") : request.end();
   const auto args = request.is_object() ? request.find("args") : request.end();
   if (op == request.end() || !op->is_string() || args == request.end() || !args->is_array()) {
-    return appendError("input", where + R"(expected {"op": NAME, "args": [ARGUMENTS]})", out);
+    return appendError("input", where() + R"(expected {"op": NAME, "args": [ARGUMENTS]})", out);
   }
   try {
     const Json result = callAny(api, op->get_ref<const std::string&>(), *args);
     out += R"({"result":)";
-    appendJson(result, out);
+    writeJson(result, out);
     out += "}\n";
   } catch (const app::CallError& e) {
     const bool callersForm = e.kind() == app::ErrorKind::arguments;
-    appendError(app::toString(e.kind()), callersForm ? where + e.what() : e.what(), out);
+    appendError(app::toString(e.kind()), callersForm ? where() + e.what() : e.what(), out);
   }
 }
 
