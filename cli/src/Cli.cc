@@ -576,7 +576,8 @@ int run(int argc, char** argv) {
       "batch",
       "JSON Lines in, JSON Lines out: one {\"op\": NAME, \"args\": [...]} per line, answered by "
       "{\"result\": VALUE} or {\"error\": {\"kind\": KIND, \"message\": TEXT}} in input order");
-  batchCommand->add_option("FILE", batch.file, "Input file; standard input when left out or -");
+  batchCommand->add_option("FILE", batch.file, "Input file; standard input when left out or -")
+      ->check(CLI::ExistingFile | CLI::IsMember({"-"}));
   batchCommand->add_flag("--csv", batch.csv,
                          "CSV of calculation settings (header device,src_imp,imp,freq,test_volt,"
                          "speed,cable,bias,mode,temperature): each row gains the seven figures "
@@ -587,9 +588,10 @@ int run(int argc, char** argv) {
   addQuantity(batchCommand, "--max-line-length", batch.maxLineLength,
               "Longest line read; a longer one gets an error line", kByte)
       ->default_str("1M");
-  batchCommand->footer(footer(
-      "echo '{\"op\": \"calc_imp_cap\", \"args\": [1000, 1e-6, \"\"]}' | lcr-accuracy-cli batch\n"
-      "  lcr-accuracy-cli batch --csv --threads 4 points.csv > accuracy.csv"));
+  batchCommand->footer(
+      footer("lcr-accuracy-cli batch --csv --threads 4 points.csv > accuracy.csv\n"
+             "  echo '{\"op\": \"calc_imp_cap\", \"args\": [1000, 1e-6, \"\"]}' | lcr-accuracy-cli "
+             "batch"));
   batchCommand->callback([&] {
     if (batch.maxLineLength < 1 || batch.maxLineLength > kLongestMaxLineLength) {
       throw CLI::ValidationError("--max-line-length", "must be from 1 byte to 1G");

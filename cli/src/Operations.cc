@@ -80,25 +80,42 @@ Json pair(const std::pair<double, double>& p) {
   return Json::array({finite(p.first), finite(p.second)});
 }
 
+// Each operation reads its arguments in order, so that the first wrong one is reported.
 Json getAccuracy(const Json& args) {
   const Arguments a("getAccuracy", args, 11, 13);
-  return pair(calcmod::getAccuracy(a.number(0, "z"), a.number(1, "f"), a.number(2, "v"),
-                                   a.text(3, "r_source"), a.text(4, "range"), a.text(5, "speed"),
-                                   a.number(6, "temperature"), a.text(7, "cable"),
-                                   a.text(8, "bias"), a.text(9, "device"), a.text(10, "mode"),
-                                   a.flag(11, "generous", false), a.flag(12, "useKf", true)));
+  const double z = a.number(0, "z");
+  const double f = a.number(1, "f");
+  const double v = a.number(2, "v");
+  const std::string_view r_source = a.text(3, "r_source");
+  const std::string_view range = a.text(4, "range");
+  const std::string_view speed = a.text(5, "speed");
+  const double temperature = a.number(6, "temperature");
+  const std::string_view cable = a.text(7, "cable");
+  const std::string_view bias = a.text(8, "bias");
+  const std::string_view device = a.text(9, "device");
+  const std::string_view mode = a.text(10, "mode");
+  const bool generous = a.flag(11, "generous", false);
+  const bool useKf = a.flag(12, "useKf", true);
+  return pair(calcmod::getAccuracy(z, f, v, r_source, range, speed, temperature, cable, bias,
+                                   device, mode, generous, useKf));
 }
 
 Json isValidMeasurementPoint(const Json& args) {
   const Arguments a("isValidMeasurementPoint", args, 5, 5);
-  return calcmod::isValidMeasurementPoint(a.number(0, "z"), a.number(1, "f"), a.number(2, "v"),
-                                          a.text(3, "range"), a.text(4, "r_source"));
+  const double z = a.number(0, "z");
+  const double f = a.number(1, "f");
+  const double v = a.number(2, "v");
+  const std::string_view range = a.text(3, "range");
+  const std::string_view r_source = a.text(4, "r_source");
+  return calcmod::isValidMeasurementPoint(z, f, v, range, r_source);
 }
 
 Json getVoltageRange(const Json& args) {
   const Arguments a("getVoltageRange", args, 3, 3);
-  const auto row =
-      calcmod::getVoltageRange(a.text(0, "r_source"), a.number(1, "z"), a.number(2, "f"));
+  const std::string_view r_source = a.text(0, "r_source");
+  const double z = a.number(1, "z");
+  const double f = a.number(2, "f");
+  const auto row = calcmod::getVoltageRange(r_source, z, f);
   if (!row) return nullptr;
   const calcmod::VoltageRange& r = *row;
   Json out = Json::object();
@@ -115,9 +132,11 @@ Json getVoltageRange(const Json& args) {
 
 Json getMinMaxFrequencyForSweepSettings(const Json& args) {
   const Arguments a("getMinMaxFrequencyForSweepSettings", args, 3, 4);
-  return pair(calcmod::getMinMaxFrequencyForSweepSettings(
-      a.number(0, "voltage"), a.number(1, "impedance"), a.wholeNumber(2, "r_source"),
-      a.flag(3, "generous", true)));
+  const double voltage = a.number(0, "voltage");
+  const double impedance = a.number(1, "impedance");
+  const int r_source = a.wholeNumber(2, "r_source");
+  const bool generous = a.flag(3, "generous", true);
+  return pair(calcmod::getMinMaxFrequencyForSweepSettings(voltage, impedance, r_source, generous));
 }
 
 Json rangeToFloat(const Json& args) {

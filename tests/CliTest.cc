@@ -1,0 +1,427 @@
+// SPDX-License-Identifier: MIT
+// Runs the built lcr-accuracy-cli as a script would: arguments, standard input, exit status,
+// and what lands on standard output and on standard error.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/lcr-cli-test-XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  std::string write(const std::string& name, const std::string& text) const {
+    std::ofstream(file(name), std::ios::binary) << text;
+    return file(name);
+  }
+
+ private:
+  std::string path_;
+};
+
+// Runs the tool with `args`, `input` on standard input and `env` added to the environment.
+Outcome cli(std::vector<std::string> args, const std::string& input = "",
+            std::vector<std::string> env = {}) {
+  const TempDir dir;
+  const std::string in = dir.write("in", input);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 1, dir.file("out").c_str(), O_WRONLY | O_CREAT, 0600);
+  posix_spawn_file_actions_addopen(&files, 2, dir.file("err").c_str(), O_WRONLY | O_CREAT, 0600);
+  args.insert(args.begin(), LCR_CLI_PATH);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::string_view(*e).rfind("SPDLOG_LEVEL=", 0) != 0) environment.emplace_back(*e);
+  }
+  environment.insert(environment.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&files);
+  EXPECT_EQ(spawned, 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir.file("out")),
+          readFile(dir.file("err"))};
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+constexpr const char* kWorkedExample[] = {
+    "calc",   "-z",      "500", "-f",     "10k",     "--level",       "0.5", "--speed",
+    "medium", "--cable", "1m",  "--bias", "Voltage", "--temperature", "35"};
+
+std::vector<std::string> workedExample(std::vector<std::string> extra = {}) {
+  std::vector<std::string> args(std::begin(kWorkedExample), std::end(kWorkedExample));
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+TEST(Calc, PrintsTheSevenFiguresWithUnits) {
+  const Outcome r = cli(workedExample());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Impedance measurement accuracy  1.492 %\n"
+            "Absolute impedance accuracy     1.522 %\n"
+            "Phase measurement accuracy      0.8551 \u00b0\n"
+            "Absolute phase accuracy         0.88 \u00b0\n"
+            "Absolute D accuracy             0.01536\n"
+            "Upper impedance limit           507.612 \u03a9\n"
+            "Lower impedance limit           492.388 \u03a9\n");
+  EXPECT_THAT(r.err, IsEmpty());
+}
+
+TEST(Calc, PrintsThePageRecordAsJson) {
+  const Outcome r = cli(workedExample({"--json"}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            R"({"imp_acc":1.492,"abs_acc":1.522,"abs_pha":0.88,"upper":507.612,"lower":492.388,)"
+            R"("pha_acc":0.8551,"abs_d":0.01536})"
+            "\n");
+}
+
+TEST(Calc, AcceptsPrefixesAndUnits) {
+  const Outcome plain = cli({"calc", "-z", "1000", "-f", "1000", "--json"});
+  const Outcome prefixed =
+      cli({"calc", "--impedance", "1kOhm", "--frequency", "1 kHz", "--level", "1000mV", "--json"});
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(prefixed.out, plain.out);
+  EXPECT_THAT(plain.out, HasSubstr(R"("lower":999.198)"));
+}
+
+TEST(Calc, FailsWithStatusOneOnTheFailureRecord) {
+  const Outcome r = cli({"calc", "-z", "200", "-f", "1k", "--source", "10R", "--mode", "RDC"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.out, IsEmpty());
+  EXPECT_EQ(r.err,
+            "No measurement range identified!\n"
+            "lcr-accuracy-cli: calc: these settings have no accuracy statement (every figure is "
+            "undefined)\n");
+  const Outcome json = cli({"calc", "-z", "200", "-f", "1k", "--source", "10R", "--json"});
+  EXPECT_EQ(json.status, 1);
+  EXPECT_THAT(json.out, StartsWith(R"({"imp_acc":"undefined",)"));
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* message;
+};
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+class UsageErrors : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, ExitWithStatusTwoAndSayWhy) {
+  const Outcome r = cli(GetParam().args);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.out, IsEmpty());
+  EXPECT_THAT(r.err, HasSubstr(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, UsageErrors,
+    testing::Values(
+        UsageCase{"NoSubcommand", {}, "A subcommand is required"},
+        UsageCase{"UnknownSubcommand", {"calculate"}, "A subcommand is required"},
+        UsageCase{"MissingImpedance", {"calc", "-f", "1k"}, "--impedance is required"},
+        UsageCase{"UnreadableNumber", {"calc", "-z", "1", "-f", "10kk"}, "cannot read \"10kk\""},
+        UsageCase{"UnknownModel", {"calc", "-z", "1", "-f", "1", "--model", "quorin"}, "quorin"},
+        UsageCase{"NeitherComponent",
+                  {"reactance", "-f", "1k"},
+                  "--capacitance or --inductance is required"},
+        UsageCase{"BothComponents", {"reactance", "-f", "1k", "-C", "1u", "-L", "1m"}, "excludes"},
+        UsageCase{"UnknownUnit",
+                  {"limits", "--lower", "1", "--upper", "2", "--phase", "0.1", "-f", "1k", "--unit",
+                   "kF"},
+                  "kF"},
+        UsageCase{"NoConversion", {"range"}, "--designation or --value is required"},
+        UsageCase{"BadThreads", {"batch", "--threads", "-1"}, "threads"},
+        UsageCase{"NoSuchFile", {"batch", "/nonexistent/input.jsonl"}, "input.jsonl"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ShotCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  const char* out;
+  const char* err;
+};
+void PrintTo(const ShotCase& c, std::ostream* os) { *os << c.name; }
+
+class SingleShots : public testing::TestWithParam<ShotCase> {};
+
+TEST_P(SingleShots, PrintTheirAnswer) {
+  const Outcome r = cli(GetParam().args);
+  EXPECT_EQ(r.status, GetParam().status);
+  EXPECT_EQ(r.out, GetParam().out);
+  EXPECT_EQ(r.err, GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SingleShots,
+    testing::Values(
+        ShotCase{"Reactance", {"reactance", "-C", "1u", "-f", "1k"}, 0, "159.155 \u03a9\n", ""},
+        ShotCase{
+            "ReactanceJson", {"reactance", "-L", "1mH", "-f", "1k", "--json"}, 0, "6.283\n", ""},
+        ShotCase{"ReactanceZero",
+                 {"reactance", "-C", "0", "-f", "1k"},
+                 1,
+                 "",
+                 "lcr-accuracy-cli: reactance: float division by zero\n"},
+        ShotCase{"CapacitanceLimits",
+                 {"limits", "--lower", "158", "--upper", "160.3", "--phase", "0.1", "--unit", "uF",
+                  "-f", "1k"},
+                 0,
+                 "lower  1.007 \u00b5F\nupper  0.993 \u00b5F\n",
+                 ""},
+        ShotCase{"InductanceLimitsJson",
+                 {"limits", "--lower", "6.2", "--upper", "6.4", "--phase", "0.1", "--unit",
+                  "\u00b5H", "-f", "1k", "--json"},
+                 0,
+                 "{\"lower\":986.759,\"upper\":1018.59}\n",
+                 ""},
+        ShotCase{"Evaluate",
+                 {"evaluate", "-z", "1k", "-f", "1k", "--range", "1K", "--json"},
+                 0,
+                 "[0.0008015,0.055]\n",
+                 ""},
+        ShotCase{"EvaluateOutOfRange",
+                 {"evaluate", "-z", "1k", "-f", "20M", "--range", "1K", "--json"},
+                 0,
+                 "[0.0,0.0]\n",
+                 "Measured impedance (1000.0) / frequency (2e+07) combination out of range. "
+                 "Setting accuracy to 0.\n"},
+        ShotCase{"EvaluateFails",
+                 {"evaluate", "-z", "1k", "-f", "1k", "--range", "1K", "--level", "11"},
+                 1,
+                 "",
+                 "lcr-accuracy-cli: evaluate: Invalid voltage given\n"},
+        ShotCase{"CheckValid",
+                 {"check", "-z", "50", "-f", "100001", "--source", "10R"},
+                 0,
+                 "valid\n",
+                 ""},
+        ShotCase{"CheckInvalid",
+                 {"check", "-z", "50", "-f", "100001", "--level", "1.5", "--source", "10R"},
+                 0,
+                 "not valid\n",
+                 ""},
+        ShotCase{"VoltageRange",
+                 {"voltage-range", "-z", "50", "-f", "1M"},
+                 0,
+                 "row        J\nimpedance  10 to 100 \u03a9\nfrequency  4 to 1000000 Hz\n"
+                 "level      0.01 to 10 V\n",
+                 ""},
+        ShotCase{
+            "NoVoltageRange", {"voltage-range", "-z", "50", "-f", "2", "--json"}, 0, "null\n", ""},
+        ShotCase{"SweepLimits",
+                 {"sweep-limits", "--level", "0.5", "-z", "10k", "--strict"},
+                 0,
+                 "min  4 Hz\nmax  5000000 Hz\n",
+                 ""},
+        ShotCase{"SweepLimitsFails",
+                 {"sweep-limits", "--level", "2.5", "-z", "0.5", "--source", "10R"},
+                 1,
+                 "",
+                 "lcr-accuracy-cli: sweep-limits: Could not resolve sweeppair: Resistance 0.5 "
+                 "not supported: Voltage 2.5 not supported.\n"},
+        ShotCase{"RangeToOhms", {"range", "-d", "2.2MEG"}, 0, "2200000\n", ""},
+        ShotCase{"RangeToDesignation", {"range", "--value", "1.5k"}, 0, "2K\n", ""},
+        ShotCase{"RangeFails",
+                 {"range", "-d", "10k"},
+                 1,
+                 "",
+                 "lcr-accuracy-cli: range: Invalid range designation \"10k\"\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Help, EverySubcommandHasAnExample) {
+  for (const char* command : {"calc", "reactance", "limits", "evaluate", "check", "voltage-range",
+                              "sweep-limits", "range", "batch"}) {
+    const Outcome r = cli({command, "--help"});
+    EXPECT_EQ(r.status, 0) << command;
+    EXPECT_THAT(r.out, HasSubstr("Example:\n  lcr-accuracy-cli " + std::string(command)))
+        << command;
+  }
+  const Outcome version = cli({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_THAT(version.out, StartsWith("lcr-accuracy-cli "));
+}
+
+TEST(DebugLines, GoToStandardErrorWithTheLogPrefixOnlyWhenAsked) {
+  const std::vector<std::string> check = {"check",   "-z",  "50",       "-f", "100001",
+                                          "--level", "1.5", "--source", "10R"};
+  EXPECT_THAT(cli(check).err, IsEmpty());
+  for (const Outcome& r :
+       {cli({"-v", "check", "-z", "50", "-f", "100001", "--level", "1.5", "--source", "10R"}),
+        cli(check, "", {"SPDLOG_LEVEL=debug"})}) {
+    EXPECT_EQ(r.out, "not valid\n");
+    const std::vector<std::string> err = lines(r.err);
+    ASSERT_EQ(err.size(), 3u) << r.err;
+    EXPECT_THAT(err[2], testing::MatchesRegex(
+                            R"(\[[0-9-]+ [0-9:.]+\] \[debug\] Measured impedance \(50\.0\) / )"
+                            R"(frequency \(100001\): invalid voltage!)"));
+  }
+  const std::vector<std::string> verboseAfter = {"check", "-z", "50", "-f", "100001", "-v"};
+  EXPECT_THAT(cli(verboseAfter).err, HasSubstr("[debug] Identified voltage range: J"));
+}
+
+// One line of each outcome, a malformed line and an empty line in the middle.
+const char* const kBatch[] = {
+    R"({"op":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35]})",
+    R"({"op":"calc_imp_cap","args":[0,1,""]})",
+    R"({"op":"calculation","args":["QUORIN",)",
+    "",
+    R"({"op":"getAccuracy","args":[1000,1000,1,"100R","1K","turbo",23,"0m","Off","QUORIN","AC"]})",
+    R"({"op":"RangeToFloat","args":["10k"]})",
+    R"({"op":"nothing","args":[]})",
+    R"({"op":"getVoltageRange","args":["100R",50,4]})",
+    R"({"op":"isValidMeasurementPoint","args":[50,100001,1,"","10R"]})",
+    R"({"op":"getMinMaxFrequencyForSweepSettings","args":[0.5,10000,100,false]})",
+    R"({"op":"calc_back_ind","args":[1000,6.2,6.4,"mH",0.1]})",
+};
+
+const char* const kBatchAnswers[] = {
+    R"({"result":{"imp_acc":1.492,"abs_acc":1.522,"abs_pha":0.88,"upper":507.612,"lower":492.388,"pha_acc":0.8551,"abs_d":0.01536}})",
+    R"({"error":{"kind":"zero_division","message":"float division by zero"}})",
+    R"({"error":{"kind":"input","message":"line 3: not valid JSON: parse error at line 1, column 38: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"}})",
+    R"({"error":{"kind":"input","message":"line 4: empty line"}})",
+    R"({"error":{"kind":"missing_key","message":"'turbo'"}})",
+    R"({"error":{"kind":"value","message":"Invalid range designation \"10k\""}})",
+    R"({"error":{"kind":"arguments","message":"line 7: unknown operation 'nothing'"}})",
+    R"({"result":{"name":"J","imp_l":10.0,"imp_h":100.0,"freq_l":4.0,"freq_h":1000000.0,"voltage_l":0.01,"voltage_h":10.0,"guaranteed":true}})",
+    R"({"result":true})",
+    R"({"result":[4.0,5000000.0]})",
+    R"({"result":{"lower":0.987,"upper":1.019}})",
+};
+
+std::string joinLines(const char* const* first, const char* const* last) {
+  std::string text;
+  for (; first != last; ++first) text.append(*first).append("\n");
+  return text;
+}
+
+TEST(Batch, AnswersEveryLineInOrderAndGoesOnAfterFailures) {
+  const std::string input = joinLines(std::begin(kBatch), std::end(kBatch));
+  const std::string expected = joinLines(std::begin(kBatchAnswers), std::end(kBatchAnswers));
+  const Outcome fromStdin = cli({"batch"}, input);
+  EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
+  EXPECT_EQ(fromStdin.out, expected);
+  const TempDir dir;
+  const Outcome fromFile = cli({"batch", dir.write("in.jsonl", input)});
+  EXPECT_EQ(fromFile.out, expected);
+  EXPECT_THAT(fromFile.err, IsEmpty());  // no progress bar: standard error is no terminal
+}
+
+TEST(Batch, KeepsTheOrderOnManyThreads) {
+  std::string input;
+  for (int i = 0; i < 20000; ++i) {
+    input += i % 1000 == 999 ? std::string("garbage\n")
+                             : R"({"op":"FloatToRange","args":[)" + std::to_string(i) + "]}\n";
+  }
+  const Outcome one = cli({"batch"}, input);
+  const Outcome many = cli({"batch", "--threads", "8"}, input);
+  EXPECT_EQ(many.status, 0);
+  EXPECT_EQ(many.out, one.out);
+  const std::vector<std::string> out = lines(many.out);
+  ASSERT_EQ(out.size(), 20000u);
+  EXPECT_EQ(out[1500], R"({"result":"2K"})");
+  EXPECT_THAT(out[999], StartsWith(R"({"error":{"kind":"input","message":"line 1000: )"));
+}
+
+TEST(Batch, AnswersAHugeLineWithAnErrorAndReadsOn) {
+  const std::string huge =
+      R"({"op":"RangeToFloat","args":[")" + std::string(2'000'000, '1') + R"("]})";
+  const std::string input = R"({"op":"FloatToRange","args":[1]})"
+                            "\n" +
+                            huge +
+                            "\n"
+                            R"({"op":"FloatToRange","args":[2]})"
+                            "\n";
+  const Outcome r = cli({"batch"}, input);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "{\"result\":\"1R\"}\n"
+            R"({"error":{"kind":"input","message":"line 2: longer than 1048576 bytes"}})"
+            "\n{\"result\":\"2R\"}\n");
+  const Outcome limited = cli({"batch", "--max-line-length", "20"}, input);
+  EXPECT_THAT(limited.out, HasSubstr("line 1: longer than 20 bytes"));
+}
+
+TEST(Batch, CsvRoundTrip) {
+  const std::string input =
+      "device,src_imp,imp,freq,test_volt,speed,cable,bias,mode,temperature,note\n"
+      "QUORIN,100R,500,10000,0.5,medium,1m,Voltage,AC,35,\"worked, example\"\n"
+      "QUORIN,100R,1000,1000,1,slow,0m,Off,AC,23,rounding\n"
+      "QUORIN,100R,500\n"
+      "PELKAR,10R,0.01,1000,1,slow,0m,Off,AC,23,limits\n"
+      "PELKAR,100R,500,500000,1,slow,0m,Off,AC,23,beyond PELKAR\n";
+  const Outcome r = cli({"batch", "--csv", "--threads", "2"}, input);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "device,src_imp,imp,freq,test_volt,speed,cable,bias,mode,temperature,note,"
+            "imp_acc,abs_acc,abs_pha,upper,lower,pha_acc,abs_d,error\n"
+            "QUORIN,100R,500,10000,0.5,medium,1m,Voltage,AC,35,\"worked, example\","
+            "1.492,1.522,0.88,507.612,492.388,0.8551,0.01536,\n"
+            "QUORIN,100R,1000,1000,1,slow,0m,Off,AC,23,rounding,"
+            "0.05,0.08,0.054,1000.801,999.198,0.02873,0.00094,\n"
+            ",,,,,,,,,,,,,,,,,,line 4: 3 fields where the header has 11\n"
+            "PELKAR,10R,0.01,1000,1,slow,0m,Off,AC,23,limits,"
+            "7.0,7.03,4.036,0.011,0.009,4.0107,0.07055,\n"
+            "PELKAR,100R,500,500000,1,slow,0m,Off,AC,23,beyond PELKAR,"
+            "undefined,undefined,undefined,undefined,undefined,undefined,undefined,\n");
+}
+
+TEST(Batch, CsvWithoutASettingFails) {
+  const Outcome r = cli({"batch", "--csv"}, "device,src_imp\nQUORIN,100R\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.out, IsEmpty());
+  EXPECT_EQ(r.err, "lcr-accuracy-cli: batch: CSV header has no column \"imp\"\n");
+}
+
+}  // namespace

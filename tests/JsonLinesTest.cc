@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "JsonLines.h"
+#include "calcmod/Diagnostics.h"
+
+namespace cli {
+namespace {
+
+constexpr std::size_t kMaxLength = 200;
+
+struct LineCase {
+  const char* name;
+  const char* line;
+  const char* answer;  // without the line break
+};
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class JsonLineAnswers : public testing::TestWithParam<LineCase> {
+ protected:
+  JsonLineAnswers() : previous_(calcmod::setPrintSink([](std::string_view) {})) {}
+  ~JsonLineAnswers() override { calcmod::setPrintSink(previous_); }
+
+ private:
+  calcmod::PrintSink previous_;
+};
+
+TEST_P(JsonLineAnswers, OneOutputLinePerInputLine) {
+  const app::Api api;
+  std::string out = "before\n";
+  answerJsonLine(api, Record{GetParam().line, 7, false}, kMaxLength, out);
+  EXPECT_EQ(out, std::string("before\n") + GetParam().answer + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, JsonLineAnswers,
+    testing::Values(
+        LineCase{"WorkedExample",
+                 R"({"op": "calculation", "args": ["QUORIN", "100R", 500, 10000, 0.5, "medium",)"
+                 R"( "1m", "Voltage", "AC", 35]})",
+                 R"({"result":{"imp_acc":1.492,"abs_acc":1.522,"abs_pha":0.88,"upper":507.612,)"
+                 R"("lower":492.388,"pha_acc":0.8551,"abs_d":0.01536}})"},
+        LineCase{"FailureRecordIsAResult",
+                 R"({"op":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m",)"
+                 R"("Voltage","ac",35]})",
+                 R"({"result":{"imp_acc":"undefined","abs_acc":"undefined","abs_pha":)"
+                 R"("undefined","upper":"undefined","lower":"undefined","pha_acc":"undefined",)"
+                 R"("abs_d":"undefined"}})"},
+        LineCase{"EscapedTextTakesTheGeneralParser",
+                 R"({"op":"calc_back_cap","args":[1000,158.0,160.3,"\u00b5F",0.1]})",
+                 R"({"result":{"lower":1.007,"upper":0.993}})"},
+        LineCase{"ModelOperation", R"({"op":"FloatToRange","args":[0.96]})",
+                 R"({"result":"1.0R"})"},
+        LineCase{"ValueError", R"({"op":"RangeToFloat","args":["10k"]})",
+                 R"({"error":{"kind":"value","message":"Invalid range designation \"10k\""}})"},
+        LineCase{"ZeroDivision", R"({"op":"calc_imp_cap","args":[0,1,""]})",
+                 R"({"error":{"kind":"zero_division","message":"float division by zero"}})"},
+        LineCase{"MissingKey",
+                 R"({"op":"getAccuracy","args":[1000,1000,1,"100R","1K","turbo",23,"0m","Off",)"
+                 R"("QUORIN","AC"]})",
+                 R"({"error":{"kind":"missing_key","message":"'turbo'"}})"},
+        LineCase{"WrongArgumentCount", R"({"op":"calc_imp_ind","args":[1000]})",
+                 R"({"error":{"kind":"arguments","message":"line 7: calc_imp_ind takes 3 )"
+                 R"x(arguments (1 given)"}})x"},
+        LineCase{"UnknownOperation", R"({"op":"calc","args":[]})",
+                 R"({"error":{"kind":"arguments","message":"line 7: unknown operation 'calc'"}})"},
+        LineCase{"NotJson", "op=calculation",
+                 R"({"error":{"kind":"input","message":"line 7: not valid JSON: parse error at )"
+                 R"(line 1, column 1: syntax error while parsing value - invalid literal; last )"
+                 R"(read: 'o'"}})"},
+        LineCase{"Empty", "   ", R"({"error":{"kind":"input","message":"line 7: empty line"}})"},
+        LineCase{"NoArguments", R"({"op":"calculation"})",
+                 R"({"error":{"kind":"input","message":"line 7: expected {\"op\": NAME, )"
+                 R"(\"args\": [ARGUMENTS]}"}})"},
+        LineCase{"ArgumentsNotAnArray", R"({"op":"calculation","args":{}})",
+                 R"({"error":{"kind":"input","message":"line 7: expected {\"op\": NAME, )"
+                 R"(\"args\": [ARGUMENTS]}"}})"},
+        LineCase{"NotAnObject", "[1,2]",
+                 R"({"error":{"kind":"input","message":"line 7: expected {\"op\": NAME, )"
+                 R"(\"args\": [ARGUMENTS]}"}})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JsonLineAnswer, ReportsALineThatWasTooLong) {
+  const app::Api api;
+  std::string out;
+  answerJsonLine(api, Record{{}, 12, true}, kMaxLength, out);
+  EXPECT_EQ(out, R"({"error":{"kind":"input","message":"line 12: longer than 200 bytes"}})"
+                 "\n");
+}
+
+}  // namespace
+}  // namespace cli
