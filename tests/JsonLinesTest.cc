@@ -5,6 +5,8 @@
 #include <string>
 
 #include "JsonLines.h"
+#include "JsonText.h"
+#include "app/JsonSurface.h"
 #include "calcmod/Diagnostics.h"
 
 namespace cli {
@@ -90,6 +92,45 @@ TEST(JsonLineAnswer, ReportsALineThatWasTooLong) {
   EXPECT_EQ(out, R"({"error":{"kind":"input","message":"line 12: longer than 200 bytes"}})"
                  "\n");
 }
+
+}  // namespace
+}  // namespace cli
+
+namespace cli {
+namespace {
+
+// The quick road of calculation lines must answer exactly as the JSON surface does.
+class CalculationLinesAsTheSurfaceAnswers : public testing::TestWithParam<const char*> {};
+
+TEST_P(CalculationLinesAsTheSurfaceAnswers, ByteForByte) {
+  const calcmod::PrintSink previous = calcmod::setPrintSink([](std::string_view) {});
+  const app::Api api;
+  const app::Json request = app::Json::parse(GetParam());
+  std::string expected = R"({"result":)";
+  writeJson(app::callOperation(api, "calculation", request["args"]), expected);
+  expected += "}\n";
+  std::string out;
+  answerJsonLine(api, Record{GetParam(), 1, false}, kMaxLength, out);
+  calcmod::setPrintSink(previous);
+  EXPECT_EQ(out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CalculationLinesAsTheSurfaceAnswers,
+    testing::Values(
+        R"({"op":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35]})",
+        R"( { "args" : [ "QUORIN" , "100R" , 5e2 , 1E4 , 5E-1 , "medium" , "1m" , "Voltage" , "AC" , 35.0 ] , "op" : "calculation" } )",
+        R"({"op":"calculation","args":["PELKAR","10R",0.01,1000,1,"slow","0m","Off","AC",23]})",
+        R"({"op":"calculation","args":["QUORIN","100R",1000,0,1,"slow","0m","Off","RDC",23]})",
+        R"({"op":"calculation","args":["QUORIN","100R",50000000,50000,1,"slow","0m","Off","AC",-40]})",
+        R"({"op":"calculation","args":["QUORIN","100R",-1000,1000,-1,"slow","0m","Off","AC",23]})",
+        R"({"op":"calculation","args":["PELKAR","100R",500,500000,1,"slow","0m","Off","AC",23]})",
+        R"({"op":"calculation","args":["QUORIN","100R",123456789012345678,1000,1,"slow","0m","Off","RDC",23]})",
+        R"({"op":"calculation","args":["QUORIN","100R",1e-300,1000,1e-320,"slow","0m","Off","RDC",23]})",
+        R"({"op":"calculation","args":["QUORIN","100R","500","10000",0.5,"medium","1m","Voltage","AC",35]})",
+        R"({"op":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage",1,35]})",
+        R"({"op":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",true]})",
+        R"({"op":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35],"id":7})"));
 
 }  // namespace
 }  // namespace cli

@@ -87,3 +87,62 @@ TEST(WriteJson, NumbersThatAreNotFiniteBecomeNull) {
 
 }  // namespace
 }  // namespace cli
+
+namespace cli {
+namespace {
+
+TEST(CalculationRequest, ReadsThePlainForm) {
+  CalculationRequest r{};
+  ASSERT_TRUE(readCalculationRequest(
+      R"({"op":"calculation","args":["QUORIN","100R",500,1e4,0.5,"medium","1m","Voltage","AC",-3]})",
+      r));
+  EXPECT_EQ(r.device, "QUORIN");
+  EXPECT_EQ(r.src_imp, "100R");
+  EXPECT_EQ(r.imp, 500);
+  EXPECT_EQ(r.freq, 10000);
+  EXPECT_EQ(r.test_volt, 0.5);
+  EXPECT_EQ(r.speed, "medium");
+  EXPECT_EQ(r.cable, "1m");
+  EXPECT_EQ(r.bias, "Voltage");
+  EXPECT_EQ(r.mode, "AC");
+  EXPECT_EQ(r.temperature, -3);
+}
+
+class CalculationRequestDeclines : public testing::TestWithParam<TextCase> {};
+
+TEST_P(CalculationRequestDeclines, WhatTakesTheGeneralRoad) {
+  CalculationRequest r{};
+  EXPECT_FALSE(readCalculationRequest(GetParam().text, r));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CalculationRequestDeclines,
+    testing::Values(
+        TextCase{"OtherOperation", R"({"op":"calc_imp_cap","args":[1,2,""]})"},
+        TextCase{
+            "NumericText",
+            R"({"op":"calculation","args":["QUORIN","100R","500",1,1,"slow","0m","Off","AC",23]})"},
+        TextCase{"NumberForSetting",
+                 R"({"op":"calculation","args":["QUORIN",100,500,1,1,"slow","0m","Off","AC",23]})"},
+        TextCase{"NineArguments",
+                 R"({"op":"calculation","args":["QUORIN","100R",500,1,1,"slow","0m","Off","AC"]})"},
+        TextCase{
+            "ElevenArguments",
+            R"({"op":"calculation","args":["QUORIN","100R",500,1,1,"slow","0m","Off","AC",23,1]})"},
+        TextCase{
+            "EscapedText",
+            R"({"op":"calculation","args":["QUORIN","100R",500,1,1,"slow","0m","Off","A\u0043",23]})"},
+        TextCase{
+            "ExtraKey",
+            R"({"op":"calculation","args":["QUORIN","100R",500,1,1,"slow","0m","Off","AC",23],"id":1})"},
+        TextCase{
+            "RepeatedOp",
+            R"({"op":"calculation","op":"calculation","args":["QUORIN","100R",500,1,1,"slow","0m","Off","AC",23]})"},
+        TextCase{"NoArguments", R"({"op":"calculation"})"},
+        TextCase{
+            "TrailingText",
+            R"({"op":"calculation","args":["QUORIN","100R",500,1,1,"slow","0m","Off","AC",23]}x)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace cli

@@ -40,6 +40,26 @@ std::string withoutTag(const char* what) {
   return std::string(message);
 }
 
+// The seven figures of a calculation in the page's order, as app::toJson writes them.
+void appendCalculation(const app::CalculationResult& r, std::string& out) {
+  const std::pair<const char*, double> figures[] = {{R"({"result":{"imp_acc":)", r.imp_acc},
+                                                    {R"(,"abs_acc":)", r.abs_acc},
+                                                    {R"(,"abs_pha":)", r.abs_pha},
+                                                    {R"(,"upper":)", r.upper},
+                                                    {R"(,"lower":)", r.lower},
+                                                    {R"(,"pha_acc":)", r.pha_acc},
+                                                    {R"(,"abs_d":)", r.abs_d}};
+  for (const auto& [key, value] : figures) {
+    out += key;
+    if (r.defined) {
+      writeJsonNumber(value, out);
+    } else {
+      out += R"("undefined")";
+    }
+  }
+  out += "}}\n";
+}
+
 }  // namespace
 
 void answerJsonLine(const app::Api& api, const Record& line, std::size_t maxLength,
@@ -51,6 +71,13 @@ void answerJsonLine(const app::Api& api, const Record& line, std::size_t maxLeng
   }
   const std::string_view text = trimmed(line.text);
   if (text.empty()) return appendError("input", where() + "empty line", out);
+  // Nearly every line of a large batch is a calculation of plain settings: answered without
+  // building JSON values, with the same call and the same record as the JSON surface makes.
+  if (CalculationRequest c; readCalculationRequest(text, c)) {
+    return appendCalculation(api.calculation(c.device, c.src_imp, c.imp, c.freq, c.test_volt,
+                                             c.speed, c.cable, c.bias, c.mode, c.temperature),
+                             out);
+  }
   Json request;
   if (!readSimpleJson(text, request)) {
     try {

@@ -4,6 +4,7 @@
 #include <fmt/compile.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -25,17 +26,11 @@ constexpr std::size_t kMaxIntegerDigits = 18;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-class SimpleReader {
+// The tokens of JSON text, read in place. Each reader answers false for anything it declines.
+class Scanner {
  public:
-  explicit SimpleReader(std::string_view text) : text_(text) {}
+  explicit Scanner(std::string_view text) : text_(text) {}
 
-  bool document(Json& out) {
-    if (!value(out, 0)) return false;
-    skipSpace();
-    return at_ == text_.size();
-  }
-
- private:
   void skipSpace() {
     while (at_ < text_.size() &&
            (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r')) {
@@ -43,42 +38,33 @@ class SimpleReader {
     }
   }
 
+  bool atEnd() {
+    skipSpace();
+    return at_ == text_.size();
+  }
+
+  char peek() {
+    skipSpace();
+    return at_ < text_.size() ? text_[at_] : '\0';
+  }
+
+  bool take(char c) {
+    if (peek() != c) return false;
+    ++at_;
+    return true;
+  }
+
   bool literal(std::string_view word) {
+    skipSpace();
     if (text_.substr(at_, word.size()) != word) return false;
     at_ += word.size();
     return true;
   }
 
-  bool value(Json& out, int depth) {
-    skipSpace();
-    if (at_ >= text_.size()) return false;
-    switch (text_[at_]) {
-      case '"': {
-        std::string_view s;
-        if (!string(s)) return false;
-        out = std::string(s);
-        return true;
-      }
-      case '[':
-        return depth < kMaxDepth && array(out, depth + 1);
-      case '{':
-        return depth < kMaxDepth && object(out, depth + 1);
-      case 't':
-        out = true;
-        return literal("true");
-      case 'f':
-        out = false;
-        return literal("false");
-      case 'n':
-        out = nullptr;
-        return literal("null");
-      default:
-        return number(out);
-    }
-  }
-
+  // A text of printable ASCII without escapes.
   bool string(std::string_view& out) {
-    const std::size_t start = ++at_;
+    if (!take('"')) return false;
+    const std::size_t start = at_;
     for (; at_ < text_.size(); ++at_) {
       const auto c = static_cast<unsigned char>(text_[at_]);
       if (c == '"') {
@@ -91,57 +77,11 @@ class SimpleReader {
     return false;
   }
 
-  bool array(Json& out, int depth) {
-    ++at_;
-    out = Json::array();
-    out.get_ref<Json::array_t&>().reserve(kArrayCapacity);
-    skipSpace();
-    if (at_ < text_.size() && text_[at_] == ']') {
-      ++at_;
-      return true;
-    }
-    for (;;) {
-      Json element;
-      if (!value(element, depth)) return false;
-      out.push_back(std::move(element));
-      skipSpace();
-      if (at_ >= text_.size()) return false;
-      const char c = text_[at_++];
-      if (c == ']') return true;
-      if (c != ',') return false;
-    }
-  }
-
-  bool object(Json& out, int depth) {
-    ++at_;
-    out = Json::object();
-    out.get_ref<Json::object_t&>().reserve(kObjectCapacity);
-    skipSpace();
-    if (at_ < text_.size() && text_[at_] == '}') {
-      ++at_;
-      return true;
-    }
-    for (;;) {
-      skipSpace();
-      std::string_view key;
-      if (at_ >= text_.size() || text_[at_] != '"' || !string(key)) return false;
-      skipSpace();
-      if (at_ >= text_.size() || text_[at_++] != ':') return false;
-      const auto [member, added] = out.get_ref<Json::object_t&>().emplace(std::string(key), Json());
-      if (!added) return false;  // which one wins is the general parser's rule
-      if (!value(member->second, depth)) return false;
-      skipSpace();
-      if (at_ >= text_.size()) return false;
-      const char c = text_[at_++];
-      if (c == '}') return true;
-      if (c != ',') return false;
-    }
-  }
-
-  // JSON's number grammar exactly; integers become the general parser's integer kinds.
+  // JSON's number grammar exactly, as the general parser's number kinds.
   bool number(Json& out) {
+    skipSpace();
     const std::size_t start = at_;
-    const bool negative = text_[at_] == '-';
+    const bool negative = at_ < text_.size() && text_[at_] == '-';
     if (negative) ++at_;
     const std::size_t digitsStart = at_;
     if (at_ < text_.size() && text_[at_] == '0') {
@@ -185,8 +125,122 @@ class SimpleReader {
     return true;
   }
 
+ private:
   std::string_view text_;
   std::size_t at_ = 0;
+};
+
+class SimpleReader {
+ public:
+  explicit SimpleReader(std::string_view text) : scan_(text) {}
+
+  bool document(Json& out) { return value(out, 0) && scan_.atEnd(); }
+
+ private:
+  bool value(Json& out, int depth) {
+    switch (scan_.peek()) {
+      case '"': {
+        std::string_view s;
+        if (!scan_.string(s)) return false;
+        out = std::string(s);
+        return true;
+      }
+      case '[':
+        return depth < kMaxDepth && array(out, depth + 1);
+      case '{':
+        return depth < kMaxDepth && object(out, depth + 1);
+      case 't':
+        out = true;
+        return scan_.literal("true");
+      case 'f':
+        out = false;
+        return scan_.literal("false");
+      case 'n':
+        out = nullptr;
+        return scan_.literal("null");
+      default:
+        return scan_.number(out);
+    }
+  }
+
+  bool array(Json& out, int depth) {
+    scan_.take('[');
+    out = Json::array();
+    out.get_ref<Json::array_t&>().reserve(kArrayCapacity);
+    if (scan_.take(']')) return true;
+    do {
+      Json element;
+      if (!value(element, depth)) return false;
+      out.push_back(std::move(element));
+    } while (scan_.take(','));
+    return scan_.take(']');
+  }
+
+  bool object(Json& out, int depth) {
+    scan_.take('{');
+    out = Json::object();
+    out.get_ref<Json::object_t&>().reserve(kObjectCapacity);
+    if (scan_.take('}')) return true;
+    do {
+      std::string_view key;
+      if (!scan_.string(key) || !scan_.take(':')) return false;
+      const auto [member, added] = out.get_ref<Json::object_t&>().emplace(std::string(key), Json());
+      if (!added) return false;  // which one wins is the general parser's rule
+      if (!value(member->second, depth)) return false;
+    } while (scan_.take(','));
+    return scan_.take('}');
+  }
+
+  Scanner scan_;
+};
+
+// Reads {"op": "calculation", "args": [10 values]} with the settings as texts and the four
+// numeric settings as numbers: the form of nearly every line of a large batch.
+class CalculationReader {
+ public:
+  explicit CalculationReader(std::string_view text) : scan_(text) {}
+
+  bool read(CalculationRequest& out) {
+    bool op = false;
+    bool args = false;
+    if (!scan_.take('{')) return false;
+    do {
+      std::string_view key;
+      if (!scan_.string(key) || !scan_.take(':')) return false;
+      if (key == "op" && !op) {
+        std::string_view name;
+        if (!scan_.string(name) || name != "calculation") return false;
+        op = true;
+      } else if (key == "args" && !args) {
+        if (!arguments(out)) return false;
+        args = true;
+      } else {
+        return false;
+      }
+    } while (scan_.take(','));
+    return op && args && scan_.take('}') && scan_.atEnd();
+  }
+
+ private:
+  bool text(std::string_view& out) { return scan_.string(out); }
+
+  // A JSON number as the general road converts it: its double.
+  bool number(double& out) {
+    Json n;
+    if (!scan_.number(n)) return false;
+    out = n.get<double>();
+    return true;
+  }
+
+  bool arguments(CalculationRequest& r) {
+    return scan_.take('[') && text(r.device) && scan_.take(',') && text(r.src_imp) &&
+           scan_.take(',') && number(r.imp) && scan_.take(',') && number(r.freq) &&
+           scan_.take(',') && number(r.test_volt) && scan_.take(',') && text(r.speed) &&
+           scan_.take(',') && text(r.cable) && scan_.take(',') && text(r.bias) && scan_.take(',') &&
+           text(r.mode) && scan_.take(',') && number(r.temperature) && scan_.take(']');
+  }
+
+  Scanner scan_;
 };
 
 bool isPlainAscii(std::string_view s) {
@@ -219,15 +273,24 @@ void writeDouble(double x, std::string& out) {
     return;
   }
   // The shortest digits that read back as the same double; exponent form below 1e-4 and from
-  // 1e16 on. A compiled format spares parsing "{}" for every number.
-  const std::size_t start = out.size();
-  fmt::format_to(std::back_inserter(out), FMT_COMPILE("{}"), x);
-  if (out.find_first_of(".e", start) == std::string::npos) out += ".0";
+  // 1e16 on. A compiled format into a local buffer spares parsing "{}" and growing the string
+  // by the character.
+  char buffer[32];
+  char* end = fmt::format_to(buffer, FMT_COMPILE("{}"), x);
+  const bool plain = std::find_if(buffer, end, [](char c) { return c == '.' || c == 'e'; }) == end;
+  out.append(buffer, end);
+  if (plain) out += ".0";
 }
 
 }  // namespace
 
 bool readSimpleJson(std::string_view text, Json& out) { return SimpleReader(text).document(out); }
+
+bool readCalculationRequest(std::string_view text, CalculationRequest& out) {
+  return CalculationReader(text).read(out);
+}
+
+void writeJsonNumber(double x, std::string& out) { writeDouble(x, out); }
 
 void writeJson(const Json& value, std::string& out) {
   switch (value.type()) {
