@@ -110,6 +110,11 @@ void printRows(std::initializer_list<std::pair<std::string_view, std::string>> r
   }
 }
 
+// The failure record of `calculation`: every figure reads "undefined".
+bool isFailureRecord(const Json& result) {
+  return result.is_object() && result.contains("imp_acc") && result["imp_acc"].is_string();
+}
+
 // One call of an operation from the command line, printed readably or as JSON.
 struct SingleShot {
   std::string op;
@@ -132,7 +137,7 @@ int runSingle(const std::string& command, const SingleShot& call) {
     std::string text;
     writeJson(result, text);
     std::printf("%s\n", text.c_str());
-    return call.op == "calculation" && result.front().is_string() ? kFailure : 0;
+    return isFailureRecord(result) ? kFailure : 0;
   }
   return call.print(result);
 }
@@ -263,7 +268,9 @@ int runBatch(const BatchOptions& options) {
                   },
                   threads, stdout, written);
     }
-    if (std::fflush(stdout) != 0) throw std::system_error(errno, std::generic_category(), "write");
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      throw std::system_error(errno, std::generic_category(), "write");
+    }
   } catch (const std::exception& e) {
     progress.reset();
     std::fprintf(stderr, "%s: batch: %s\n", kProgram.data(), e.what());
@@ -315,7 +322,7 @@ int run(int argc, char** argv) {
                                          s.speed, s.cable, s.bias, s.mode, s.temperature});
                    },
                    [](const Json& r) {
-                     if (r["imp_acc"].is_string()) {
+                     if (isFailureRecord(r)) {
                        std::fprintf(stderr,
                                     "%s: calc: these settings have no accuracy statement (every "
                                     "figure is undefined)\n",
