@@ -5,7 +5,6 @@
 
 #include <array>
 
-#include "calcmod/Errors.h"
 
 namespace app {
 namespace {
@@ -109,20 +108,16 @@ std::string_view toString(ErrorKind kind) noexcept {
   return "value";
 }
 
-Json callOperation(const Api& api, std::string_view op, const Json& args) {
+void requireArray(std::string_view op, const Json& args) {
   if (!args.is_array()) {
-    throw CallError(ErrorKind::arguments, fmt::format("{}: arguments must be a JSON array, not {}",
-                                                      op, args.type_name()));
+    throw CallError(ErrorKind::arguments,
+                    fmt::format("{}: arguments must be a JSON array, not {}", op, args.type_name()));
   }
-  try {
-    return dispatch(api, op, args);
-  } catch (const calcmod::ZeroDivisionError& e) {
-    throw CallError(ErrorKind::zero_division, e.what());
-  } catch (const calcmod::KeyError& e) {
-    throw CallError(ErrorKind::missing_key, e.what());
-  } catch (const calcmod::ValueError& e) {
-    throw CallError(ErrorKind::value, e.what());
-  }
+}
+
+Json callOperation(const Api& api, std::string_view op, const Json& args) {
+  requireArray(op, args);
+  return translatingFailures([&] { return dispatch(api, op, args); });
 }
 
 Json errorObject(const CallError& error) {

@@ -177,19 +177,8 @@ Operation findModelOperation(std::string_view op) {
 Json callAny(const app::Api& api, std::string_view op, const Json& args) {
   const Operation model = findModelOperation(op);
   if (model == nullptr) return app::callOperation(api, op, args);
-  if (!args.is_array()) {
-    throw CallError(ErrorKind::arguments, fmt::format("{}: arguments must be a JSON array, not {}",
-                                                      op, args.type_name()));
-  }
-  try {
-    return model(args);
-  } catch (const calcmod::ZeroDivisionError& e) {
-    throw CallError(ErrorKind::zero_division, e.what());
-  } catch (const calcmod::KeyError& e) {
-    throw CallError(ErrorKind::missing_key, e.what());
-  } catch (const calcmod::ValueError& e) {
-    throw CallError(ErrorKind::value, e.what());
-  }
+  app::requireArray(op, args);
+  return app::translatingFailures([&] { return model(args); });
 }
 
 }  // namespace cli

@@ -5,8 +5,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/Api.h"
+#include "calcmod/Errors.h"
 
 namespace app {
 
@@ -42,6 +44,24 @@ inline constexpr std::string_view kOperations[] = {"calc_imp_cap", "calc_imp_ind
 /// its result as the page receives it: a number, {"lower", "upper"}, or the seven-member record
 /// of `calculation` (numbers, or "undefined" in every member). Throws CallError on failure.
 Json callOperation(const Api& api, std::string_view op, const Json& args);
+
+/// Throws CallError (arguments) unless `args` is a JSON array.
+void requireArray(std::string_view op, const Json& args);
+
+/// Answers `call()`, with the model's failures turned into CallError of their kind: value,
+/// zero_division or missing_key. For callers that offer operations beside the five.
+template <typename Call>
+Json translatingFailures(Call&& call) {
+  try {
+    return std::forward<Call>(call)();
+  } catch (const calcmod::ZeroDivisionError& e) {
+    throw CallError(ErrorKind::zero_division, e.what());
+  } catch (const calcmod::KeyError& e) {
+    throw CallError(ErrorKind::missing_key, e.what());
+  } catch (const calcmod::ValueError& e) {
+    throw CallError(ErrorKind::value, e.what());
+  }
+}
 
 /// The error object the bridges send for a failure: {"kind": ..., "message": ...}.
 Json errorObject(const CallError& error);
