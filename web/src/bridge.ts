@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: MIT
+// The one place that knows how the page reaches the calculator service: the WebKitGTK script
+// message handler with reply when the page runs inside the desktop window, otherwise
+// POST /api/NAME on the program's own loopback server with the token from the page's address.
+
+export type Device = 'PELKAR' | 'QUORIN';
+export type SourceImpedance = '10R' | '100R';
+export type Speed = 'slow' | 'medium' | 'fast';
+export type Cable = '0m' | '1m';
+export type Bias = 'Off' | 'Voltage' | 'Current';
+export type Mode = 'AC' | 'RDC';
+export type CapacitanceUnit = 'mF' | '\u00b5F' | 'nF' | 'pF';
+export type InductanceUnit = '\u00b5H' | 'mH' | 'H' | 'nH';
+
+/** The seven figures of `calculation`, in the order the service sends them. */
+export const FIGURE_KEYS = ['imp_acc', 'abs_acc', 'abs_pha', 'upper', 'lower', 'pha_acc', 'abs_d'] as const;
+export type FigureKey = (typeof FIGURE_KEYS)[number];
+
+/** The answer of `calculation`: seven numbers, or the failure record (settings out of spec). */
+export type CalculationResult =
+  | ({ defined: true } & Record<FigureKey, number>)
+  | { defined: false };
+
+/** Capacitance or inductance limits in the unit asked for. */
+export interface ComponentLimits {
+  lower: number;
+  upper: number;
+}
+
+/** A call that did not give a result: its kind (as the service names it) and message. */
+export class BridgeError extends Error {
+  constructor(
+    /** The service's "value", "zero_division", "missing_key", "arguments"; or "host" (a
+     * rejection from the desktop host, which carries no kind), "transport", "protocol". */
+    readonly kind: string,
+    message: string,
+  ) {
+    super(message);
+    this.name = 'BridgeError';
+  }
+}
+
+interface WebKitHandler {
+  postMessage(message: string): Promise<unknown>;
+}
+
+declare global {
+  interface Window {
+    webkit?: { messageHandlers?: { lcr?: WebKitHandler } };
+  }
+}
+
+type Operation = 'calculation' | 'calc_imp_cap' | 'calc_imp_ind' | 'calc_back_cap' | 'calc_back_ind';
+
+/** Sends one operation with its positional arguments and answers the parsed JSON result. */
+async function call(op: Operation, args: readonly (string | number)[]): Promise<unknown> {
+  const handler = globalThis.window?.webkit?.messageHandlers?.lcr;
+  if (handler !== undefined) {
+    let text: unknown;
+    try {
+      text = await handler.postMessage(JSON.stringify({ op, args }));
+    } catch (error) {
+      // The host rejects with the failure's message only; the kind is not carried.
+      throw new BridgeError('host', error instanceof Error ? error.message : String(error));
+    }
+    if (typeof text !== 'string') throw new BridgeError('protocol', 'The host answered no text');
+    return parseJson(text);
+  }
+  return callHttp(op, args);
+}
+
+async function callHttp(op: Operation, args: readonly (string | number)[]): Promise<unknown> {
+  const token = new URLSearchParams(globalThis.location.search).get('token') ?? '';
+  let response: Response;
+  try {
+    response = await fetch(`/api/${op}`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', 'X-Api-Token': token },
+      body: JSON.stringify(args),
+    });
+  } catch (error) {
+    throw new BridgeError('transport', `The calculator does not answer (${String(error)})`);
+  }
+  const text = await response.text();
+  if (response.ok) return parseJson(text);
+  let failure: unknown;
+  try {
+    failure = JSON.parse(text);
+  } catch {
+    failure = undefined;
+  }
+  const error = (failure as { error?: { kind?: unknown; message?: unknown } } | undefined)?.error;
+  if (typeof error?.kind === 'string' && typeof error.message === 'string') {
+    throw new BridgeError(error.kind, error.message);
+  }
+  throw new BridgeError('transport', `The calculator answered ${response.status} ${response.statusText}`.trim());
+}
+
+function parseJson(text: string): unknown {
+  try {
+    return JSON.parse(text);
+  } catch {
+    throw new BridgeError('protocol', 'The calculator answered no JSON');
+  }
+}
+
+function expectNumber(value: unknown, what: string): number {
+  if (typeof value !== 'number') throw new BridgeError('protocol', `Expected a number for ${what}`);
+  return value;
+}
+
+function toLimits(value: unknown): ComponentLimits {
+  const record = (value ?? {}) as Record<string, unknown>;
+  return { lower: expectNumber(record.lower, 'lower'), upper: expectNumber(record.upper, 'upper') };
+}
+
+/** The accuracy statement for one measurement point; never fails for settings out of spec. */
+export async function calculation(
+  device: Device,
+  src_imp: SourceImpedance,
+  imp: number,
+  freq: number,
+  test_volt: number,
+  speed: Speed,
+  cable: Cable,
+  bias: Bias,
+  mode: Mode,
+  temperature: number,
+): Promise<CalculationResult> {
+  const answer = await call('calculation', [
+    device, src_imp, imp, freq, test_volt, speed, cable, bias, mode, temperature,
+  ]);
+  const record = (answer ?? {}) as Record<string, unknown>;
+  if (FIGURE_KEYS.every((key) => record[key] === 'undefined')) return { defined: false };
+  const figures = Object.fromEntries(FIGURE_KEYS.map((key) => [key, expectNumber(record[key], key)]));
+  return { defined: true, ...(figures as Record<FigureKey, number>) };
+}
+
+/** Capacitive reactance magnitude in ohms of `C` farads at `f` hertz. */
+export async function calc_imp_cap(f: number, C: number, unit: CapacitanceUnit): Promise<number> {
+  return expectNumber(await call('calc_imp_cap', [f, C, unit]), 'the reactance');
+}
+
+/** Inductive reactance magnitude in ohms of `L` henries at `f` hertz. */
+export async function calc_imp_ind(f: number, L: number, unit: InductanceUnit): Promise<number> {
+  return expectNumber(await call('calc_imp_ind', [f, L, unit]), 'the reactance');
+}
+
+/** Capacitances in `unit` belonging to the impedance limits (ohms) and phase accuracy (degrees). */
+export async function calc_back_cap(
+  f: number,
+  imp_low: number,
+  imp_up: number,
+  unit: CapacitanceUnit,
+  pha_acc: number,
+): Promise<ComponentLimits> {
+  return toLimits(await call('calc_back_cap', [f, imp_low, imp_up, unit, pha_acc]));
+}
+
+/** Inductances in `unit` belonging to the impedance limits (ohms) and phase accuracy (degrees). */
+export async function calc_back_ind(
+  f: number,
+  imp_low: number,
+  imp_up: number,
+  unit: InductanceUnit,
+  pha_acc: number,
+): Promise<ComponentLimits> {
+  return toLimits(await call('calc_back_ind', [f, imp_low, imp_up, unit, pha_acc]));
+}
