@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+import { LitElement, controlStyles, css, customElement, html, property } from '../input/input';
+
+/** A labelled checkbox. Sends `change` with `detail.checked`. */
+@customElement('lcr-checkbox')
+export class LcrCheckbox extends LitElement {
+  static override styles = [
+    controlStyles,
+    css`
+      label {
+        display: inline-flex;
+        align-items: center;
+        gap: 8px;
+        cursor: pointer;
+        padding: 4px 0;
+      }
+      input {
+        width: 18px;
+        height: 18px;
+        margin: 0;
+        accent-color: var(--accent);
+      }
+    `,
+  ];
+
+  /** The visible label, also the accessible name. */
+  @property() label = '';
+  /** Whether the box is ticked. */
+  @property({ type: Boolean }) checked = false;
+
+  protected override render() {
+    return html`<label>
+      <input type="checkbox" .checked=${this.checked} @change=${this.onChange} />
+      <span>${this.label}</span>
+    </label>`;
+  }
+
+  private onChange(event: Event): void {
+    event.stopPropagation();
+    this.checked = (event.target as HTMLInputElement).checked;
+    this.dispatchEvent(new CustomEvent('change', { detail: { checked: this.checked }, bubbles: true, composed: true }));
+  }
+}
+
+declare global {
+  interface HTMLElementTagNameMap {
+    'lcr-checkbox': LcrCheckbox;
+  }
+}

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+import { LcrInput, customElement, property } from '../input/input';
+import { formatEngineering, parseEngineering, stepLog125 } from '../../lib/arb_and_log';
+
+/** Sent on every edit: the number the text stands for, or null with the reason it is refused. */
+export interface NumericChange {
+  value: number | null;
+  /** True for a step by key or wheel, which wants no debounce. */
+  stepped: boolean;
+}
+
+/**
+ * A field for one quantity in engineering notation ("10k", "4.7 µ", "1 MHz", "2.2meg"). Invalid
+ * text is marked at the field with its reason; ArrowUp/ArrowDown and the wheel step the value on
+ * the 1-2-5 grid, or linearly by `step`.
+ */
+@customElement('lcr-numeric-input')
+export class LcrNumericInput extends LcrInput {
+  /** Unit spellings accepted after the number; the first is the one shown. */
+  @property({ type: Array }) units: string[] = [];
+  /** Whether SI prefixes are accepted. */
+  @property({ type: Boolean }) prefixes = true;
+  /** The smallest accepted value. */
+  @property({ type: Number }) min: number | undefined = undefined;
+  /** Whether `min` itself is refused. */
+  @property({ type: Boolean, attribute: 'min-exclusive' }) minExclusive = false;
+  /** The largest accepted value. */
+  @property({ type: Number }) max: number | undefined = undefined;
+  /** How the arrows step: on the 1-2-5 grid, or by `step`. */
+  @property() stepping: 'log' | 'linear' = 'log';
+  /** The linear step, and the first step away from zero on the grid. */
+  @property({ type: Number }) step = 1;
+  /** Whether the unit is left out after the text, where a control beside it shows the unit. */
+  @property({ type: Boolean, attribute: 'hide-unit' }) hideUnit = false;
+
+  /** The number the text stands for, or null while it is invalid. */
+  get number(): number | null {
+    const checked = this.check(this.value);
+    return typeof checked === 'number' ? checked : null;
+  }
+
+  protected override willUpdate(changed: Map<PropertyKey, unknown>): void {
+    if (changed.has('value') || changed.has('units') || changed.has('min') || changed.has('max')) {
+      const checked = this.check(this.value);
+      this.error = typeof checked === 'number' ? '' : checked;
+    }
+    if (changed.has('units') || changed.has('hideUnit')) this.unit = this.hideUnit ? '' : (this.units[0] ?? '');
+  }
+
+  /** The value, or the reason the text is refused. */
+  private check(text: string): number | string {
+    const parsed = parseEngineering(text, { units: this.units, prefixes: this.prefixes });
+    if (!parsed.ok) return parsed.reason;
+    const v = parsed.value;
+    const unit = this.units[0] ?? '';
+    if (this.min !== undefined && (this.minExclusive ? v <= this.min : v < this.min)) {
+      return this.minExclusive
+        ? `Must be greater than ${this.show(this.min, unit)}`
+        : `Must be at least ${this.show(this.min, unit)}`;
+    }
+    if (this.max !== undefined && v > this.max) return `Must be at most ${this.show(this.max, unit)}`;
+    return v;
+  }
+
+  private show(v: number, unit: string): string {
+    return this.prefixes ? formatEngineering(v, { unit }) : `${v} ${unit}`.trim();
+  }
+
+  protected override onInput(event: Event): void {
+    super.onInput(event);
+    this.announce(false);
+  }
+
+  protected override onKeyDown(event: KeyboardEvent): void {
+    if (event.key === 'ArrowUp' || event.key === 'ArrowDown') {
+      event.preventDefault();
+      this.stepBy(event.key === 'ArrowUp' ? 1 : -1);
+    }
+  }
+
+  protected override onWheel(event: WheelEvent): void {
+    // Only a focused field takes the wheel, so scrolling past it changes nothing.
+    if (this.shadowRoot?.activeElement !== this.inputElement || event.deltaY === 0) return;
+    event.preventDefault();
+    this.stepBy(event.deltaY < 0 ? 1 : -1);
+  }
+
+  private stepBy(direction: 1 | -1): void {
+    const current = this.number;
+    if (current === null) return;
+    let next =
+      this.stepping === 'log'
+        ? stepLog125(current, direction, this.step)
+        : Math.round((current + direction * this.step) / this.step) * this.step;
+    if (this.max !== undefined) next = Math.min(next, this.max);
+    if (this.min !== undefined && next < this.min) return;
+    if (this.min !== undefined && this.minExclusive && next <= this.min) return;
+    this.value = this.prefixes ? formatEngineering(next, { separator: '', digits: 6 }) : String(next);
+    this.announce(true);
+  }
+
+  private announce(stepped: boolean): void {
+    this.dispatchEvent(
+      new CustomEvent<NumericChange>('value-change', {
+        detail: { value: this.number, stepped },
+        bubbles: true,
+        composed: true,
+      }),
+    );
+  }
+}
+
+declare global {
+  interface HTMLElementTagNameMap {
+    'lcr-numeric-input': LcrNumericInput;
+  }
+  interface HTMLElementEventMap {
+    'value-change': CustomEvent<NumericChange>;
+  }
+}

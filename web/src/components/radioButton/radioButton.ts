@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+import { LitElement, controlStyles, css, customElement, html, nothing, property, uniqueId } from '../input/input';
+import type { Choice } from '../dropdown/dropdown';
+
+/**
+ * A group of radio buttons drawn as a segmented control. The arrow keys move the choice, as with
+ * any radio group. Sends `change` with `detail.value`.
+ */
+@customElement('lcr-radio-group')
+export class LcrRadioGroup extends LitElement {
+  static override styles = [
+    controlStyles,
+    css`
+      fieldset {
+        border: none;
+        margin: 0;
+        padding: 0;
+        min-width: 0;
+      }
+      legend {
+        padding: 0;
+      }
+      .segments {
+        display: flex;
+        border: 1px solid var(--border);
+        border-radius: 6px;
+        overflow: hidden;
+        background: var(--field);
+      }
+      label {
+        flex: 1;
+        position: relative;
+        display: flex;
+        align-items: center;
+        justify-content: center;
+        gap: 6px;
+        padding: 6px 8px;
+        cursor: pointer;
+        white-space: nowrap;
+        color: var(--text);
+      }
+      label + label {
+        border-left: 1px solid var(--border);
+      }
+      input {
+        position: absolute;
+        opacity: 0;
+        inset: 0;
+        margin: 0;
+        cursor: pointer;
+      }
+      label:has(input:checked) {
+        background: var(--accent);
+        color: var(--on-accent);
+        font-weight: 600;
+      }
+      label:has(input:focus-visible) {
+        outline: 3px solid var(--focus);
+        outline-offset: -3px;
+        z-index: 1;
+      }
+      img {
+        width: 20px;
+        height: 20px;
+      }
+    `,
+  ];
+
+  /** The group's label, shown as its legend. */
+  @property() label = '';
+  /** The choices, in the order shown. */
+  @property({ type: Array }) options: Choice[] = [];
+  /** The value of the chosen option. */
+  @property() value = '';
+
+  private readonly name = uniqueId('radio');
+
+  protected override render() {
+    return html`<fieldset>
+      <legend class="label">${this.label}</legend>
+      <div class="segments">
+        ${this.options.map(
+          (o) => html`<label>
+            <input
+              type="radio"
+              name=${this.name}
+              value=${o.value}
+              .checked=${o.value === this.value}
+              @change=${this.onChange}
+            />
+            ${o.image ? html`<img src=${o.image} alt="" />` : nothing}
+            <span>${o.label}</span>
+          </label>`,
+        )}
+      </div>
+    </fieldset>`;
+  }
+
+  private onChange(event: Event): void {
+    event.stopPropagation();
+    this.value = (event.target as HTMLInputElement).value;
+    this.dispatchEvent(new CustomEvent('change', { detail: { value: this.value }, bubbles: true, composed: true }));
+  }
+}
+
+declare global {
+  interface HTMLElementTagNameMap {
+    'lcr-radio-group': LcrRadioGroup;
+  }
+}

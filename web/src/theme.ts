@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+// The fonts and the colours of both themes, as custom properties the components read through
+// their shadow roots. Contrast pairs meet WCAG AA: body text ≥ 4.5:1, borders and focus ≥ 3:1.
+import inter400 from '@expo-google-fonts/inter/400Regular/Inter_400Regular.ttf';
+import inter500 from '@expo-google-fonts/inter/500Medium/Inter_500Medium.ttf';
+import inter600 from '@expo-google-fonts/inter/600SemiBold/Inter_600SemiBold.ttf';
+import inter700 from '@expo-google-fonts/inter/700Bold/Inter_700Bold.ttf';
+
+const fontFaces = (
+  [
+    [inter400, 400],
+    [inter500, 500],
+    [inter600, 600],
+    [inter700, 700],
+  ] as const
+)
+  .map(
+    ([url, weight]) =>
+      `@font-face { font-family: Inter; font-weight: ${weight}; font-display: swap; src: url("${url}") format("truetype"); }`,
+  )
+  .join('\n');
+
+const themes = `
+:root {
+  color-scheme: light;
+  --bg: #eef1f5;
+  --surface: #ffffff;
+  --field: #ffffff;
+  --text: #151a23;
+  --muted: #4b5563;
+  --border: #757f8f;
+  --accent: #1d4ed8;
+  --on-accent: #ffffff;
+  --focus: #1d4ed8;
+  --error: #b42318;
+  --ok: #146c2e;
+  --warn-bg: #fff3e0;
+  --warn-border: #b45309;
+  --warn-text: #6b3400;
+  --stale: #6b7280;
+}
+:root[data-theme='dark'] {
+  color-scheme: dark;
+  --bg: #0e131a;
+  --surface: #18202b;
+  --field: #111821;
+  --text: #e9edf3;
+  --muted: #a8b3c3;
+  --border: #7a879a;
+  --accent: #7aa7ff;
+  --on-accent: #0b1220;
+  --focus: #9cc0ff;
+  --error: #ff8f85;
+  --ok: #6fd08c;
+  --warn-bg: #33240e;
+  --warn-border: #f0a04b;
+  --warn-text: #ffd9a8;
+  --stale: #9aa4b2;
+}
+html, body {
+  margin: 0;
+  height: 100%;
+  background: var(--bg);
+  color: var(--text);
+  font-family: Inter, system-ui, sans-serif;
+  font-size: 15px;
+  line-height: 1.35;
+}
+`;
+
+/** Puts the fonts and the theme colours into the document. */
+export function installTheme(): void {
+  const style = document.createElement('style');
+  style.textContent = `${fontFaces}\n${themes}`;
+  document.head.append(style);
+}

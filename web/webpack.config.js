@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// One entry per component plus the page itself and a single runtime chunk: exactly the bundles
+// the program installs. `dependOn` keeps shared code in one place (Lit in `input`, the number
+// helpers in `arb_and_log`) instead of copying it into every bundle.
+const path = require('node:path');
+const HtmlWebpackPlugin = require('html-webpack-plugin');
+const MinimizerPlugin = require('minimizer-webpack-plugin');
+
+const component = (name, dependOn = ['input']) => ({
+  import: `./src/components/${name}/${name}.ts`,
+  dependOn,
+});
+
+module.exports = (_env, argv) => ({
+  mode: argv.mode ?? 'production',
+  context: __dirname,
+  entry: {
+    arb_and_log: './src/lib/arb_and_log.ts',
+    input: './src/components/input/input.ts',
+    numericInput: component('numericInput', ['input', 'arb_and_log']),
+    checkbox: component('checkbox'),
+    dropdown: component('dropdown'),
+    radioButton: component('radioButton'),
+    darkModeSwitch: component('darkModeSwitch'),
+    expander: component('expander'),
+    tabs: component('tabs'),
+    index: {
+      import: './src/index.ts',
+      dependOn: ['arb_and_log', 'input', 'numericInput', 'checkbox', 'dropdown', 'radioButton',
+        'darkModeSwitch', 'expander', 'tabs'],
+    },
+  },
+  output: {
+    path: path.resolve(__dirname, 'dist'),
+    filename: '[name].bundle.js',
+    assetModuleFilename: '[contenthash:20][ext]',
+    hashFunction: 'md4',
+    // Relative, so the page works from a file path as well as from the program's server.
+    publicPath: '',
+    clean: true,
+  },
+  devtool: 'source-map',
+  resolve: { extensions: ['.ts', '.js'] },
+  module: {
+    rules: [
+      { test: /\.ts$/, loader: 'ts-loader', exclude: /node_modules/ },
+      { test: /\.(png|ttf)$/, type: 'asset/resource' },
+    ],
+  },
+  optimization: {
+    runtimeChunk: 'single',
+    // Licence comments stay in the bundle they belong to rather than in extra .LICENSE.txt files.
+    minimizer: [
+      new MinimizerPlugin({
+        minify: MinimizerPlugin.terserMinify,
+        extractComments: false,
+        minimizerOptions: { compress: { passes: 2 }, format: { comments: /@license/ } },
+      }),
+    ],
+    splitChunks: false,
+  },
+  performance: { hints: false },
+  plugins: [
+    new HtmlWebpackPlugin({ template: './src/index.html', scriptLoading: 'defer', inject: 'head' }),
+  ],
+});
