@@ -176,7 +176,7 @@ export class LcrApp extends LitElement {
       display: grid;
       grid-template-columns: minmax(0, 1fr) auto;
       gap: 8px;
-      align-items: end;
+      align-items: start;
     }
     .label-spacer {
       display: block;
@@ -206,7 +206,9 @@ export class LcrApp extends LitElement {
       font-variant-numeric: tabular-nums;
     }
     dd.limits {
+      grid-column: 1 / -1;
       font-size: 1.1rem;
+      margin-top: -4px;
     }
     .stale dd {
       color: var(--stale);
@@ -257,9 +259,6 @@ export class LcrApp extends LitElement {
       margin: 4px 0;
     }
     @media (min-width: 1400px) and (min-height: 900px) {
-      :host {
-        font-size: 17px;
-      }
       .panel {
         gap: 24px;
         padding: 24px 32px;
@@ -274,13 +273,12 @@ export class LcrApp extends LitElement {
         gap: 10px 24px;
       }
       dd {
-        font-size: 1.6rem;
+        font-size: 1.5rem;
       }
       dd.limits {
-        font-size: 1.35rem;
+        font-size: 1.3rem;
       }
       h2 {
-        font-size: 1.15rem;
         margin-bottom: 16px;
       }
     }
@@ -338,10 +336,13 @@ export class LcrApp extends LitElement {
           { id: 'components', label: 'Component values' },
         ]}
         .selected=${this.tab}
-        @tab-change=${(e: CustomEvent<{ id: string }>) => (this.tab = e.detail.id)}
+        @tab-change=${(e: CustomEvent<{ id: string }>) => this.set(() => (this.tab = e.detail.id))}
       >
-        <div class="panel" slot="accuracy">${this.renderSettings()} ${this.renderAccuracy()}</div>
-        <div class="panel" slot="components">${this.renderComponentInputs()} ${this.renderComponent()}</div>
+        ${this.tab === 'accuracy'
+          ? html`<div class="panel" slot="accuracy">${this.renderSettings()} ${this.renderAccuracy()}</div>`
+          : html`<div class="panel" slot="components">
+              ${this.renderComponentInputs()} ${this.renderComponent()}
+            </div>`}
       </lcr-tabs>
     `;
   }
@@ -354,7 +355,7 @@ export class LcrApp extends LitElement {
         ${this.radio('Source impedance', SOURCES, this.src_imp, (v) => (this.src_imp = v as SourceImpedance))}
         ${this.radio('Mode', MODES, this.mode, (v) => (this.mode = v as Mode))}
         ${this.radio('Speed', SPEEDS, this.speed, (v) => (this.speed = v as Speed))}
-        ${this.numeric('imp', this.mode === 'RDC' ? 'DC resistance' : 'Impedance |Z|', OHM_UNITS, {
+        ${this.numeric('imp', this.mode === 'RDC' ? 'Resistance' : 'Impedance |Z|', OHM_UNITS, {
           min: 0,
           minExclusive: true,
         })}
@@ -575,9 +576,10 @@ export class LcrApp extends LitElement {
     this.timer = setTimeout(() => this.recalculate(), immediate ? 0 : DEBOUNCE_MS);
   }
 
+  /** Only the tab in view asks the service; the other catches up when it is shown. */
   private recalculate(): void {
-    void this.updateAccuracy();
-    void this.updateComponent();
+    if (this.tab === 'accuracy') void this.updateAccuracy();
+    else void this.updateComponent();
   }
 
   private async updateAccuracy(): Promise<void> {
@@ -654,4 +656,8 @@ declare global {
 }
 
 installTheme();
+const icon = document.createElement('link');
+icon.rel = 'icon';
+icon.href = logoImage;
+document.head.append(icon);
 document.body.append(document.createElement('lcr-app'));

@@ -57,14 +57,20 @@ const themes = `
   --warn-text: #ffd9a8;
   --stale: #9aa4b2;
 }
+html {
+  font-size: 15px;
+}
 html, body {
   margin: 0;
   height: 100%;
   background: var(--bg);
   color: var(--text);
   font-family: Inter, system-ui, sans-serif;
-  font-size: 15px;
   line-height: 1.35;
+}
+/* The full-size window: everything is sized in rem, so one step scales the whole page. */
+@media (min-width: 1400px) and (min-height: 900px) {
+  html { font-size: 19px; }
 }
 `;
 
