@@ -41,6 +41,8 @@ import { installTheme } from './theme';
 
 /** Pause after the last keystroke before a request goes out, milliseconds. */
 const DEBOUNCE_MS = 150;
+/** The performance mark set each time a new accuracy answer is shown. */
+const RESULT_MARK = 'lcr-accuracy-result';
 
 const DEVICES: Choice[] = [
   { value: 'PELKAR', label: 'PELKAR', image: pelkarImage },
@@ -598,6 +600,9 @@ export class LcrApp extends LitElement {
       this.accuracy = result.defined
         ? { status: 'ok', figures: result, imp }
         : { ...this.accuracy, status: 'out-of-spec', hints: outOfSpecHints(point) };
+      // A user-timing mark when the answer is on screen, for the page benchmark.
+      await this.updateComplete;
+      performance.mark(RESULT_MARK);
     } catch (error) {
       if (request !== this.accuracyRequest) return;
       this.accuracy = { ...this.accuracy, status: 'error', message: describe(error) };
