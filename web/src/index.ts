@@ -41,6 +41,8 @@ import { installTheme } from './theme';
 
 /** Pause after the last keystroke before a request goes out, milliseconds. */
 const DEBOUNCE_MS = 150;
+/** The full-size window, which has room to show the explanations open. */
+const ROOMY = matchMedia('(min-width: 1400px) and (min-height: 900px)');
 /** The performance mark set each time a new accuracy answer is shown. */
 const RESULT_MARK = 'lcr-accuracy-result';
 
@@ -406,7 +408,7 @@ export class LcrApp extends LitElement {
         <dt>Impedance limits</dt>
         <dd data-figure="limits" class="limits">${this.limits(f, view.imp)}</dd>
       </dl>
-      <lcr-expander heading="About these figures">
+      <lcr-expander heading="About these figures" ?expanded=${ROOMY.matches}>
         <p>The impedance accuracy is the instrument's measurement accuracy at these settings; the
         absolute accuracy adds the calibration accuracy of the measurement range.</p>
         <p>The phase accuracy is the impedance accuracy read as an angle; D is the dissipation
@@ -444,8 +446,8 @@ export class LcrApp extends LitElement {
         ${this.numeric('comp_freq', 'Frequency', HERTZ_UNITS, { min: 0 })}
       </div>
       <p class="note">
-        The accuracy uses the model, source, level, speed, cable, bias and temperature of the
-        Impedance accuracy tab, in AC mode.
+        The accuracy is taken in AC mode with the settings of the Impedance accuracy tab:
+        <strong>${this.settingsSummary()}</strong>.
       </p>
     </section>`;
   }
@@ -480,6 +482,14 @@ export class LcrApp extends LitElement {
         </dd>
       </dl>
     </section>`;
+  }
+
+  private settingsSummary(): string {
+    const source = SOURCES.find((c) => c.value === this.src_imp)!.label;
+    const speed = SPEEDS.find((c) => c.value === this.speed)!.label.toLowerCase();
+    const bias = this.bias === 'Off' ? 'no bias' : BIASES.find((c) => c.value === this.bias)!.label.toLowerCase();
+    const cable = this.cable === '1m' ? '1 m cable' : 'no cable';
+    return [this.device, `${source} source`, `${this.texts.test_volt} V`, speed, cable, bias, `${this.texts.temperature} °C`].join(' · ');
   }
 
   private banner(status: Status, hints?: string[], message?: string) {
