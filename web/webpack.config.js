@@ -26,8 +26,17 @@ module.exports = (_env, argv) => ({
     tabs: component('tabs'),
     index: {
       import: './src/index.ts',
-      dependOn: ['arb_and_log', 'input', 'numericInput', 'checkbox', 'dropdown', 'radioButton',
-        'darkModeSwitch', 'expander', 'tabs'],
+      dependOn: [
+        'arb_and_log',
+        'input',
+        'numericInput',
+        'checkbox',
+        'dropdown',
+        'radioButton',
+        'darkModeSwitch',
+        'expander',
+        'tabs',
+      ],
     },
   },
   output: {

@@ -7,8 +7,17 @@ import { describe, expect, it } from 'vitest';
 
 const dist = path.join(__dirname, 'dist');
 const BUNDLES = [
-  'index', 'runtime', 'arb_and_log', 'checkbox', 'darkModeSwitch', 'dropdown', 'expander', 'input',
-  'numericInput', 'radioButton', 'tabs',
+  'index',
+  'runtime',
+  'arb_and_log',
+  'checkbox',
+  'darkModeSwitch',
+  'dropdown',
+  'expander',
+  'input',
+  'numericInput',
+  'radioButton',
+  'tabs',
 ];
 
 describe('web/dist', () => {
@@ -30,10 +39,14 @@ describe('web/dist', () => {
   it('loads nothing from outside the page', async () => {
     const { readFile } = await import('node:fs/promises');
     const texts = await Promise.all(
-      files.filter((f) => f.endsWith('.js') || f.endsWith('.html')).map((f) => readFile(path.join(dist, f), 'utf8')),
+      files
+        .filter((f) => f.endsWith('.js') || f.endsWith('.html'))
+        .map((f) => readFile(path.join(dist, f), 'utf8')),
     );
     // Licence headers name their sources; only code that fetches or links counts.
-    const remote = texts.flatMap((t) => t.match(/(?:src|href|url)\s*[=(]\s*["']?https?:\/\/[^"')\s]+/g) ?? []);
+    const remote = texts.flatMap(
+      (t) => t.match(/(?:src|href|url)\s*[=(]\s*["']?https?:\/\/[^"')\s]+/g) ?? [],
+    );
     expect(remote).toEqual([]);
   });
 });

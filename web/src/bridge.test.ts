@@ -40,7 +40,16 @@ describe('browser back-end', () => {
     expect(init.method).toBe('POST');
     expect((init.headers as Record<string, string>)['X-Api-Token']).toBe('abc123');
     expect(JSON.parse(init.body as string)).toEqual([
-      'QUORIN', '100R', 500, 10000, 0.5, 'medium', '1m', 'Voltage', 'AC', 35,
+      'QUORIN',
+      '100R',
+      500,
+      10000,
+      0.5,
+      'medium',
+      '1m',
+      'Voltage',
+      'AC',
+      35,
     ]);
   });
 
@@ -51,7 +60,10 @@ describe('browser back-end', () => {
 
   it('sends numbers as numbers and the micro sign as it is', async () => {
     const fetch = stubFetch(200, JSON.stringify({ lower: 1.007, upper: 0.993 }));
-    await expect(calc_back_cap(1000, 158.0, 160.3, 'µF', 0.1)).resolves.toEqual({ lower: 1.007, upper: 0.993 });
+    await expect(calc_back_cap(1000, 158.0, 160.3, 'µF', 0.1)).resolves.toEqual({
+      lower: 1.007,
+      upper: 0.993,
+    });
     expect(fetch.mock.calls[0]![1].body).toBe('[1000,158,160.3,"\u00b5F",0.1]');
   });
 
@@ -100,7 +112,10 @@ describe('browser back-end', () => {
   });
 
   it('reports a server that does not answer', async () => {
-    vi.stubGlobal('fetch', vi.fn(async () => Promise.reject(new TypeError('Failed to fetch'))));
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(async () => Promise.reject(new TypeError('Failed to fetch'))),
+    );
     vi.stubGlobal('location', { search: '' });
     vi.stubGlobal('window', {});
     await expect(calc_imp_cap(1000, 1e-6, 'µF')).rejects.toMatchObject({

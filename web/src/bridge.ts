@@ -13,13 +13,20 @@ export type CapacitanceUnit = 'mF' | '\u00b5F' | 'nF' | 'pF';
 export type InductanceUnit = '\u00b5H' | 'mH' | 'H' | 'nH';
 
 /** The seven figures of `calculation`, in the order the service sends them. */
-export const FIGURE_KEYS = ['imp_acc', 'abs_acc', 'abs_pha', 'upper', 'lower', 'pha_acc', 'abs_d'] as const;
+export const FIGURE_KEYS = [
+  'imp_acc',
+  'abs_acc',
+  'abs_pha',
+  'upper',
+  'lower',
+  'pha_acc',
+  'abs_d',
+] as const;
 export type FigureKey = (typeof FIGURE_KEYS)[number];
 
 /** The answer of `calculation`: seven numbers, or the failure record (settings out of spec). */
 export type CalculationResult =
-  | ({ defined: true } & Record<FigureKey, number>)
-  | { defined: false };
+  ({ defined: true } & Record<FigureKey, number>) | { defined: false };
 
 /** Capacitance or inductance limits in the unit asked for. */
 export interface ComponentLimits {
@@ -50,7 +57,8 @@ declare global {
   }
 }
 
-type Operation = 'calculation' | 'calc_imp_cap' | 'calc_imp_ind' | 'calc_back_cap' | 'calc_back_ind';
+type Operation =
+  'calculation' | 'calc_imp_cap' | 'calc_imp_ind' | 'calc_back_cap' | 'calc_back_ind';
 
 /** Sends one operation with its positional arguments and answers the parsed JSON result. */
 async function call(op: Operation, args: readonly (string | number)[]): Promise<unknown> {
@@ -93,7 +101,10 @@ async function callHttp(op: Operation, args: readonly (string | number)[]): Prom
   if (typeof error?.kind === 'string' && typeof error.message === 'string') {
     throw new BridgeError(error.kind, error.message);
   }
-  throw new BridgeError('transport', `The calculator answered ${response.status} ${response.statusText}`.trim());
+  throw new BridgeError(
+    'transport',
+    `The calculator answered ${response.status} ${response.statusText}`.trim(),
+  );
 }
 
 function parseJson(text: string): unknown {
@@ -128,11 +139,22 @@ export async function calculation(
   temperature: number,
 ): Promise<CalculationResult> {
   const answer = await call('calculation', [
-    device, src_imp, imp, freq, test_volt, speed, cable, bias, mode, temperature,
+    device,
+    src_imp,
+    imp,
+    freq,
+    test_volt,
+    speed,
+    cable,
+    bias,
+    mode,
+    temperature,
   ]);
   const record = (answer ?? {}) as Record<string, unknown>;
   if (FIGURE_KEYS.every((key) => record[key] === 'undefined')) return { defined: false };
-  const figures = Object.fromEntries(FIGURE_KEYS.map((key) => [key, expectNumber(record[key], key)]));
+  const figures = Object.fromEntries(
+    FIGURE_KEYS.map((key) => [key, expectNumber(record[key], key)]),
+  );
   return { defined: true, ...(figures as Record<FigureKey, number>) };
 }
 

@@ -3,7 +3,14 @@ import { describe, expect, it } from 'vitest';
 
 import { type PointSettings, outOfSpecHints } from './hints';
 
-const BASE: PointSettings = { device: 'QUORIN', src_imp: '100R', mode: 'AC', imp: 500, freq: 1e4, test_volt: 1 };
+const BASE: PointSettings = {
+  device: 'QUORIN',
+  src_imp: '100R',
+  mode: 'AC',
+  imp: 500,
+  freq: 1e4,
+  test_volt: 1,
+};
 
 describe('outOfSpecHints', () => {
   it.each([
@@ -64,9 +71,14 @@ describe('outOfSpecHints', () => {
     {
       name: 'a gap in the tables',
       settings: { imp: 5e7, freq: 2e6 },
-      hints: ['This impedance is not specified at this frequency: try another frequency or source.'],
+      hints: [
+        'This impedance is not specified at this frequency: try another frequency or source.',
+      ],
     },
-  ] as { name: string; settings: Partial<PointSettings>; hints: string[] }[])('$name', ({ settings, hints }) => {
-    expect(outOfSpecHints({ ...BASE, ...settings })).toEqual(hints);
-  });
+  ] as { name: string; settings: Partial<PointSettings>; hints: string[] }[])(
+    '$name',
+    ({ settings, hints }) => {
+      expect(outOfSpecHints({ ...BASE, ...settings })).toEqual(hints);
+    },
+  );
 });

@@ -65,7 +65,9 @@ export function outOfSpecHints(p: PointSettings): string[] {
   if (p.test_volt === 0) hints.push('A test signal level of 0 V has no specification.');
   if (p.test_volt > MAX_LEVEL) hints.push('The test signal level is specified up to 10 V.');
   if (hints.length === 0) {
-    hints.push('This impedance is not specified at this frequency: try another frequency or source.');
+    hints.push(
+      'This impedance is not specified at this frequency: try another frequency or source.',
+    );
   }
   return hints;
 }

@@ -342,11 +342,15 @@ export class LcrApp extends LitElement {
         .selected=${this.tab}
         @tab-change=${(e: CustomEvent<{ id: string }>) => this.set(() => (this.tab = e.detail.id))}
       >
-        ${this.tab === 'accuracy'
-          ? html`<div class="panel" slot="accuracy">${this.renderSettings()} ${this.renderAccuracy()}</div>`
-          : html`<div class="panel" slot="components">
-              ${this.renderComponentInputs()} ${this.renderComponent()}
-            </div>`}
+        ${
+          this.tab === 'accuracy'
+            ? html`<div class="panel" slot="accuracy">
+                ${this.renderSettings()} ${this.renderAccuracy()}
+              </div>`
+            : html`<div class="panel" slot="components">
+                ${this.renderComponentInputs()} ${this.renderComponent()}
+              </div>`
+        }
       </lcr-tabs>
     `;
   }
@@ -391,7 +395,10 @@ export class LcrApp extends LitElement {
   private renderAccuracy() {
     const view = this.accuracy;
     const f = view.status === 'out-of-spec' ? undefined : view.figures;
-    return html`<section aria-labelledby="accuracy-heading" class=${view.status === 'stale' ? 'stale' : ''}>
+    return html`<section
+      aria-labelledby="accuracy-heading"
+      class=${view.status === 'stale' ? 'stale' : ''}
+    >
       <h2 id="accuracy-heading">Accuracy</h2>
       ${this.banner(view.status, view.hints, view.message)}
       <dl id="accuracy-figures" data-status=${view.status}>
@@ -409,10 +416,14 @@ export class LcrApp extends LitElement {
         <dd data-figure="limits" class="limits">${this.limits(f, view.imp)}</dd>
       </dl>
       <lcr-expander heading="About these figures" ?expanded=${ROOMY.matches}>
-        <p>The impedance accuracy is the instrument's measurement accuracy at these settings; the
-        absolute accuracy adds the calibration accuracy of the measurement range.</p>
-        <p>The phase accuracy is the impedance accuracy read as an angle; D is the dissipation
-        factor. The true impedance lies between the limits.</p>
+        <p>
+          The impedance accuracy is the instrument's measurement accuracy at these settings; the
+          absolute accuracy adds the calibration accuracy of the measurement range.
+        </p>
+        <p>
+          The phase accuracy is the impedance accuracy read as an angle; D is the dissipation
+          factor. The true impedance lies between the limits.
+        </p>
       </lcr-expander>
     </section>`;
   }
@@ -456,17 +467,23 @@ export class LcrApp extends LitElement {
     const view = this.component;
     const ok = view.status !== 'out-of-spec' && view.status !== 'error';
     const f = ok ? view.figures : undefined;
-    const sorted = view.limits && ok ? [view.limits.lower, view.limits.upper].sort((a, b) => a - b) : undefined;
+    const sorted =
+      view.limits && ok ? [view.limits.lower, view.limits.upper].sort((a, b) => a - b) : undefined;
     const name = this.kind === 'cap' ? 'Capacitance limits' : 'Inductance limits';
-    return html`<section aria-labelledby="component-result-heading" class=${view.status === 'stale' ? 'stale' : ''}>
+    return html`<section
+      aria-labelledby="component-result-heading"
+      class=${view.status === 'stale' ? 'stale' : ''}
+    >
       <h2 id="component-result-heading">Impedance and accuracy</h2>
       ${this.banner(view.status, view.hints, view.message)}
       <dl id="component-figures" data-status=${view.status}>
         <dt>Reactance |X|</dt>
         <dd data-figure="reactance">
-          ${view.reactance !== undefined && view.status !== 'error'
-            ? formatEngineering(view.reactance, { unit: 'Ω', digits: 7, maxBaseDecimals: 3 })
-            : '—'}
+          ${
+            view.reactance !== undefined && view.status !== 'error'
+              ? formatEngineering(view.reactance, { unit: 'Ω', digits: 7, maxBaseDecimals: 3 })
+              : '—'
+          }
         </dd>
         <dt>Impedance accuracy</dt>
         <dd data-figure="imp_acc">${this.percent(f?.imp_acc)}</dd>
@@ -487,15 +504,28 @@ export class LcrApp extends LitElement {
   private settingsSummary(): string {
     const source = SOURCES.find((c) => c.value === this.src_imp)!.label;
     const speed = SPEEDS.find((c) => c.value === this.speed)!.label.toLowerCase();
-    const bias = this.bias === 'Off' ? 'no bias' : BIASES.find((c) => c.value === this.bias)!.label.toLowerCase();
+    const bias =
+      this.bias === 'Off'
+        ? 'no bias'
+        : BIASES.find((c) => c.value === this.bias)!.label.toLowerCase();
     const cable = this.cable === '1m' ? '1 m cable' : 'no cable';
-    return [this.device, `${source} source`, `${this.texts.test_volt} V`, speed, cable, bias, `${this.texts.temperature} °C`].join(' · ');
+    return [
+      this.device,
+      `${source} source`,
+      `${this.texts.test_volt} V`,
+      speed,
+      cable,
+      bias,
+      `${this.texts.temperature} °C`,
+    ].join(' · ');
   }
 
   private banner(status: Status, hints?: string[], message?: string) {
     switch (status) {
       case 'ok':
-        return html`<div class="banner ok" role="status">Within the instrument's specification</div>`;
+        return html`<div class="banner ok" role="status">
+          Within the instrument's specification
+        </div>`;
       case 'pending':
         return html`<div class="banner pending" role="status">Calculating…</div>`;
       case 'stale':
@@ -578,7 +608,12 @@ export class LcrApp extends LitElement {
   /** "lower … upper" in the prefix that suits the impedance the figures belong to. */
   private limits(f: Figures | undefined, imp: number | undefined): string {
     if (!f) return '—';
-    const options = { unit: 'Ω', digits: 7, maxBaseDecimals: 3, exponent: prefixExponentFor(imp ?? f.upper) };
+    const options = {
+      unit: 'Ω',
+      digits: 7,
+      maxBaseDecimals: 3,
+      exponent: prefixExponentFor(imp ?? f.upper),
+    };
     return `${formatEngineering(f.lower, options)} … ${formatEngineering(f.upper, options)}`;
   }
 
@@ -601,10 +636,26 @@ export class LcrApp extends LitElement {
       this.accuracy = { ...this.accuracy, status: this.accuracy.figures ? 'stale' : 'pending' };
       return;
     }
-    const point = { device: this.device, src_imp: this.src_imp, mode: this.mode, imp, freq, test_volt };
+    const point = {
+      device: this.device,
+      src_imp: this.src_imp,
+      mode: this.mode,
+      imp,
+      freq,
+      test_volt,
+    };
     try {
       const result = await calculation(
-        this.device, this.src_imp, imp, freq, test_volt, this.speed, this.cable, this.bias, this.mode, temperature,
+        this.device,
+        this.src_imp,
+        imp,
+        freq,
+        test_volt,
+        this.speed,
+        this.cable,
+        this.bias,
+        this.mode,
+        temperature,
       );
       if (request !== this.accuracyRequest) return;
       this.accuracy = result.defined
@@ -625,7 +676,10 @@ export class LcrApp extends LitElement {
     const cap = this.kind === 'cap';
     const unit = cap ? this.capUnit : this.indUnit;
     if (value === null || f === null || test_volt === null || temperature === null) {
-      this.component = { ...this.component, status: this.component.reactance !== undefined ? 'stale' : 'pending' };
+      this.component = {
+        ...this.component,
+        status: this.component.reactance !== undefined ? 'stale' : 'pending',
+      };
       return;
     }
     const factor = (cap ? CAPACITANCE_UNITS : INDUCTANCE_UNITS).find(([u]) => u === unit)![1];
@@ -636,17 +690,45 @@ export class LcrApp extends LitElement {
         ? await calc_imp_cap(f, base, unit as CapacitanceUnit)
         : await calc_imp_ind(f, base, unit as InductanceUnit);
       const result = await calculation(
-        this.device, this.src_imp, reactance, f, test_volt, this.speed, this.cable, this.bias, 'AC', temperature,
+        this.device,
+        this.src_imp,
+        reactance,
+        f,
+        test_volt,
+        this.speed,
+        this.cable,
+        this.bias,
+        'AC',
+        temperature,
       );
       if (!current()) return;
       if (!result.defined) {
-        const point = { device: this.device, src_imp: this.src_imp, mode: 'AC' as const, imp: reactance, freq: f, test_volt };
+        const point = {
+          device: this.device,
+          src_imp: this.src_imp,
+          mode: 'AC' as const,
+          imp: reactance,
+          freq: f,
+          test_volt,
+        };
         this.component = { status: 'out-of-spec', reactance, hints: outOfSpecHints(point) };
         return;
       }
       const limits = cap
-        ? await calc_back_cap(f, result.lower, result.upper, unit as CapacitanceUnit, result.abs_pha)
-        : await calc_back_ind(f, result.lower, result.upper, unit as InductanceUnit, result.abs_pha);
+        ? await calc_back_cap(
+            f,
+            result.lower,
+            result.upper,
+            unit as CapacitanceUnit,
+            result.abs_pha,
+          )
+        : await calc_back_ind(
+            f,
+            result.lower,
+            result.upper,
+            unit as InductanceUnit,
+            result.abs_pha,
+          );
       if (!current()) return;
       this.component = { status: 'ok', reactance, figures: result, limits, unit };
     } catch (error) {

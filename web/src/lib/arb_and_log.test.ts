@@ -36,13 +36,19 @@ describe('parseEngineering', () => {
     const result = parseEngineering(text, options);
     expect(result.ok).toBe(true);
     // 4.7 × 1e-6 may differ from the literal 4.7e-6 in the last place.
-    if (result.ok) expect(Math.abs(result.value - value)).toBeLessThanOrEqual(Math.abs(value) * 1e-15);
+    if (result.ok)
+      expect(Math.abs(result.value - value)).toBeLessThanOrEqual(Math.abs(value) * 1e-15);
   });
 
   it.each([
     { name: 'empty', text: '', options: {}, reason: 'Enter a number' },
     { name: 'blank', text: '   ', options: {}, reason: 'Enter a number' },
-    { name: 'letters only', text: 'abc', options: {}, reason: '"abc" does not start with a number' },
+    {
+      name: 'letters only',
+      text: 'abc',
+      options: {},
+      reason: '"abc" does not start with a number',
+    },
     { name: 'prefix only', text: 'k', options: {}, reason: '"k" does not start with a number' },
     {
       name: 'unknown prefix',
@@ -76,8 +82,18 @@ describe('parseEngineering', () => {
     },
     { name: 'comma decimal', text: '1,5', options: {}, reason: 'Use a point as the decimal mark' },
     { name: 'overflow', text: '1e308k', options: {}, reason: 'The number is too large' },
-    { name: 'word for infinity', text: 'Infinity', options: {}, reason: '"Infinity" does not start with a number' },
-    { name: 'not a number word', text: 'NaN', options: {}, reason: '"NaN" does not start with a number' },
+    {
+      name: 'word for infinity',
+      text: 'Infinity',
+      options: {},
+      reason: '"Infinity" does not start with a number',
+    },
+    {
+      name: 'not a number word',
+      text: 'NaN',
+      options: {},
+      reason: '"NaN" does not start with a number',
+    },
   ])('refuses $name ("$text")', ({ text, options, reason }) => {
     expect(parseEngineering(text, options)).toEqual({ ok: false, reason });
   });
@@ -119,7 +135,9 @@ describe('formatEngineering', () => {
   });
 
   it('refuses a prefix it does not know', () => {
-    expect(() => formatEngineering(1, { exponent: 2 })).toThrow(new RangeError('No SI prefix for 10^2'));
+    expect(() => formatEngineering(1, { exponent: 2 })).toThrow(
+      new RangeError('No SI prefix for 10^2'),
+    );
   });
 });
 
@@ -147,7 +165,12 @@ describe('stepLog125', () => {
     { name: 'down from between points', value: 4700, direction: -1 as const, next: 2000 },
     { name: 'down below one', value: 0.1, direction: -1 as const, next: 0.05 },
     { name: 'up small', value: 0.02, direction: 1 as const, next: 0.05 },
-    { name: 'a product near a grid point counts as on it', value: 0.1 * 3 * 100, direction: 1 as const, next: 50 },
+    {
+      name: 'a product near a grid point counts as on it',
+      value: 0.1 * 3 * 100,
+      direction: 1 as const,
+      next: 50,
+    },
     { name: 'up from zero', value: 0, direction: 1 as const, next: 1 },
     { name: 'down from zero', value: 0, direction: -1 as const, next: -1 },
     { name: 'negative mirrors, up', value: -10, direction: 1 as const, next: -5 },

@@ -21,10 +21,9 @@ export const CHROMIUM_FLAGS = [
 export function findChromium(): string {
   const candidates = process.env.CHROMIUM
     ? [process.env.CHROMIUM]
-    : (process.env.PATH ?? '').split(path.delimiter).flatMap((dir) => [
-        path.join(dir, 'chromium'),
-        path.join(dir, 'chromium-browser'),
-      ]);
+    : (process.env.PATH ?? '')
+        .split(path.delimiter)
+        .flatMap((dir) => [path.join(dir, 'chromium'), path.join(dir, 'chromium-browser')]);
   for (const candidate of candidates) {
     try {
       accessSync(candidate, constants.X_OK);
@@ -54,9 +53,14 @@ export async function startProgram(): Promise<Program> {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   const url = await new Promise<string>((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('The program printed no address within 10 s')), 10_000);
+    const timer = setTimeout(
+      () => reject(new Error('The program printed no address within 10 s')),
+      10_000,
+    );
     child.once('error', reject);
-    child.once('exit', (code) => reject(new Error(`The program ended with ${code} before its address`)));
+    child.once('exit', (code) =>
+      reject(new Error(`The program ended with ${code} before its address`)),
+    );
     const lines = createInterface({ input: child.stdout! });
     lines.on('line', (line) => {
       const match = /http:\/\/127\.0\.0\.1:\d+\/\S*/.exec(line);

@@ -20,7 +20,9 @@ afterAll(async () => {
   await program?.stop();
 });
 
-async function openPage(options: { colorScheme?: 'light' | 'dark'; width?: number; height?: number } = {}) {
+async function openPage(
+  options: { colorScheme?: 'light' | 'dark'; width?: number; height?: number } = {},
+) {
   const page = await browser.newPage({
     viewport: { width: options.width ?? 1000, height: options.height ?? 700 },
     colorScheme: options.colorScheme ?? 'light',
@@ -36,9 +38,17 @@ async function openPage(options: { colorScheme?: 'light' | 'dark'; width?: numbe
 }
 
 /** The trimmed text of a figure, once it matches (or the last text seen, for the failure). */
-async function waitForText(page: Page, list: 'accuracy' | 'component', name: string, expected: string | RegExp) {
-  const text = async () => ((await figure(page, list, name).textContent()) ?? '').trim().replace(/\s+/g, ' ');
-  await expect.poll(text, { timeout: 5000 }).toMatch(expected instanceof RegExp ? expected : exactly(expected));
+async function waitForText(
+  page: Page,
+  list: 'accuracy' | 'component',
+  name: string,
+  expected: string | RegExp,
+) {
+  const text = async () =>
+    ((await figure(page, list, name).textContent()) ?? '').trim().replace(/\s+/g, ' ');
+  await expect
+    .poll(text, { timeout: 5000 })
+    .toMatch(expected instanceof RegExp ? expected : exactly(expected));
   return text();
 }
 
@@ -49,7 +59,10 @@ function exactly(text: string): RegExp {
 async function readFigures(page: Page, list: 'accuracy' | 'component', names: string[]) {
   return Object.fromEntries(
     await Promise.all(
-      names.map(async (n) => [n, ((await figure(page, list, n).textContent()) ?? '').trim().replace(/\s+/g, ' ')]),
+      names.map(async (n) => [
+        n,
+        ((await figure(page, list, n).textContent()) ?? '').trim().replace(/\s+/g, ' '),
+      ]),
     ),
   );
 }
@@ -82,8 +95,12 @@ describe('impedance accuracy', () => {
     const { page, problems } = await openPage();
     await enterWorkedExample(page);
     await waitForText(page, 'accuracy', 'limits', WORKED_EXAMPLE.limits);
-    expect(await readFigures(page, 'accuracy', Object.keys(WORKED_EXAMPLE))).toEqual(WORKED_EXAMPLE);
-    await expect(page.getByRole('status').first().textContent()).resolves.toContain("Within the instrument's specification");
+    expect(await readFigures(page, 'accuracy', Object.keys(WORKED_EXAMPLE))).toEqual(
+      WORKED_EXAMPLE,
+    );
+    await expect(page.getByRole('status').first().textContent()).resolves.toContain(
+      "Within the instrument's specification",
+    );
     expect(problems).toEqual([]);
     await page.close();
   });
@@ -129,7 +146,10 @@ describe('impedance accuracy', () => {
     const banner = page.locator('.banner.out-of-spec').first();
     await expect(banner.textContent()).resolves.toContain("Outside the instrument's specification");
     await expect(banner.textContent()).resolves.toContain(hint);
-    expect(await readFigures(page, 'accuracy', ['imp_acc', 'limits'])).toEqual({ imp_acc: '—', limits: '—' });
+    expect(await readFigures(page, 'accuracy', ['imp_acc', 'limits'])).toEqual({
+      imp_acc: '—',
+      limits: '—',
+    });
     await page.close();
   });
 
@@ -143,13 +163,17 @@ describe('impedance accuracy', () => {
     await field.fill('500x');
     await page.locator('#accuracy-figures[data-status="stale"]').waitFor();
     await expect(field.getAttribute('aria-invalid')).resolves.toBe('true');
-    await expect(page.getByText('Unknown "x": expected an SI prefix or the unit Ω').count()).resolves.toBe(1);
+    await expect(
+      page.getByText('Unknown "x": expected an SI prefix or the unit Ω').count(),
+    ).resolves.toBe(1);
     expect(await readFigures(page, 'accuracy', ['imp_acc', 'limits'])).toEqual({
       imp_acc: WORKED_EXAMPLE.imp_acc,
       limits: WORKED_EXAMPLE.limits,
     });
     await page.waitForTimeout(400);
-    expect(sent.filter((body) => body.includes('"QUORIN","100R"') && body.includes(',10000,0.5,'))).toEqual([]);
+    expect(
+      sent.filter((body) => body.includes('"QUORIN","100R"') && body.includes(',10000,0.5,')),
+    ).toEqual([]);
     await page.close();
   });
 
@@ -158,7 +182,8 @@ describe('impedance accuracy', () => {
     await page.waitForTimeout(300);
     const impedances: unknown[] = [];
     page.on('request', (request) => {
-      if (request.url().endsWith('/api/calculation')) impedances.push(JSON.parse(request.postData() ?? '[]')[2]);
+      if (request.url().endsWith('/api/calculation'))
+        impedances.push(JSON.parse(request.postData() ?? '[]')[2]);
     });
     const field = page.getByLabel('Impedance |Z|');
     await field.fill('');
@@ -194,9 +219,30 @@ describe('component values', () => {
   }
 
   it.each([
-    { name: 'capacitor 1 µF at 1 kHz', kind: 'Capacitor', value: '1', unit: 'µF', freq: '1k', reactance: '159.155 Ω' },
-    { name: 'capacitor 100 µF at 50 Hz', kind: 'Capacitor', value: '100', unit: 'µF', freq: '50', reactance: '31.831 Ω' },
-    { name: 'inductor 1 mH at 1 kHz', kind: 'Inductor', value: '1', unit: 'mH', freq: '1k', reactance: '6.283 Ω' },
+    {
+      name: 'capacitor 1 µF at 1 kHz',
+      kind: 'Capacitor',
+      value: '1',
+      unit: 'µF',
+      freq: '1k',
+      reactance: '159.155 Ω',
+    },
+    {
+      name: 'capacitor 100 µF at 50 Hz',
+      kind: 'Capacitor',
+      value: '100',
+      unit: 'µF',
+      freq: '50',
+      reactance: '31.831 Ω',
+    },
+    {
+      name: 'inductor 1 mH at 1 kHz',
+      kind: 'Inductor',
+      value: '1',
+      unit: 'mH',
+      freq: '1k',
+      reactance: '6.283 Ω',
+    },
   ])('shows the reactance of a $name', async ({ kind, value, unit, freq, reactance }) => {
     const { page } = await openComponents();
     await page.getByRole('radio', { name: kind }).check();
@@ -265,7 +311,9 @@ describe('component values', () => {
 describe('look and operation', () => {
   it('starts in the system theme and switches with the dark mode switch', async () => {
     const dark = await openPage({ colorScheme: 'dark' });
-    await expect(dark.page.evaluate(() => document.documentElement.dataset.theme)).resolves.toBe('dark');
+    await expect(dark.page.evaluate(() => document.documentElement.dataset.theme)).resolves.toBe(
+      'dark',
+    );
     await dark.page.close();
 
     const { page } = await openPage({ colorScheme: 'light' });
@@ -286,7 +334,8 @@ describe('look and operation', () => {
       page.evaluate(() => {
         let element: Element | null = document.activeElement;
         while (element?.shadowRoot?.activeElement) element = element.shadowRoot.activeElement;
-        const label = element?.closest('label')?.textContent ?? element?.getAttribute('aria-label') ?? '';
+        const label =
+          element?.closest('label')?.textContent ?? element?.getAttribute('aria-label') ?? '';
         return `${element?.tagName.toLowerCase()}:${label.trim() || element?.textContent?.trim()}`;
       });
     const tabTo = async (expected: RegExp) => {
@@ -303,24 +352,20 @@ describe('look and operation', () => {
     await page.keyboard.press('Tab'); // mode: AC is the default
     await page.keyboard.press('Tab'); // speed: slow → medium is the default
     expect(await focused()).toBe('input:Medium');
-    await page.keyboard.press('Tab');
-    await page.keyboard.press('ControlOrMeta+A');
-    await page.keyboard.type('500');
-    await page.keyboard.press('Tab');
-    await page.keyboard.press('ControlOrMeta+A');
-    await page.keyboard.type('10k');
-    await page.keyboard.press('Tab');
-    await page.keyboard.press('ControlOrMeta+A');
-    await page.keyboard.type('0.5');
-    await page.keyboard.press('Tab');
-    await page.keyboard.press('ControlOrMeta+A');
-    await page.keyboard.type('35');
+    // Impedance, frequency, level and temperature, each replacing the field's text.
+    for (const text of ['500', '10k', '0.5', '35']) {
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('ControlOrMeta+A');
+      await page.keyboard.type(text);
+    }
     await page.keyboard.press('Tab'); // DC bias: Off → Voltage
     await page.keyboard.press('ArrowDown');
     await page.keyboard.press('Tab'); // cable
     await page.keyboard.press('Space');
     await waitForText(page, 'accuracy', 'limits', WORKED_EXAMPLE.limits);
-    expect(await readFigures(page, 'accuracy', Object.keys(WORKED_EXAMPLE))).toEqual(WORKED_EXAMPLE);
+    expect(await readFigures(page, 'accuracy', Object.keys(WORKED_EXAMPLE))).toEqual(
+      WORKED_EXAMPLE,
+    );
     // The focused control shows a focus ring.
     const outline = await page.evaluate(() => {
       let element: Element | null = document.activeElement;

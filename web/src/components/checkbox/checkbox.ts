@@ -1,5 +1,13 @@
 // SPDX-License-Identifier: MIT
-import { LitElement, controlStyles, css, customElement, html, property } from '../input/input';
+import {
+  LitElement,
+  emitChange,
+  controlStyles,
+  css,
+  customElement,
+  html,
+  property,
+} from '../input/input';
 
 /** A labelled checkbox. Sends `change` with `detail.checked`. */
 @customElement('lcr-checkbox')
@@ -38,7 +46,7 @@ export class LcrCheckbox extends LitElement {
   private onChange(event: Event): void {
     event.stopPropagation();
     this.checked = (event.target as HTMLInputElement).checked;
-    this.dispatchEvent(new CustomEvent('change', { detail: { checked: this.checked }, bubbles: true, composed: true }));
+    emitChange(this, { checked: this.checked });
   }
 }
 

@@ -74,7 +74,11 @@ export class LcrDarkModeSwitch extends LitElement {
   }
 
   protected override render() {
-    return html`<button role="switch" aria-checked=${this.dark ? 'true' : 'false'} @click=${this.toggle}>
+    return html`<button
+      role="switch"
+      aria-checked=${this.dark ? 'true' : 'false'}
+      @click=${this.toggle}
+    >
       <span class="track" aria-hidden="true"><span class="thumb"></span></span>
       <span>Dark mode</span>
     </button>`;

@@ -1,5 +1,14 @@
 // SPDX-License-Identifier: MIT
-import { LitElement, controlStyles, css, customElement, html, property, uniqueId } from '../input/input';
+import {
+  LitElement,
+  emitChange,
+  controlStyles,
+  css,
+  customElement,
+  html,
+  property,
+  uniqueId,
+} from '../input/input';
 
 /** One choice of a dropdown or a radio group. */
 export interface Choice {
@@ -45,7 +54,8 @@ export class LcrDropdown extends LitElement {
       <label class="label" for=${this.selectId}>${this.label}</label>
       <select id=${this.selectId} @change=${this.onChange}>
         ${this.options.map(
-          (o) => html`<option value=${o.value} ?selected=${o.value === this.value}>${o.label}</option>`,
+          (o) =>
+            html`<option value=${o.value} ?selected=${o.value === this.value}>${o.label}</option>`,
         )}
       </select>
     `;
@@ -54,7 +64,7 @@ export class LcrDropdown extends LitElement {
   private onChange(event: Event): void {
     event.stopPropagation();
     this.value = (event.target as HTMLSelectElement).value;
-    this.dispatchEvent(new CustomEvent('change', { detail: { value: this.value }, bubbles: true, composed: true }));
+    emitChange(this, { value: this.value });
   }
 }
 

@@ -50,7 +50,11 @@ export class LcrExpander extends LitElement {
 
   protected override render() {
     return html`
-      <button aria-expanded=${this.expanded ? 'true' : 'false'} aria-controls=${this.contentId} @click=${this.toggle}>
+      <button
+        aria-expanded=${this.expanded ? 'true' : 'false'}
+        aria-controls=${this.contentId}
+        @click=${this.toggle}
+      >
         <span class="chevron" aria-hidden="true">▸</span>${this.heading}
       </button>
       <div id=${this.contentId} class="content" ?hidden=${!this.expanded}><slot></slot></div>

@@ -37,6 +37,11 @@ export const controlStyles = css`
   }
 `;
 
+/** Sends `change` from a control with its new state, across shadow roots to the page. */
+export function emitChange<T>(control: HTMLElement, detail: T, type = 'change'): void {
+  control.dispatchEvent(new CustomEvent<T>(type, { detail, bubbles: true, composed: true }));
+}
+
 let nextId = 0;
 /** A document-unique id for wiring labels and descriptions inside a shadow root. */
 export function uniqueId(prefix: string): string {

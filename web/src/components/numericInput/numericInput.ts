@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-import { LcrInput, customElement, property } from '../input/input';
+import { LcrInput, customElement, emitChange, property } from '../input/input';
 import { formatEngineering, parseEngineering, stepLog125 } from '../../lib/arb_and_log';
 
 /** Sent on every edit: the number the text stands for, or null with the reason it is refused. */
@@ -44,7 +44,8 @@ export class LcrNumericInput extends LcrInput {
       const checked = this.check(this.value);
       this.error = typeof checked === 'number' ? '' : checked;
     }
-    if (changed.has('units') || changed.has('hideUnit')) this.unit = this.hideUnit ? '' : (this.units[0] ?? '');
+    if (changed.has('units') || changed.has('hideUnit'))
+      this.unit = this.hideUnit ? '' : (this.units[0] ?? '');
   }
 
   /** The value, or the reason the text is refused. */
@@ -58,7 +59,8 @@ export class LcrNumericInput extends LcrInput {
         ? `Must be greater than ${this.show(this.min, unit)}`
         : `Must be at least ${this.show(this.min, unit)}`;
     }
-    if (this.max !== undefined && v > this.max) return `Must be at most ${this.show(this.max, unit)}`;
+    if (this.max !== undefined && v > this.max)
+      return `Must be at most ${this.show(this.max, unit)}`;
     return v;
   }
 
@@ -95,18 +97,14 @@ export class LcrNumericInput extends LcrInput {
     if (this.max !== undefined) next = Math.min(next, this.max);
     if (this.min !== undefined && next < this.min) return;
     if (this.min !== undefined && this.minExclusive && next <= this.min) return;
-    this.value = this.prefixes ? formatEngineering(next, { separator: '', digits: 6 }) : String(next);
+    this.value = this.prefixes
+      ? formatEngineering(next, { separator: '', digits: 6 })
+      : String(next);
     this.announce(true);
   }
 
   private announce(stepped: boolean): void {
-    this.dispatchEvent(
-      new CustomEvent<NumericChange>('value-change', {
-        detail: { value: this.number, stepped },
-        bubbles: true,
-        composed: true,
-      }),
-    );
+    emitChange<NumericChange>(this, { value: this.number, stepped }, 'value-change');
   }
 }
 

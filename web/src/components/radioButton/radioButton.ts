@@ -1,5 +1,15 @@
 // SPDX-License-Identifier: MIT
-import { LitElement, controlStyles, css, customElement, html, nothing, property, uniqueId } from '../input/input';
+import {
+  LitElement,
+  emitChange,
+  controlStyles,
+  css,
+  customElement,
+  html,
+  nothing,
+  property,
+  uniqueId,
+} from '../input/input';
 import type { Choice } from '../dropdown/dropdown';
 
 /**
@@ -80,17 +90,18 @@ export class LcrRadioGroup extends LitElement {
       <legend class="label">${this.label}</legend>
       <div class="segments">
         ${this.options.map(
-          (o) => html`<label>
-            <input
-              type="radio"
-              name=${this.name}
-              value=${o.value}
-              .checked=${o.value === this.value}
-              @change=${this.onChange}
-            />
-            ${o.image ? html`<img src=${o.image} alt="" />` : nothing}
-            <span>${o.label}</span>
-          </label>`,
+          (o) =>
+            html`<label>
+              <input
+                type="radio"
+                name=${this.name}
+                value=${o.value}
+                .checked=${o.value === this.value}
+                @change=${this.onChange}
+              />
+              ${o.image ? html`<img src=${o.image} alt="" />` : nothing}
+              <span>${o.label}</span>
+            </label>`,
         )}
       </div>
     </fieldset>`;
@@ -99,7 +110,7 @@ export class LcrRadioGroup extends LitElement {
   private onChange(event: Event): void {
     event.stopPropagation();
     this.value = (event.target as HTMLInputElement).value;
-    this.dispatchEvent(new CustomEvent('change', { detail: { value: this.value }, bubbles: true, composed: true }));
+    emitChange(this, { value: this.value });
   }
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-import { LitElement, css, customElement, html, property } from '../input/input';
+import { LitElement, emitChange, css, customElement, html, property } from '../input/input';
 
 /** One tab: its panel is the child element whose `slot` attribute is `id`. */
 export interface TabInfo {
@@ -63,16 +63,17 @@ export class LcrTabs extends LitElement {
     return html`
       <div role="tablist" @keydown=${this.onKeyDown}>
         ${this.tabs.map(
-          (t) => html`<button
-            role="tab"
-            id="tab-${t.id}"
-            aria-selected=${t.id === this.selected ? 'true' : 'false'}
-            aria-controls="panel"
-            tabindex=${t.id === this.selected ? 0 : -1}
-            @click=${() => this.select(t.id)}
-          >
-            ${t.label}
-          </button>`,
+          (t) =>
+            html`<button
+              role="tab"
+              id="tab-${t.id}"
+              aria-selected=${t.id === this.selected ? 'true' : 'false'}
+              aria-controls="panel"
+              tabindex=${t.id === this.selected ? 0 : -1}
+              @click=${() => this.select(t.id)}
+            >
+              ${t.label}
+            </button>`,
         )}
       </div>
       <div role="tabpanel" id="panel" aria-labelledby="tab-${this.selected}">
@@ -89,13 +90,15 @@ export class LcrTabs extends LitElement {
     event.preventDefault();
     const next = this.tabs[(target + this.tabs.length) % this.tabs.length]!;
     this.select(next.id);
-    void this.updateComplete.then(() => this.renderRoot.querySelector<HTMLElement>(`#tab-${next.id}`)?.focus());
+    void this.updateComplete.then(() =>
+      this.renderRoot.querySelector<HTMLElement>(`#tab-${next.id}`)?.focus(),
+    );
   }
 
   private select(id: string): void {
     if (id === this.selected) return;
     this.selected = id;
-    this.dispatchEvent(new CustomEvent('tab-change', { detail: { id }, bubbles: true, composed: true }));
+    emitChange(this, { id }, 'tab-change');
   }
 }
 
