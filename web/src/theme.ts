@@ -74,9 +74,12 @@ html, body {
 }
 `;
 
-/** Puts the fonts and the theme colours into the document. */
+/**
+ * Puts the fonts and the theme colours into the document, as an adopted style sheet: the
+ * program's Content-Security-Policy refuses inline <style> elements.
+ */
 export function installTheme(): void {
-  const style = document.createElement('style');
-  style.textContent = `${fontFaces}\n${themes}`;
-  document.head.append(style);
+  const sheet = new CSSStyleSheet();
+  sheet.replaceSync(`${fontFaces}\n${themes}`);
+  document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
 }

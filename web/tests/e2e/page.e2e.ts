@@ -325,6 +325,12 @@ describe('look and operation', () => {
     await expect(toggle.getAttribute('aria-checked')).resolves.toBe('true');
     await expect(page.evaluate(() => document.documentElement.dataset.theme)).resolves.toBe('dark');
     await expect(background()).resolves.toBe('rgb(14, 19, 26)');
+    // The page's own fonts, from the page's own files.
+    const inter = await page.evaluate(async () => {
+      await document.fonts.ready;
+      return document.fonts.check('600 16px Inter') && document.fonts.check('400 16px Inter');
+    });
+    expect(inter).toBe(true);
     await page.close();
   });
 
