@@ -79,7 +79,15 @@ html, body {
  * program's Content-Security-Policy refuses inline <style> elements.
  */
 export function installTheme(): void {
+  const text = `${fontFaces}\n${themes}`;
+  if (document.adoptedStyleSheets === undefined) {
+    // An older engine: a style element, which then needs a policy that allows it.
+    const style = document.createElement('style');
+    style.textContent = text;
+    document.head.append(style);
+    return;
+  }
   const sheet = new CSSStyleSheet();
-  sheet.replaceSync(`${fontFaces}\n${themes}`);
+  sheet.replaceSync(text);
   document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
 }
