@@ -92,7 +92,7 @@ const VOLT_UNITS = ['V'];
 const CELSIUS_UNITS = ['°C', 'C'];
 
 type Figures = Extract<CalculationResult, { defined: true }>;
-type Status = 'pending' | 'ok' | 'out-of-spec' | 'stale' | 'error';
+type Status = 'pending' | 'ok' | 'out-of-spec' | 'stale' | 'invalid' | 'error';
 type ComponentKind = 'cap' | 'ind';
 
 interface AccuracyView {
@@ -397,7 +397,7 @@ export class LcrApp extends LitElement {
     const f = view.status === 'out-of-spec' ? undefined : view.figures;
     return html`<section
       aria-labelledby="accuracy-heading"
-      class=${view.status === 'stale' ? 'stale' : ''}
+      class=${view.status === 'stale' || view.status === 'error' ? 'stale' : ''}
     >
       <h2 id="accuracy-heading">Accuracy</h2>
       ${this.banner(view.status, view.hints, view.message)}
@@ -472,7 +472,7 @@ export class LcrApp extends LitElement {
     const name = this.kind === 'cap' ? 'Capacitance limits' : 'Inductance limits';
     return html`<section
       aria-labelledby="component-result-heading"
-      class=${view.status === 'stale' ? 'stale' : ''}
+      class=${view.status === 'stale' || view.status === 'error' ? 'stale' : ''}
     >
       <h2 id="component-result-heading">Impedance and accuracy</h2>
       ${this.banner(view.status, view.hints, view.message)}
@@ -531,6 +531,10 @@ export class LcrApp extends LitElement {
       case 'stale':
         return html`<div class="banner stale" role="status">
           Showing the last result: correct the marked field to recalculate
+        </div>`;
+      case 'invalid':
+        return html`<div class="banner stale" role="status">
+          Correct the marked field to calculate
         </div>`;
       case 'out-of-spec':
         return html`<div class="banner out-of-spec" role="status">
@@ -633,7 +637,7 @@ export class LcrApp extends LitElement {
     const request = ++this.accuracyRequest;
     const { imp, freq, test_volt, temperature } = this.numbers;
     if (imp === null || freq === null || test_volt === null || temperature === null) {
-      this.accuracy = { ...this.accuracy, status: this.accuracy.figures ? 'stale' : 'pending' };
+      this.accuracy = { ...this.accuracy, status: this.accuracy.figures ? 'stale' : 'invalid' };
       return;
     }
     const point = {
@@ -678,7 +682,7 @@ export class LcrApp extends LitElement {
     if (value === null || f === null || test_volt === null || temperature === null) {
       this.component = {
         ...this.component,
-        status: this.component.reactance !== undefined ? 'stale' : 'pending',
+        status: this.component.reactance !== undefined ? 'stale' : 'invalid',
       };
       return;
     }
