@@ -2,6 +2,7 @@
 // Starts the real program's browser back-end and Debian's Chromium for the end-to-end tests.
 import { type ChildProcess, spawn } from 'node:child_process';
 import { accessSync, constants, mkdirSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 
@@ -83,7 +84,7 @@ export async function startProgram(): Promise<Program> {
 
 /** Where screenshots go: LCR_SCREENSHOTS (the build tree under ctest) or a temporary folder. */
 export function screenshotDir(): string {
-  const dir = process.env.LCR_SCREENSHOTS ?? path.join(process.cwd(), 'screenshots');
+  const dir = process.env.LCR_SCREENSHOTS ?? path.join(os.tmpdir(), 'lcr-accuracy-screenshots');
   mkdirSync(dir, { recursive: true });
   return dir;
 }
