@@ -438,11 +438,16 @@ export class LcrApp extends LitElement {
           ${this.radio('Component', COMPONENTS, this.kind, (v) => (this.kind = v as ComponentKind))}
         </div>
         <div class="row wide">
-          ${this.numeric('value', this.kind === 'cap' ? 'Capacitance' : 'Inductance', [unit], {
-            prefixes: false,
-            min: 0,
-            hideUnit: true,
-          })}
+          ${this.numeric(
+            'value',
+            this.kind === 'cap' ? 'Capacitance' : 'Inductance',
+            spellings(unit),
+            {
+              prefixes: false,
+              min: 0,
+              hideUnit: true,
+            },
+          )}
           <lcr-dropdown
             label="Unit"
             .options=${units.map(([u]) => ({ value: u, label: u }))}
@@ -740,6 +745,13 @@ export class LcrApp extends LitElement {
       this.component = { status: 'error', message: describe(error) };
     }
   }
+}
+
+/** A unit as typed: "µF" also as "uF" or with the Greek mu, which keyboards give more often. */
+function spellings(unit: string): string[] {
+  return unit.includes('\u00b5')
+    ? [unit, unit.replace('\u00b5', 'u'), unit.replace('\u00b5', '\u03bc')]
+    : [unit];
 }
 
 /** A failure as the user reads it. */

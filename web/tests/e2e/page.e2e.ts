@@ -228,9 +228,9 @@ describe('component values', () => {
       reactance: '159.155 Ω',
     },
     {
-      name: 'capacitor 100 µF at 50 Hz',
+      name: 'capacitor 100 µF at 50 Hz, typed as "100 uF"',
       kind: 'Capacitor',
-      value: '100',
+      value: '100 uF',
       unit: 'µF',
       freq: '50',
       reactance: '31.831 Ω',
