@@ -85,6 +85,7 @@ const browser = await chromium.launch({
 });
 const firstResult = [];
 const update = [];
+const step = [];
 try {
   for (let run = 0; run < RUNS; run++) {
     const page = await browser.newPage({
@@ -129,6 +130,23 @@ try {
         return marks[marks.length - 1].startTime - window.lastKey;
       }, MARK),
     );
+
+    // A step with the arrow key wants no pause: from the key to the answer.
+    const marksBeforeStep = await page.evaluate(
+      (mark) => performance.getEntriesByName(mark).length,
+      MARK,
+    );
+    await page.getByLabel("Frequency").press("ArrowUp");
+    await page.waitForFunction(
+      ([mark, n]) => performance.getEntriesByName(mark).length > n,
+      [MARK, marksBeforeStep],
+    );
+    step.push(
+      await page.evaluate((mark) => {
+        const marks = performance.getEntriesByName(mark);
+        return marks[marks.length - 1].startTime - window.lastKey;
+      }, MARK),
+    );
     await page.close();
   }
 } finally {
@@ -152,6 +170,7 @@ console.log(
   `last keystroke to updated result: ${show(update)}; beyond the ${DEBOUNCE_MS} ms debounce: ` +
     `${show(beyond)} (goal ${GOALS.updateBeyondDebounceMs} ms)`,
 );
+console.log(`arrow-key step to updated result: ${show(step)}`);
 console.log(
   `script without maps: ${(scriptBytes / 1024).toFixed(1)} KiB in ${scripts.length} bundles ` +
     `(goal ${GOALS.scriptKiB} KiB)`,
