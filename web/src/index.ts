@@ -769,6 +769,10 @@ declare global {
 }
 
 installTheme();
+// The icons are tiny; fetching them now keeps the warning from appearing without its sign.
+for (const url of [warningImage, capacitorImage, inductorImage, pelkarImage, quorinImage]) {
+  new Image().src = url;
+}
 const icon = document.createElement('link');
 icon.rel = 'icon';
 icon.href = logoImage;

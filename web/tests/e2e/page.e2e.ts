@@ -409,6 +409,13 @@ describe('look and operation', () => {
     await page.getByRole('radio', { name: 'PELKAR' }).check();
     await page.getByLabel('Frequency').fill('500k');
     await page.locator('#accuracy-figures[data-status="out-of-spec"]').waitFor();
+    await expect
+      .poll(() =>
+        page
+          .locator('.banner.out-of-spec img')
+          .evaluate((img: HTMLImageElement) => img.complete && img.naturalWidth),
+      )
+      .toBe(64);
     await page.screenshot({ path: path.join(screenshotDir(), `${name}-out-of-spec.png`) });
     expect(problems).toEqual([]);
     await page.close();
