@@ -2,25 +2,20 @@
 // Page benchmark (not a test): page load to first result, a changed input to the updated result,
 // and the total script size without source maps, in Chromium against the real program.
 // Run: LCR_PROGRAM=build/default/app/lcr-accuracy node bench/page/page_bench.mjs [runs]
-import { spawn } from "node:child_process";
-import { accessSync, constants, readdirSync, statSync } from "node:fs";
-import { createRequire } from "node:module";
-import path from "node:path";
-import { createInterface } from "node:readline";
-import { fileURLToPath } from "node:url";
+import { spawn } from 'node:child_process';
+import { accessSync, constants, readdirSync, statSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
 
-const root = path.resolve(
-  path.dirname(fileURLToPath(import.meta.url)),
-  "../..",
-);
-const web = path.join(root, "web");
-const { chromium } = createRequire(path.join(web, "package.json"))(
-  "playwright-core",
-);
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const web = path.join(root, 'web');
+const { chromium } = createRequire(path.join(web, 'package.json'))('playwright-core');
 
 const RUNS = Number(process.argv[2] ?? 10);
 const DEBOUNCE_MS = 150; // as in web/src/index.ts
-const MARK = "lcr-accuracy-result";
+const MARK = 'lcr-accuracy-result';
 const GOALS = {
   firstResultMs: 300,
   updateBeyondDebounceMs: 50,
@@ -28,11 +23,8 @@ const GOALS = {
 };
 
 function findChromium() {
-  const dirs = (process.env.PATH ?? "").split(path.delimiter);
-  for (const candidate of [
-    process.env.CHROMIUM,
-    ...dirs.map((d) => path.join(d, "chromium")),
-  ]) {
+  const dirs = (process.env.PATH ?? '').split(path.delimiter);
+  for (const candidate of [process.env.CHROMIUM, ...dirs.map((d) => path.join(d, 'chromium'))]) {
     if (!candidate) continue;
     try {
       accessSync(candidate, constants.X_OK);
@@ -41,46 +33,52 @@ function findChromium() {
       // next
     }
   }
-  throw new Error("No chromium on PATH; set CHROMIUM");
+  throw new Error('No chromium on PATH; set CHROMIUM');
 }
 
 async function startProgram() {
   const program = process.env.LCR_PROGRAM;
-  if (!program)
-    throw new Error("Set LCR_PROGRAM to the lcr-accuracy executable");
-  const child = spawn(
-    program,
-    ["--backend", "browser", "--no-open", "--port", "0"],
-    {
-      stdio: ["ignore", "pipe", "ignore"],
-    },
-  );
+  if (!program) throw new Error('Set LCR_PROGRAM to the lcr-accuracy executable');
+  const child = spawn(program, ['--backend', 'browser', '--no-open', '--port', '0'], {
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
   const url = await new Promise((resolve, reject) => {
-    child.once("exit", (code) =>
-      reject(new Error(`program ended with ${code}`)),
-    );
-    createInterface({ input: child.stdout }).on("line", (line) => {
+    child.once('exit', (code) => reject(new Error(`program ended with ${code}`)));
+    createInterface({ input: child.stdout }).on('line', (line) => {
       const match = /http:\/\/127\.0\.0\.1:\d+\/\S*/.exec(line);
       if (match) resolve(match[0]);
     });
   });
-  return { url, stop: () => child.kill("SIGTERM") };
+  return { url, stop: () => child.kill('SIGTERM') };
+}
+
+/** Runs `act` and answers the time from its last keystroke to the next answer on screen. */
+async function timeToAnswer(page, act) {
+  const before = await page.evaluate((mark) => performance.getEntriesByName(mark).length, MARK);
+  await act();
+  await page.waitForFunction(
+    ([mark, n]) => performance.getEntriesByName(mark).length > n,
+    [MARK, before],
+  );
+  return page.evaluate((mark) => {
+    const marks = performance.getEntriesByName(mark);
+    return marks[marks.length - 1].startTime - window.lastKey;
+  }, MARK);
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const show = (xs) =>
-  `median ${median(xs).toFixed(1)} ms, max ${Math.max(...xs).toFixed(1)} ms`;
+const show = (xs) => `median ${median(xs).toFixed(1)} ms, max ${Math.max(...xs).toFixed(1)} ms`;
 
 const program = await startProgram();
 const browser = await chromium.launch({
   executablePath: findChromium(),
   args: [
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    "--no-first-run",
-    "--disable-gpu",
-    "--disable-quic",
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--no-first-run',
+    '--disable-gpu',
+    '--disable-quic',
   ],
 });
 const firstResult = [];
@@ -92,61 +90,23 @@ try {
       viewport: { width: 1500, height: 1005 },
     });
     await page.goto(program.url);
-    await page.waitForFunction(
-      (mark) => performance.getEntriesByName(mark).length > 0,
-      MARK,
-    );
+    await page.waitForFunction((mark) => performance.getEntriesByName(mark).length > 0, MARK);
     // Marks and navigation share the time origin: the mark's time is the time since navigation.
     firstResult.push(
-      await page.evaluate(
-        (mark) => performance.getEntriesByName(mark)[0].startTime,
-        MARK,
-      ),
+      await page.evaluate((mark) => performance.getEntriesByName(mark)[0].startTime, MARK),
     );
 
-    const field = page.getByLabel("Impedance |Z|");
+    const field = page.getByLabel('Impedance |Z|');
     await field.click();
     await page.evaluate(() => {
       window.lastKey = 0;
-      document.addEventListener(
-        "keydown",
-        () => (window.lastKey = performance.now()),
-        true,
-      );
+      document.addEventListener('keydown', () => (window.lastKey = performance.now()), true);
     });
-    const marksBefore = await page.evaluate(
-      (mark) => performance.getEntriesByName(mark).length,
-      MARK,
-    );
-    await field.press("ControlOrMeta+A");
-    await field.pressSequentially("2.2k", { delay: 30 }); // one request, after the pause
-    await page.waitForFunction(
-      ([mark, n]) => performance.getEntriesByName(mark).length > n,
-      [MARK, marksBefore],
-    );
-    update.push(
-      await page.evaluate((mark) => {
-        const marks = performance.getEntriesByName(mark);
-        return marks[marks.length - 1].startTime - window.lastKey;
-      }, MARK),
-    );
-
-    // A step with the arrow key wants no pause: from the key to the answer.
-    const marksBeforeStep = await page.evaluate(
-      (mark) => performance.getEntriesByName(mark).length,
-      MARK,
-    );
-    await page.getByLabel("Frequency").press("ArrowUp");
-    await page.waitForFunction(
-      ([mark, n]) => performance.getEntriesByName(mark).length > n,
-      [MARK, marksBeforeStep],
-    );
-    step.push(
-      await page.evaluate((mark) => {
-        const marks = performance.getEntriesByName(mark);
-        return marks[marks.length - 1].startTime - window.lastKey;
-      }, MARK),
-    );
+    await field.press('ControlOrMeta+A');
+    // Typed: one request, after the pause.
+    update.push(await timeToAnswer(page, () => field.pressSequentially('2.2k', { delay: 30 })));
+    // A step with the arrow key wants no pause.
+    step.push(await timeToAnswer(page, () => page.getByLabel('Frequency').press('ArrowUp')));
     await page.close();
   }
 } finally {
@@ -154,18 +114,11 @@ try {
   program.stop();
 }
 
-const scripts = readdirSync(path.join(web, "dist")).filter((f) =>
-  f.endsWith(".bundle.js"),
-);
-const scriptBytes = scripts.reduce(
-  (sum, f) => sum + statSync(path.join(web, "dist", f)).size,
-  0,
-);
+const scripts = readdirSync(path.join(web, 'dist')).filter((f) => f.endsWith('.bundle.js'));
+const scriptBytes = scripts.reduce((sum, f) => sum + statSync(path.join(web, 'dist', f)).size, 0);
 const beyond = update.map((t) => t - DEBOUNCE_MS);
 console.log(`runs: ${RUNS}`);
-console.log(
-  `page load to first result: ${show(firstResult)} (goal ${GOALS.firstResultMs} ms)`,
-);
+console.log(`page load to first result: ${show(firstResult)} (goal ${GOALS.firstResultMs} ms)`);
 console.log(
   `last keystroke to updated result: ${show(update)}; beyond the ${DEBOUNCE_MS} ms debounce: ` +
     `${show(beyond)} (goal ${GOALS.updateBeyondDebounceMs} ms)`,
