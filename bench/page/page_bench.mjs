@@ -2,12 +2,12 @@
 // Page benchmark (not a test): page load to first result, a changed input to the updated result,
 // and the total script size without source maps, in Chromium against the real program.
 // Run: LCR_PROGRAM=build/default/app/lcr-accuracy node bench/page/page_bench.mjs [runs]
-import { spawn } from 'node:child_process';
-import { accessSync, constants, readdirSync, statSync } from 'node:fs';
+import { readdirSync, statSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
-import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
+
+import { CHROMIUM_FLAGS, findChromium, startProgram } from '../../web/tests/e2e/launch.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const web = path.join(root, 'web');
@@ -21,36 +21,6 @@ const GOALS = {
   updateBeyondDebounceMs: 50,
   scriptKiB: 150,
 };
-
-function findChromium() {
-  const dirs = (process.env.PATH ?? '').split(path.delimiter);
-  for (const candidate of [process.env.CHROMIUM, ...dirs.map((d) => path.join(d, 'chromium'))]) {
-    if (!candidate) continue;
-    try {
-      accessSync(candidate, constants.X_OK);
-      return candidate;
-    } catch {
-      // next
-    }
-  }
-  throw new Error('No chromium on PATH; set CHROMIUM');
-}
-
-async function startProgram() {
-  const program = process.env.LCR_PROGRAM;
-  if (!program) throw new Error('Set LCR_PROGRAM to the lcr-accuracy executable');
-  const child = spawn(program, ['--backend', 'browser', '--no-open', '--port', '0'], {
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
-  const url = await new Promise((resolve, reject) => {
-    child.once('exit', (code) => reject(new Error(`program ended with ${code}`)));
-    createInterface({ input: child.stdout }).on('line', (line) => {
-      const match = /http:\/\/127\.0\.0\.1:\d+\/\S*/.exec(line);
-      if (match) resolve(match[0]);
-    });
-  });
-  return { url, stop: () => child.kill('SIGTERM') };
-}
 
 /** Runs `act` and answers the time from its last keystroke to the next answer on screen. */
 async function timeToAnswer(page, act) {
@@ -72,14 +42,7 @@ const show = (xs) => `median ${median(xs).toFixed(1)} ms, max ${Math.max(...xs).
 const program = await startProgram();
 const browser = await chromium.launch({
   executablePath: findChromium(),
-  args: [
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    '--no-first-run',
-    '--disable-gpu',
-    '--disable-quic',
-  ],
+  args: CHROMIUM_FLAGS,
 });
 const firstResult = [];
 const update = [];
@@ -111,7 +74,7 @@ try {
   }
 } finally {
   await browser.close();
-  program.stop();
+  await program.stop();
 }
 
 const scripts = readdirSync(path.join(web, 'dist')).filter((f) => f.endsWith('.bundle.js'));
