@@ -24,7 +24,7 @@ export const FIGURE_KEYS = [
 ] as const;
 export type FigureKey = (typeof FIGURE_KEYS)[number];
 
-/** The answer of `calculation`: seven numbers, or the failure record (settings out of spec). */
+/** The answer of `calculation`: seven numbers, or the failure record (settings the instrument does not specify). */
 export type CalculationResult =
   ({ defined: true } & Record<FigureKey, number>) | { defined: false };
 
@@ -125,7 +125,7 @@ function toLimits(value: unknown): ComponentLimits {
   return { lower: expectNumber(record.lower, 'lower'), upper: expectNumber(record.upper, 'upper') };
 }
 
-/** The accuracy statement for one measurement point; never fails for settings out of spec. */
+/** The accuracy statement for one measurement point; never fails for settings the instrument does not specify. */
 export async function calculation(
   device: Device,
   src_imp: SourceImpedance,

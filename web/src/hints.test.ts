@@ -29,11 +29,15 @@ describe('outOfSpecHints', () => {
       settings: { src_imp: '10R', imp: 50, freq: 2e6 },
       hints: ['The 10 Ω source is specified up to 1 MHz.'],
     },
-    { name: 'below 4 Hz', settings: { freq: 3.9 }, hints: ['The specification starts at 4 Hz.'] },
+    {
+      name: 'below 4 Hz',
+      settings: { freq: 3.9 },
+      hints: ['The instrument is specified from 4 Hz.'],
+    },
     {
       name: 'a level of 0 V',
       settings: { test_volt: 0 },
-      hints: ['A test signal level of 0 V has no specification.'],
+      hints: ['A test signal level of 0 V is not specified.'],
     },
     {
       name: 'a level above 10 V',
@@ -65,7 +69,7 @@ describe('outOfSpecHints', () => {
       settings: { device: 'PELKAR', freq: 1e6, test_volt: 0 },
       hints: [
         'PELKAR is specified up to 300 kHz at the 100 Ω source; QUORIN reaches 10 MHz.',
-        'A test signal level of 0 V has no specification.',
+        'A test signal level of 0 V is not specified.',
       ],
     },
     {

@@ -50,7 +50,7 @@ export function outOfSpecHints(p: PointSettings): string[] {
     } else if (p.src_imp === '10R' && p.freq > MAX_FREQUENCY_10R) {
       hints.push('The 10 Ω source is specified up to 1 MHz.');
     }
-    if (p.freq < MIN_FREQUENCY) hints.push('The specification starts at 4 Hz.');
+    if (p.freq < MIN_FREQUENCY) hints.push('The instrument is specified from 4 Hz.');
     const [low, beyond, span] = AC_IMPEDANCE[p.src_imp];
     if (p.imp < low || p.imp >= beyond) {
       hints.push(`At the ${source} source the impedance must lie ${span}.`);
@@ -62,7 +62,7 @@ export function outOfSpecHints(p: PointSettings): string[] {
       hints.push(`At the ${source} source the resistance must lie ${span}.`);
     }
   }
-  if (p.test_volt === 0) hints.push('A test signal level of 0 V has no specification.');
+  if (p.test_volt === 0) hints.push('A test signal level of 0 V is not specified.');
   if (p.test_volt > MAX_LEVEL) hints.push('The test signal level is specified up to 10 V.');
   if (hints.length === 0) {
     hints.push(

@@ -129,7 +129,7 @@ describe('impedance accuracy', () => {
     {
       name: 'a test signal level of 0 V',
       settings: async (page: Page) => page.getByLabel('Test signal level').fill('0'),
-      hint: 'A test signal level of 0 V has no specification.',
+      hint: 'A test signal level of 0 V is not specified.',
     },
     {
       name: 'a DC resistance above 100 MΩ',
