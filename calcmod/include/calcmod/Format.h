@@ -43,7 +43,7 @@ double roundThroughText(double x, int decimals);
 /// Rounds to `decimals` (0 or more) digits on the exact binary value of `x`, halves to even: the
 /// double nearest the closest `decimals`-digit decimal (0.125 -> 0.12, 999.1985 -> 999.198).
 /// Non-finite values and whole values too large to carry a fraction come back unchanged.
-inline double roundHalfEven(double x, int decimals) {
+[[gnu::always_inline]] inline double roundHalfEven(double x, int decimals) {
   if (decimals < 0 || decimals >= static_cast<int>(std::size(detail::kPow10))) {
     return detail::roundThroughText(x, decimals);
   }
