@@ -67,7 +67,7 @@ LimitAngles limitAngles(double pha_acc) {
   return {(kRightAngle + pha_acc) * kRadiansPerDegree, (kRightAngle - pha_acc) * kRadiansPerDegree};
 }
 
-// The calculation on the model's non-throwing rules: a point outside the specification is an
+// The calculation on the model's non-throwing rules: a point outside the specified range is an
 // everyday answer here, and must cost no more than one inside it.
 CalculationResult calculate(std::string_view device, std::string_view src_imp, double z, double f,
                             double v, std::string_view speed, std::string_view cable,

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import { describe, expect, it } from 'vitest';
 
-import { type PointSettings, outOfSpecHints } from './hints';
+import { type PointSettings, outOfRangeHints } from './hints';
 
 const BASE: PointSettings = {
   device: 'QUORIN',
@@ -12,7 +12,7 @@ const BASE: PointSettings = {
   test_volt: 1,
 };
 
-describe('outOfSpecHints', () => {
+describe('outOfRangeHints', () => {
   it.each([
     {
       name: 'PELKAR above 300 kHz at the 100 Ω source',
@@ -82,7 +82,7 @@ describe('outOfSpecHints', () => {
   ] as { name: string; settings: Partial<PointSettings>; hints: string[] }[])(
     '$name',
     ({ settings, hints }) => {
-      expect(outOfSpecHints({ ...BASE, ...settings })).toEqual(hints);
+      expect(outOfRangeHints({ ...BASE, ...settings })).toEqual(hints);
     },
   );
 });

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Why a point may lie outside the instrument's specification: the common causes, told from the
+// Why a point may lie outside the instrument's specified range: the common causes, told from the
 // settings alone, for the page to show beside the failure record.
 import type { Device, Mode, SourceImpedance } from './bridge';
 
@@ -39,7 +39,7 @@ const SOURCE_NAME: Record<SourceImpedance, string> = { '100R': '100 Ω', '10R': 
  * The hints that apply to a point the service answered with the failure record, most specific
  * first; one general hint when none of the common causes applies.
  */
-export function outOfSpecHints(p: PointSettings): string[] {
+export function outOfRangeHints(p: PointSettings): string[] {
   const hints: string[] = [];
   const source = SOURCE_NAME[p.src_imp];
   if (p.mode === 'AC') {

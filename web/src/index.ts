@@ -35,7 +35,7 @@ import {
 import type { Choice } from './components/dropdown/dropdown';
 import { LitElement, css, customElement, html, nothing, state } from './components/input/input';
 import type { NumericChange } from './components/numericInput/numericInput';
-import { outOfSpecHints } from './hints';
+import { outOfRangeHints } from './hints';
 import { formatEngineering, formatFixed, prefixExponentFor } from './lib/arb_and_log';
 import { installTheme } from './theme';
 
@@ -92,7 +92,7 @@ const VOLT_UNITS = ['V'];
 const CELSIUS_UNITS = ['°C', 'C'];
 
 type Figures = Extract<CalculationResult, { defined: true }>;
-type Status = 'pending' | 'ok' | 'out-of-spec' | 'stale' | 'invalid' | 'error';
+type Status = 'pending' | 'ok' | 'out-of-range' | 'stale' | 'invalid' | 'error';
 type ComponentKind = 'cap' | 'ind';
 
 interface AccuracyView {
@@ -243,7 +243,7 @@ export class LcrApp extends LitElement {
       border-color: var(--ok);
       color: var(--ok);
     }
-    .banner.out-of-spec {
+    .banner.out-of-range {
       background: var(--warn-bg);
       border: 2px solid var(--warn-border);
       color: var(--warn-text);
@@ -394,7 +394,7 @@ export class LcrApp extends LitElement {
 
   private renderAccuracy() {
     const view = this.accuracy;
-    const f = view.status === 'out-of-spec' ? undefined : view.figures;
+    const f = view.status === 'out-of-range' ? undefined : view.figures;
     return html`<section
       aria-labelledby="accuracy-heading"
       class=${view.status === 'stale' || view.status === 'error' ? 'stale' : ''}
@@ -470,7 +470,7 @@ export class LcrApp extends LitElement {
 
   private renderComponent() {
     const view = this.component;
-    const ok = view.status !== 'out-of-spec' && view.status !== 'error';
+    const ok = view.status !== 'out-of-range' && view.status !== 'error';
     const f = ok ? view.figures : undefined;
     const sorted =
       view.limits && ok ? [view.limits.lower, view.limits.upper].sort((a, b) => a - b) : undefined;
@@ -529,7 +529,7 @@ export class LcrApp extends LitElement {
     switch (status) {
       case 'ok':
         return html`<div class="banner ok" role="status">
-          Within the instrument's specification
+          Within the instrument's specified range
         </div>`;
       case 'pending':
         return html`<div class="banner pending" role="status">Calculating…</div>`;
@@ -541,11 +541,11 @@ export class LcrApp extends LitElement {
         return html`<div class="banner stale" role="status">
           Correct the marked field to calculate
         </div>`;
-      case 'out-of-spec':
-        return html`<div class="banner out-of-spec" role="status">
+      case 'out-of-range':
+        return html`<div class="banner out-of-range" role="status">
           <img src=${warningImage} alt="" />
           <div>
-            <strong>Outside the instrument's specification</strong>
+            <strong>Outside the instrument's specified range</strong>
             <ul>
               ${(hints ?? []).map((h) => html`<li>${h}</li>`)}
             </ul>
@@ -669,7 +669,7 @@ export class LcrApp extends LitElement {
       if (request !== this.accuracyRequest) return;
       this.accuracy = result.defined
         ? { status: 'ok', figures: result, imp }
-        : { ...this.accuracy, status: 'out-of-spec', hints: outOfSpecHints(point) };
+        : { ...this.accuracy, status: 'out-of-range', hints: outOfRangeHints(point) };
       // A user-timing mark when the answer is on screen, for the page benchmark.
       await this.updateComplete;
       performance.mark(RESULT_MARK);
@@ -720,7 +720,7 @@ export class LcrApp extends LitElement {
           freq: f,
           test_volt,
         };
-        this.component = { status: 'out-of-spec', reactance, hints: outOfSpecHints(point) };
+        this.component = { status: 'out-of-range', reactance, hints: outOfRangeHints(point) };
         return;
       }
       const limits = cap

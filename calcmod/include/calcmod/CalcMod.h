@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The accuracy model: the instrument's specification tables and the rules that turn
+// The accuracy model: the instrument's accuracy tables and the rules that turn
 // measurement settings into accuracy figures.
 #pragma once
 

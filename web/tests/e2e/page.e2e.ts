@@ -99,7 +99,7 @@ describe('impedance accuracy', () => {
       WORKED_EXAMPLE,
     );
     await expect(page.getByRole('status').first().textContent()).resolves.toContain(
-      "Within the instrument's specification",
+      "Within the instrument's specified range",
     );
     expect(problems).toEqual([]);
     await page.close();
@@ -139,12 +139,12 @@ describe('impedance accuracy', () => {
       },
       hint: 'DC resistance is specified up to 100 MΩ.',
     },
-  ])('marks $name as outside the specification', async ({ settings, hint }) => {
+  ])('marks $name as outside the specified range', async ({ settings, hint }) => {
     const { page } = await openPage();
     await settings(page);
-    await page.locator('#accuracy-figures[data-status="out-of-spec"]').waitFor();
-    const banner = page.locator('.banner.out-of-spec').first();
-    await expect(banner.textContent()).resolves.toContain("Outside the instrument's specification");
+    await page.locator('#accuracy-figures[data-status="out-of-range"]').waitFor();
+    const banner = page.locator('.banner.out-of-range').first();
+    await expect(banner.textContent()).resolves.toContain("Outside the instrument's specified range");
     await expect(banner.textContent()).resolves.toContain(hint);
     expect(await readFigures(page, 'accuracy', ['imp_acc', 'limits'])).toEqual({
       imp_acc: '—',
@@ -408,15 +408,15 @@ describe('look and operation', () => {
     await page.getByRole('tab', { name: 'Impedance accuracy' }).click();
     await page.getByRole('radio', { name: 'PELKAR' }).check();
     await page.getByLabel('Frequency').fill('500k');
-    await page.locator('#accuracy-figures[data-status="out-of-spec"]').waitFor();
+    await page.locator('#accuracy-figures[data-status="out-of-range"]').waitFor();
     await expect
       .poll(() =>
         page
-          .locator('.banner.out-of-spec img')
+          .locator('.banner.out-of-range img')
           .evaluate((img: HTMLImageElement) => img.complete && img.naturalWidth),
       )
       .toBe(64);
-    await page.screenshot({ path: path.join(screenshotDir(), `${name}-out-of-spec.png`) });
+    await page.screenshot({ path: path.join(screenshotDir(), `${name}-out-of-range.png`) });
     expect(problems).toEqual([]);
     await page.close();
   });

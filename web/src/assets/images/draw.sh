@@ -27,7 +27,7 @@ tile capacitor '#1d4ed8' -draw 'line 6,32 27,32' -draw 'line 37,32 58,32' \
 # Inductor symbol: four loops between leads.
 tile inductor '#1d4ed8' -draw 'line 4,36 12,36' -draw 'line 52,36 60,36' \
   -draw 'path "M 12,36 C 12,18 22,18 22,36 C 22,18 32,18 32,36 C 32,18 42,18 42,36 C 42,18 52,18 52,36"'
-# Outside the instrument's specification: a warning triangle.
+# Outside the instrument's specified range: a warning triangle.
 convert -size 64x64 xc:none -fill '#b45309' -stroke '#b45309' -strokewidth 6 \
   -draw 'polygon 32,6 60,56 4,56' -stroke white -strokewidth 6 -draw 'line 32,22 32,40' \
   -fill white -stroke none -draw 'circle 32,49 32,45.5' -strip PNG32:warning.png
