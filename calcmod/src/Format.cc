@@ -3,7 +3,6 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -11,53 +10,9 @@
 namespace calcmod {
 namespace {
 
-// Decimal exponents outside [kMinFixedExponent, kMaxFixedExponent) switch to exponent form.
-constexpr int kMinFixedExponent = -4;
-constexpr int kMaxFixedExponent = 16;
-
 std::string nonFinite(double x) {
   if (std::isnan(x)) return "nan";
   return x < 0 ? "-inf" : "inf";
-}
-
-// Shortest round-trip digits of |x| and the decimal exponent of the first digit.
-struct Shortest {
-  std::string digits;
-  int exponent;
-};
-
-Shortest shortestDigits(double magnitude) {
-  std::array<char, 32> buf;
-  auto [end, ec] =
-      std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::scientific);
-  (void)ec;  // 32 characters hold every double in scientific form
-  std::string_view text(buf.data(), static_cast<std::size_t>(end - buf.data()));
-  const std::size_t e = text.find('e');
-  Shortest out{std::string(1, text[0]), 0};
-  if (e > 2) out.digits.append(text.substr(2, e - 2));
-  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
-                  out.exponent);
-  return out;
-}
-
-std::string layOut(double x, bool keepPointZero) {
-  if (!std::isfinite(x)) return nonFinite(x);
-  std::string out = std::signbit(x) ? "-" : "";
-  if (x == 0) return out + (keepPointZero ? "0.0" : "0");
-
-  const auto [digits, exp] = shortestDigits(std::fabs(x));
-  const int count = static_cast<int>(digits.size());
-  if (exp < kMinFixedExponent || exp >= kMaxFixedExponent) {
-    out += digits[0];
-    if (count > 1) out.append(".").append(digits, 1);
-    return out + fmt::format("e{}{:02d}", exp < 0 ? '-' : '+', std::abs(exp));
-  }
-  if (exp < 0) return out.append("0.").append(static_cast<std::size_t>(-exp - 1), '0') + digits;
-  if (exp + 1 >= count) {
-    out.append(digits).append(static_cast<std::size_t>(exp + 1 - count), '0');
-    return keepPointZero ? out + ".0" : out;
-  }
-  return out.append(digits, 0, exp + 1).append(".").append(digits, exp + 1);
 }
 
 }  // namespace
@@ -76,9 +31,15 @@ double roundThroughText(double x, int decimals) {
 
 }  // namespace detail
 
-std::string formatShortest(double x) { return layOut(x, true); }
+// fmt's "{}" is the shortest round trip, in exponent form below 1e-4 and from 1e16 on, and
+// prints a whole value without a decimal part.
+std::string formatShortest(double x) {
+  std::string out = fmt::format("{}", x);
+  if (std::isfinite(x) && out.find_first_of(".e") == std::string::npos) out += ".0";
+  return out;
+}
 
-std::string formatConstant(double x) { return layOut(x, false); }
+std::string formatConstant(double x) { return fmt::format("{}", x); }
 
 std::string formatFixed(double x, int decimals, int width) {
   return fmt::format("{:{}.{}f}", x, width, decimals);
