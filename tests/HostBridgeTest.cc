@@ -17,7 +17,7 @@ class BridgeTest : public testing::Test {
       ++calls_;
       if (op == "fail") return Failure{"value", "no such range"};
       if (op == "throw") throw std::runtime_error("broken invariant");
-      return Json{{"op", op}, {"args", args}};
+      return Payload{toText(Json{{"op", op}, {"args", args}})};
     };
   }
   ScriptInterface script_;
@@ -26,8 +26,8 @@ class BridgeTest : public testing::Test {
 
 TEST_F(BridgeTest, PassesResultsThrough) {
   const Reply reply = dispatch(script_, "echo", Json::parse(R"([1, "a"])"));
-  ASSERT_TRUE(std::holds_alternative<Json>(reply));
-  EXPECT_EQ(toText(std::get<Json>(reply)), R"({"op":"echo","args":[1,"a"]})");
+  ASSERT_TRUE(std::holds_alternative<Payload>(reply));
+  EXPECT_EQ(std::get<Payload>(reply).bytes, R"({"op":"echo","args":[1,"a"]})");
 }
 
 struct FailureCase {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "HostBridge.h"
 #include "HostBrowser.h"
 #include "RunningServer.h"
 
@@ -33,7 +34,7 @@ class BrowserServerTest : public testing::Test {
     script_.operations = {"echo", "fail"};
     script_.handler = [](std::string_view op, const Json& args) -> Reply {
       if (op == "fail") return Failure{"value", "no such range"};
-      return args;
+      return Payload{toText(args)};
     };
   }
 

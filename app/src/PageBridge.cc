@@ -12,7 +12,9 @@ host::ScriptInterface pageInterface(const Api& api) {
   for (const std::string_view op : kOperations) script.operations.emplace_back(op);
   script.handler = [&api](std::string_view op, const host::Json& args) -> host::Reply {
     try {
-      return callOperation(api, op, args);
+      // Text that is not UTF-8 is replaced rather than thrown on.
+      return host::Payload{
+          callOperation(api, op, args).dump(-1, ' ', false, Json::error_handler_t::replace)};
     } catch (const CallError& e) {
       return host::Failure{std::string(toString(e.kind())), e.what()};
     }

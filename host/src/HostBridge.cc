@@ -38,8 +38,12 @@ std::string toText(const Json& value) {
 Reply dispatch(const ScriptInterface& script, std::string_view op, const Json& args) {
   Reply reply = call(script, op, args);
   if (spdlog::should_log(spdlog::level::debug)) {
-    if (const auto* result = std::get_if<Json>(&reply)) {
-      spdlog::debug("bridge: {} {} -> {}", op, toText(args), toText(*result));
+    if (const auto* result = std::get_if<Payload>(&reply)) {
+      if (result->binary) {
+        spdlog::debug("bridge: {} {} -> {} bytes", op, toText(args), result->bytes.size());
+      } else {
+        spdlog::debug("bridge: {} {} -> {}", op, toText(args), result->bytes);
+      }
     } else {
       const auto& failed = std::get<Failure>(reply);
       spdlog::debug("bridge: {} {} failed: {}: {}", op, toText(args), failed.kind, failed.message);
@@ -57,8 +61,8 @@ MessageReply handleMessage(const ScriptInterface& script, std::string_view messa
     return {false, "a message must be the JSON text {\"op\": NAME, \"args\": [...]}"};
   }
   Reply reply = dispatch(script, op->get_ref<const std::string&>(), *args);
-  if (auto* result = std::get_if<Json>(&reply)) {
-    return {true, toText(*result)};
+  if (auto* result = std::get_if<Payload>(&reply)) {
+    return {true, std::move(result->bytes)};
   }
   return {false, std::move(std::get<Failure>(reply).message)};
 }

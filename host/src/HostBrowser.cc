@@ -205,8 +205,9 @@ void BrowserServer::callOperation(const Request& request, Response& response) co
     return;
   }
   const Reply reply = dispatch(script_, request.matches[1].str(), args);
-  if (const auto* result = std::get_if<Json>(&reply)) {
-    response.set_content(toText(*result), "application/json");
+  if (const auto* result = std::get_if<Payload>(&reply)) {
+    response.set_content(result->bytes,
+                         result->binary ? "application/octet-stream" : "application/json");
     return;
   }
   const auto& failure = std::get<Failure>(reply);

@@ -22,8 +22,15 @@ struct Failure {
   std::string message;
 };
 
-/// The answer to one call from the page: its JSON result, or a failure.
-using Reply = std::variant<Json, Failure>;
+/// A result already encoded for the page: JSON text, or binary data (`binary`), which reaches the
+/// page as an ArrayBuffer.
+struct Payload {
+  std::string bytes;
+  bool binary = false;
+};
+
+/// The answer to one call from the page: its encoded result, or a failure.
+using Reply = std::variant<Payload, Failure>;
 
 /// Answers a call of operation `op` with positional arguments `args` (a JSON array). May run on
 /// any thread and concurrently; an exception it lets out becomes a failure of kind "internal".
