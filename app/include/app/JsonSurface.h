@@ -7,12 +7,12 @@
 #include <string_view>
 #include <utility>
 
+#include "app/Analysis.h"
 #include "app/Api.h"
+#include "app/JsonWriter.h"
 #include "calcmod/Errors.h"
 
 namespace app {
-
-using Json = nlohmann::ordered_json;
 
 /// Why a call through the JSON surface failed.
 enum class ErrorKind {
@@ -44,6 +44,34 @@ inline constexpr std::string_view kOperations[] = {"calc_imp_cap", "calc_imp_ind
 /// its result as the page receives it: a number, {"lower", "upper"}, or the seven-member record
 /// of `calculation` (numbers, or "undefined" in every member). Throws CallError on failure.
 Json callOperation(const Api& api, std::string_view op, const Json& args);
+
+/// The operations of `Analysis` that the bridges offer beside kOperations.
+inline constexpr std::string_view kAnalysisOperations[] = {"assessment", "grid"};
+
+/// Deepest nesting of arrays and objects that an argument list may have; deeper lists are an
+/// `arguments` error before anything reads them.
+inline constexpr std::size_t kMaxArgumentDepth = 32;
+
+/// Calls operation `op` of `analysis` that answers JSON ("assessment"), as callOperation does.
+/// Throws CallError on failure; "grid" answers binary, through `answer`.
+Json callAnalysis(const Analysis& analysis, std::string_view op, const Json& args);
+
+/// An encoded answer: JSON text, or binary data (the grid).
+struct Answer {
+  std::string bytes;
+  bool binary = false;
+};
+
+/// Answers any operation of `api` or `analysis` by name, encoded: JSON text through the one
+/// writer (shortest numbers), or the grid's binary form. Throws CallError on failure.
+Answer answer(const Api& api, const Analysis& analysis, std::string_view op, const Json& args);
+
+/// The request of `grid(settings, x, y, figures)` from its JSON arguments. Throws CallError
+/// (arguments) naming what is wrong.
+GridRequest gridRequest(const Json& args);
+
+/// The JSON form of an assessment: verdict, reasons, permitted_level, result, breakdown.
+Json toJson(const Assessment& assessment);
 
 /// Throws CallError (arguments) unless `args` is a JSON array.
 void requireArray(std::string_view op, const Json& args);

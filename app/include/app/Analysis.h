@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: MIT
+// The second service object: what the page asks beyond the five operations of `Api`, which keep
+// their contract. Each operation has its own source file; add new ones in their own section.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Api.h"
+#include "app/ResultFields.h"
+
+namespace app {
+
+/// The ten settings of `calculation`, converted: texts as given, numbers in base units.
+struct Settings {
+  std::string device = "QUORIN";
+  std::string src_imp = "100R";
+  double imp = 1000;       ///< ohms
+  double freq = 1000;      ///< hertz
+  double test_volt = 1;    ///< volts
+  std::string speed = "medium";
+  std::string cable = "0m";
+  std::string bias = "Off";
+  std::string mode = "AC";
+  double temperature = 23;  ///< degrees Celsius
+};
+
+// --- assessment -------------------------------------------------------------------------------
+
+/// What the instrument's specification says about a point, most severe last.
+enum class Verdict : std::uint8_t {
+  guaranteed = 0,           ///< figures from a row with guaranteed accuracy, level permitted
+  no_guarantee = 1,         ///< the point lies in a row without guaranteed accuracy
+  level_not_permitted = 2,  ///< the test signal level lies outside the point's voltage range
+  beyond_meaning = 3,       ///< absolute accuracy of 100 % or more: the limits lose their meaning
+  outside = 4,              ///< no accuracy statement: the failure record
+};
+
+/// The wire name of a verdict: "guaranteed", "no_guarantee", "level_not_permitted",
+/// "beyond_meaning", "outside".
+std::string_view toString(Verdict verdict) noexcept;
+
+/// The permitted test signal levels at a point, volts, both ends included.
+struct LevelSpan {
+  double min = 0;
+  double max = 0;
+};
+
+/// How the figures of a point came about: each step of the composition with its numbers.
+struct Breakdown {
+  std::string mode;  ///< "AC" or "RDC"
+  /// AC: the selected accuracy range. RDC has none (the DC figure is `figure` below).
+  struct Row {
+    std::string table;  ///< "accuracy_ranges_100R", "accuracy_ranges_100R_abng", ...
+    std::string name;   ///< "J"
+    double figure = 0;  ///< percent
+    std::string row_class;  ///< "main", "generous" or "no_guarantee"
+  };
+  std::optional<Row> accuracy_range;
+  double figure = 0;      ///< percent: the row's figure, or the DC figure
+  double correction = 0;  ///< percent, impedance-dependent
+  double basic = 0;       ///< percent: figure + correction
+  double ksl = 0, kms = 0, kcl = 0, kb = 0, kt = 0, kf = 0;
+  std::string measurement_range;       ///< designation, "300R"
+  double range_low = 0, range_high = 0;  ///< ohms, both included
+  double calibration_impedance = 0;    ///< percent
+  double calibration_phase = 0;        ///< degrees
+  Figures unrounded;                   ///< the seven figures before rounding
+  Figures rounded;                     ///< the same after rounding (the record's numbers)
+};
+
+/// The assessment of one point: the verdict with every reason that applies, the record of
+/// `calculation` unchanged, and the breakdown when there are figures.
+struct Assessment {
+  Verdict verdict = Verdict::outside;
+  std::vector<std::string> reasons;       ///< texts for the user, most specific first
+  std::optional<LevelSpan> permitted_level;  ///< the point's voltage range, when it has one
+  CalculationResult result;               ///< exactly what `calculation` answers
+  std::optional<Breakdown> breakdown;     ///< absent for `outside`
+};
+
+// --- grid -------------------------------------------------------------------------------------
+
+/// A setting that an axis of a grid varies.
+enum class Quantity : std::uint8_t { impedance, frequency, level, temperature };
+
+/// One axis: `count` values from `from` to `to` (both included), evenly or log-evenly spaced.
+struct Axis {
+  Quantity quantity = Quantity::frequency;
+  double from = 0;
+  double to = 0;
+  std::uint32_t count = 0;
+  bool log = true;
+};
+
+/// Largest count of an axis (and so 400 × 400 cells at most).
+inline constexpr std::uint32_t kMaxAxisCount = 400;
+
+/// A map (both axes) or curves (`y` absent) over the base settings.
+struct GridRequest {
+  Settings settings;
+  Axis x;
+  std::optional<Axis> y;
+  std::vector<Field> figures;  ///< which of the record's figures, in the order wanted
+  unsigned threads = 0;        ///< 0: a default from the machine
+};
+
+/// The answer of a grid: cell index iy * x.size() + ix; one row when `y` is empty.
+struct Grid {
+  std::vector<double> x;
+  std::vector<double> y;
+  std::vector<Field> figures;
+  std::vector<float> values;           ///< [figure][cell], NaN where no figure
+  std::vector<Verdict> status;         ///< [cell]
+  std::size_t cells() const noexcept { return status.size(); }
+};
+
+/// The binary form of a grid ("LCRG", version 1, little-endian; see GridCodec.cc).
+std::string encodeGrid(const Grid& grid);
+
+// --- the object -------------------------------------------------------------------------------
+
+/// The page's operations beside `Api`. Stateless; calls may overlap.
+class Analysis {
+ public:
+  /// The assessment of the point of `calculation`'s ten settings, in the same forms. Never
+  /// throws: a setting that is not a number, or not finite, is the verdict `outside` with a
+  /// reason.
+  Assessment assessment(std::string_view device, std::string_view src_imp, Numeric imp,
+                        Numeric freq, Numeric test_volt, std::string_view speed,
+                        std::string_view cable, std::string_view bias, std::string_view mode,
+                        Numeric temperature) const noexcept;
+  Assessment assessment(const Settings& s) const noexcept;
+
+  /// The figures and verdicts of every cell; the same numbers as `calculation` cell by cell.
+  /// Runs on several threads with the model's debug and printed lines off for its cells.
+  /// Throws GridError for a request outside the limits (count 0 or above kMaxAxisCount,
+  /// from >= to, bounds not finite or not positive on a log axis, the same quantity twice,
+  /// repeated figures).
+  Grid grid(const GridRequest& request) const;
+};
+
+/// A grid request outside the limits; the message says which and why.
+class GridError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+}  // namespace app

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// The one JSON writer of the program's answers.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace app {
+
+using Json = nlohmann::ordered_json;
+
+/// Appends `x` as a JSON number: the shortest text that reads back as the same double, whole
+/// values with ".0" (20.0), exponent form below 1e-4 and from 1e16 on (5e-05, 1e+16); a value
+/// that is not finite as null.
+void writeJsonNumber(double x, std::string& out);
+
+/// Appends `value` as compact JSON: numbers as writeJsonNumber (integers as integers), texts
+/// with JSON's escapes, bytes that are not UTF-8 as U+FFFD, members in their order.
+void writeJson(const Json& value, std::string& out);
+
+/// `value` as compact JSON text, as writeJson writes it.
+std::string jsonText(const Json& value);
+
+}  // namespace app
