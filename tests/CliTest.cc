@@ -132,7 +132,9 @@ TEST(Calc, AcceptsPrefixesAndUnits) {
       cli({"calc", "--impedance", "1kOhm", "--frequency", "1 kHz", "--level", "1000mV", "--json"});
   EXPECT_EQ(plain.status, 0);
   EXPECT_EQ(prefixed.out, plain.out);
-  EXPECT_THAT(plain.out, HasSubstr(R"("lower":999.198)"));
+  // The page's defaults: medium speed, no cable, no bias, AC, 23 °C, 1 V.
+  EXPECT_THAT(plain.out, HasSubstr(R"("abs_acc":0.18,)"));
+  EXPECT_THAT(plain.out, HasSubstr(R"("lower":998.196)"));
 }
 
 TEST(Calc, FailsWithStatusOneOnTheFailureRecord) {
@@ -227,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "{\"lower\":986.759,\"upper\":1018.59}\n",
                  ""},
         ShotCase{"Evaluate",
-                 {"evaluate", "-z", "1k", "-f", "1k", "--range", "1K", "--json"},
+                 {"evaluate", "-z", "1k", "-f", "1k", "--range", "1K", "--speed", "slow", "--json"},
                  0,
                  "[0.0008015,0.055]\n",
                  ""},

@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: MIT
+// The batch subcommand: JSON Lines or CSV in, one answer per record out, with a progress bar.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "Commands.h"
+#include "Csv.h"
+#include "JsonLines.h"
+#include "LineReader.h"
+#include "Pipeline.h"
+#include "Present.h"
+
+namespace cli {
+namespace {
+
+constexpr std::size_t kDefaultMaxLineLength = 1024 * 1024;
+constexpr double kLongestMaxLineLength = 1e9;
+constexpr unsigned kMaxThreads = 256;
+
+// Shows progress on standard error while a file is read, at most ten times a second.
+class Progress {
+ public:
+  Progress(const LineReader& reader, std::uint64_t total) : reader_(reader), total_(total) {}
+  ~Progress() { std::fputs("\r\033[K", stderr); }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+
+  void update() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - shown_ < std::chrono::milliseconds(100)) return;
+    shown_ = now;
+    constexpr int kWidth = 40;
+    const double done =
+        std::min(1.0, static_cast<double>(reader_.bytesRead()) / static_cast<double>(total_));
+    const int filled = static_cast<int>(done * kWidth);
+    std::fprintf(stderr, "\r[%.*s%*s] %3d%%", filled, "########################################",
+                 kWidth - filled, "", static_cast<int>(done * 100));
+  }
+
+ private:
+  const LineReader& reader_;
+  std::uint64_t total_;
+  std::chrono::steady_clock::time_point shown_{};
+};
+
+struct BatchOptions {
+  std::string file;
+  bool csv = false;
+  unsigned threads = 1;
+  double maxLineLength = kDefaultMaxLineLength;
+};
+
+void runCsv(const app::Api& api, LineReader& lines, std::size_t maxLength, unsigned threads,
+            const WrittenCallback& written) {
+  CsvRecordReader records(lines);
+  Record header{};
+  if (!records.next(header)) return;
+  const CsvCalculation calculation(api, header, maxLength);
+  const std::string head = calculation.header();
+  std::fwrite(head.data(), 1, head.size(), stdout);
+  runPipeline([&records](Record& r) { return records.next(r); },
+              [&calculation](const Chunk& chunk, std::string& out) {
+                for (std::size_t i = 0; i < chunk.size(); ++i) calculation.answer(chunk[i], out);
+              },
+              threads, stdout, written);
+}
+
+void runJsonLines(const app::Api& api, LineReader& lines, std::size_t maxLength, unsigned threads,
+                  const WrittenCallback& written) {
+  runPipeline([&lines](Record& r) { return lines.next(r); },
+              [&api, maxLength](const Chunk& chunk, std::string& out) {
+                for (std::size_t i = 0; i < chunk.size(); ++i) {
+                  answerJsonLine(api, chunk[i], maxLength, out);
+                }
+              },
+              threads, stdout, written);
+}
+
+int runBatch(const BatchOptions& options) {
+  int fd = STDIN_FILENO;
+  if (!options.file.empty() && options.file != "-") {
+    fd = ::open(options.file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      printFailure("batch", options.file + ": " + std::strerror(errno));
+      return kFailure;
+    }
+  }
+  const unsigned threads =
+      options.threads == 0 ? std::max(1u, std::thread::hardware_concurrency()) : options.threads;
+  const auto maxLength = static_cast<std::size_t>(options.maxLineLength);
+  LineReader lines(fd, maxLength);
+  std::optional<Progress> progress;
+  struct stat info {};
+  if (fd != STDIN_FILENO && ::isatty(STDERR_FILENO) && ::fstat(fd, &info) == 0 &&
+      S_ISREG(info.st_mode) && info.st_size > 0) {
+    progress.emplace(lines, static_cast<std::uint64_t>(info.st_size));
+  }
+  const auto written = [&progress] {
+    if (progress) progress->update();
+  };
+
+  const app::Api api;
+  int status = 0;
+  try {
+    if (options.csv) {
+      runCsv(api, lines, maxLength, threads, written);
+    } else {
+      runJsonLines(api, lines, maxLength, threads, written);
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      throw std::system_error(errno, std::generic_category(), "write");
+    }
+  } catch (const std::exception& e) {
+    progress.reset();
+    printFailure("batch", e.what());
+    status = kFailure;
+  }
+  if (fd != STDIN_FILENO) ::close(fd);
+  return status;
+}
+
+}  // namespace
+
+void addBatchCommand(CLI::App& app, Action& action) {
+  auto o = std::make_shared<BatchOptions>();
+  CLI::App* sub = app.add_subcommand(
+      "batch",
+      "JSON Lines in, JSON Lines out: one {\"op\": NAME, \"args\": [...]} per line, answered by "
+      "{\"result\": VALUE} or {\"error\": {\"kind\": KIND, \"message\": TEXT}} in input order");
+  sub->add_option("FILE", o->file, "Input file; standard input when left out or -")
+      ->check(CLI::ExistingFile | CLI::IsMember({"-"}));
+  sub->add_flag("--csv", o->csv,
+                "CSV of calculation settings (header device,src_imp,imp,freq,test_volt,"
+                "speed,cable,bias,mode,temperature): each row gains the seven figures "
+                "and an error column");
+  sub->add_option("-j,--threads", o->threads, "Threads computing; 0: one per core")
+      ->check(CLI::Range(0u, kMaxThreads))
+      ->capture_default_str();
+  addQuantity(sub, "--max-line-length", o->maxLineLength,
+              "Longest line read; a longer one gets an error line", units::kByte)
+      ->default_str("1M");
+  sub->footer(
+      footer("lcr-accuracy-cli batch --csv --threads 4 points.csv > accuracy.csv\n"
+             "  echo '{\"op\": \"calc_imp_cap\", \"args\": [1000, 1e-6, \"\"]}' | lcr-accuracy-cli "
+             "batch"));
+  sub->callback([o, &action] {
+    if (o->maxLineLength < 1 || o->maxLineLength > kLongestMaxLineLength) {
+      throw CLI::ValidationError("--max-line-length", "must be from 1 byte to 1G");
+    }
+    action = [o] { return runBatch(*o); };
+  });
+}
+
+}  // namespace cli

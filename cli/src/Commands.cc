@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: MIT
+#include "Commands.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Present.h"
+
+namespace cli {
+namespace {
+
+using app::Json;
+
+// "u" stands for the micro sign, which few keyboards have.
+constexpr std::string_view kCapacitanceUnits[] = {"mF", "\u00b5F", "uF", "nF", "pF", "F"};
+constexpr std::string_view kInductanceUnits[] = {"\u00b5H", "uH", "mH", "H", "nH"};
+
+std::string withMicroSign(std::string unit) {
+  if (!unit.empty() && unit.front() == 'u') unit.replace(0, 1, "\u00b5");
+  return unit;
+}
+
+void addJsonFlag(CLI::App* sub, bool& json) {
+  sub->add_flag("--json", json, "Print the result as JSON, as the batch mode does");
+}
+
+CLI::Option* addSourceOption(CLI::App* sub, std::string& source) {
+  return sub->add_option("--source", source, "Source impedance")
+      ->check(CLI::IsMember({"10R", "100R"}))
+      ->capture_default_str();
+}
+
+}  // namespace
+
+void addCalcCommand(CLI::App& app, Action& action) {
+  struct Options {
+    Settings settings;
+    bool json = false;
+  };
+  auto o = std::make_shared<Options>();
+  CLI::App* sub = app.add_subcommand(
+      "calc", "Accuracy statement of one measurement point, as the page shows it");
+  addSettings(sub, o->settings);
+  addJsonFlag(sub, o->json);
+  sub->footer(
+      footer("lcr-accuracy-cli calc -z 500 -f 10k --level 0.5 --speed medium --cable 1m --bias "
+             "Voltage --temperature 35"));
+  sub->callback([o, &action] {
+    action = [o] {
+      return runSingle("calc", "calculation", o->settings.arguments(), o->json, printCalculation);
+    };
+  });
+}
+
+void addReactanceCommand(CLI::App& app, Action& action) {
+  struct Options {
+    double capacitance = 0;
+    double inductance = 0;
+    double frequency = 0;
+    bool json = false;
+  };
+  auto o = std::make_shared<Options>();
+  CLI::App* sub =
+      app.add_subcommand("reactance", "Reactance of an ideal capacitor or inductor, in ohms");
+  CLI::Option* cap = addQuantity(sub, "-C,--capacitance", o->capacitance,
+                                 "Capacitance, farads (4.7u)", units::kFarad);
+  CLI::Option* ind = addQuantity(sub, "-L,--inductance", o->inductance,
+                                 "Inductance, henries (10mH)", units::kHenry);
+  cap->excludes(ind);
+  addQuantity(sub, "-f,--frequency", o->frequency, "Frequency, hertz", units::kHertz)->required();
+  addJsonFlag(sub, o->json);
+  sub->footer(footer("lcr-accuracy-cli reactance --capacitance 1u --frequency 1k"));
+  sub->callback([o, cap, ind, &action] {
+    if (cap->count() + ind->count() == 0) {
+      throw CLI::RequiredError("--capacitance or --inductance");
+    }
+    const bool isCap = cap->count() > 0;
+    action = [o, isCap] {
+      return runSingle("reactance", isCap ? "calc_imp_cap" : "calc_imp_ind",
+                       Json::array({o->frequency, isCap ? o->capacitance : o->inductance, ""}),
+                       o->json, printReactance);
+    };
+  });
+}
+
+void addLimitsCommand(CLI::App& app, Action& action) {
+  struct Options {
+    double lower = 0;
+    double upper = 0;
+    double phase = 0;
+    double frequency = 0;
+    std::string unit;
+    bool json = false;
+  };
+  auto o = std::make_shared<Options>();
+  CLI::App* sub = app.add_subcommand(
+      "limits",
+      "Capacitance or inductance limits that belong to impedance limits and a phase "
+      "accuracy; the unit chooses which");
+  addQuantity(sub, "--lower", o->lower, "Lower impedance limit, ohms", units::kOhm)->required();
+  addQuantity(sub, "--upper", o->upper, "Upper impedance limit, ohms", units::kOhm)->required();
+  addQuantity(sub, "--phase", o->phase, "Phase accuracy, degrees", units::kDegree)->required();
+  addQuantity(sub, "-f,--frequency", o->frequency, "Frequency, hertz", units::kHertz)->required();
+  std::vector<std::string> unitNames;
+  for (auto u : kCapacitanceUnits) unitNames.emplace_back(u);
+  for (auto u : kInductanceUnits) unitNames.emplace_back(u);
+  sub->add_option("--unit", o->unit, "Unit of the results (F and H: unscaled; u for \u00b5)")
+      ->required()
+      ->check(CLI::IsMember(unitNames));
+  addJsonFlag(sub, o->json);
+  sub->footer(footer(
+      "lcr-accuracy-cli limits --lower 158 --upper 160.3 --phase 0.1 --unit uF --frequency 1k"));
+  sub->callback([o, &action] {
+    action = [o] {
+      const std::string shown = withMicroSign(o->unit);
+      const bool cap = std::find(std::begin(kCapacitanceUnits), std::end(kCapacitanceUnits),
+                                 o->unit) != std::end(kCapacitanceUnits);
+      return runSingle("limits", cap ? "calc_back_cap" : "calc_back_ind",
+                       Json::array({o->frequency, o->lower, o->upper, shown, o->phase}), o->json,
+                       [&shown](const Json& r) { return printLimits(r, shown); });
+    };
+  });
+}
+
+void addEvaluateCommand(CLI::App& app, Action& action) {
+  struct Options {
+    Settings settings;
+    std::string range;
+    bool generous = false;
+    bool noKf = false;
+    bool json = false;
+  };
+  auto o = std::make_shared<Options>();
+  CLI::App* sub = app.add_subcommand(
+      "evaluate",
+      "Absolute impedance accuracy (a fraction) and phase accuracy (degrees) of a "
+      "point, with the 0.03\u00b0 phase floor");
+  addSettings(sub, o->settings);
+  sub->add_option("--range", o->range, "Measurement range designation for the calibration term")
+      ->required();
+  sub->add_flag("--generous", o->generous, "Consult the generous rows of the accuracy tables");
+  sub->add_flag("--no-kf", o->noKf, "Leave out the frequency factor");
+  addJsonFlag(sub, o->json);
+  sub->footer(footer("lcr-accuracy-cli evaluate -z 1k -f 1k --range 1K"));
+  sub->callback([o, &action] {
+    action = [o] {
+      const Settings& s = o->settings;
+      return runSingle(
+          "evaluate", "getAccuracy",
+          Json::array({s.impedance, s.frequency, s.level, s.source, o->range, s.speed,
+                       s.temperature, s.cable, s.bias, s.model, s.mode, o->generous, !o->noKf}),
+          o->json, printAccuracy);
+    };
+  });
+}
+
+void addCheckCommand(CLI::App& app, Action& action) {
+  struct Options {
+    double impedance = 0;
+    double frequency = 0;
+    double level = 1;
+    std::string source = "100R";
+    std::string range;
+    bool json = false;
+  };
+  auto o = std::make_shared<Options>();
+  CLI::App* sub =
+      app.add_subcommand("check", "Whether a point (impedance, frequency, level) can be measured");
+  addQuantity(sub, "-z,--impedance", o->impedance, "Impedance, ohms", units::kOhm)->required();
+  addQuantity(sub, "-f,--frequency", o->frequency, "Frequency, hertz", units::kHertz)->required();
+  addQuantity(sub, "--level", o->level, "Test signal level, volts", units::kVolt)->default_str("1");
+  addSourceOption(sub, o->source);
+  sub->add_option("--range", o->range, "Range designation (accepted, not consulted)");
+  addJsonFlag(sub, o->json);
+  sub->footer(footer("lcr-accuracy-cli check -z 50 -f 100001 --level 1.5 --source 10R"));
+  sub->callback([o, &action] {
+    action = [o] {
+      return runSingle("check", "isValidMeasurementPoint",
+                       Json::array({o->impedance, o->frequency, o->level, o->range, o->source}),
+                       o->json, printValidity);
+    };
+  });
+}
+
+void addVoltageRangeCommand(CLI::App& app, Action& action) {
+  struct Options {
+    double impedance = 0;
+    double frequency = 0;
+    std::string source = "100R";
+    bool json = false;
+  };
+  auto o = std::make_shared<Options>();
+  CLI::App* sub = app.add_subcommand("voltage-range",
+                                     "The test signal levels a point accepts (frequency 0 for DC)");
+  addSourceOption(sub, o->source);
+  addQuantity(sub, "-z,--impedance", o->impedance, "Impedance, ohms", units::kOhm)->required();
+  addQuantity(sub, "-f,--frequency", o->frequency, "Frequency, hertz", units::kHertz)->required();
+  addJsonFlag(sub, o->json);
+  sub->footer(footer("lcr-accuracy-cli voltage-range -z 50 -f 1M"));
+  sub->callback([o, &action] {
+    action = [o] {
+      return runSingle("voltage-range", "getVoltageRange",
+                       Json::array({o->source, o->impedance, o->frequency}), o->json,
+                       printVoltageRange);
+    };
+  });
+}
+
+void addSweepLimitsCommand(CLI::App& app, Action& action) {
+  struct Options {
+    double level = 0;
+    double impedance = 0;
+    int source = 100;
+    bool strict = false;
+    bool json = false;
+  };
+  auto o = std::make_shared<Options>();
+  CLI::App* sub = app.add_subcommand(
+      "sweep-limits", "Lowest and highest frequency of a sweep over a resistance at one level");
+  addQuantity(sub, "--level", o->level, "Test signal level, volts", units::kVolt)->required();
+  addQuantity(sub, "-z,--impedance", o->impedance, "Resistance, ohms", units::kOhm)->required();
+  sub->add_option_function<std::string>(
+         "--source",
+         [o](const std::string& text) { o->source = text.rfind("100", 0) == 0 ? 100 : 10; },
+         "Source impedance: 10 or 100 (10R and 100R alike)")
+      ->check(CLI::IsMember({"10", "100", "10R", "100R"}))
+      ->default_str("100");
+  sub->add_flag("--strict", o->strict,
+                "Strict ends of the resistance intervals (100 \u03a9 source)");
+  addJsonFlag(sub, o->json);
+  sub->footer(footer("lcr-accuracy-cli sweep-limits --level 0.5 -z 10k --strict"));
+  sub->callback([o, &action] {
+    action = [o] {
+      return runSingle("sweep-limits", "getMinMaxFrequencyForSweepSettings",
+                       Json::array({o->level, o->impedance, o->source, !o->strict}), o->json,
+                       printSweepLimits);
+    };
+  });
+}
+
+void addRangeCommand(CLI::App& app, Action& action) {
+  struct Options {
+    std::string designation;
+    double value = 0;
+    bool json = false;
+  };
+  auto o = std::make_shared<Options>();
+  CLI::App* sub = app.add_subcommand(
+      "range", "Converts a range designation to ohms (--designation) or ohms to one (--value)");
+  CLI::Option* designation =
+      sub->add_option("-d,--designation", o->designation, "Designation such as 10K, 3MEG");
+  CLI::Option* value = addQuantity(sub, "--value", o->value, "Ohms (1500, 4.7k)", units::kOhm);
+  designation->excludes(value);
+  addJsonFlag(sub, o->json);
+  sub->footer(
+      footer("lcr-accuracy-cli range --designation 2.2MEG\n  lcr-accuracy-cli range --value 1500"));
+  sub->callback([o, designation, value, &action] {
+    if (designation->count() + value->count() == 0) {
+      throw CLI::RequiredError("--designation or --value");
+    }
+    const bool toFloat = designation->count() > 0;
+    action = [o, toFloat] {
+      return runSingle("range", toFloat ? "RangeToFloat" : "FloatToRange",
+                       toFloat ? Json::array({o->designation}) : Json::array({o->value}), o->json,
+                       printRange);
+    };
+  });
+}
+
+}  // namespace cli
