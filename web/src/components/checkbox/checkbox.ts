@@ -9,6 +9,11 @@ import {
   property,
 } from '../input/input';
 
+/** The detail of `change` from a checkbox. */
+export interface CheckChange {
+  checked: boolean;
+}
+
 /** A labelled checkbox. Sends `change` with `detail.checked`. */
 @customElement('lcr-checkbox')
 export class LcrCheckbox extends LitElement {
@@ -45,8 +50,9 @@ export class LcrCheckbox extends LitElement {
 
   private onChange(event: Event): void {
     event.stopPropagation();
-    this.checked = (event.target as HTMLInputElement).checked;
-    emitChange(this, { checked: this.checked });
+    if (!(event.target instanceof HTMLInputElement)) return;
+    this.checked = event.target.checked;
+    emitChange<CheckChange>(this, { checked: this.checked });
   }
 }
 

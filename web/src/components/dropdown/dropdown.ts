@@ -10,12 +10,28 @@ import {
   uniqueId,
 } from '../input/input';
 
-/** One choice of a dropdown or a radio group. */
-export interface Choice {
-  value: string;
+/** One choice of a dropdown or a radio group; `T` is the set of values the caller accepts. */
+export interface Choice<T extends string = string> {
+  value: T;
   label: string;
   /** An image shown beside the label (radio groups only). */
   image?: string;
+}
+
+/** The detail of `change` from a dropdown or a radio group: the chosen option's value. */
+export interface ChoiceChange {
+  value: string;
+}
+
+/**
+ * The typed value of the option a `change` names, found among the caller's own choices, so a
+ * value the caller does not know never gets through.
+ */
+export function chosen<T extends string>(
+  options: readonly Choice<T>[],
+  value: string,
+): T | undefined {
+  return options.find((o) => o.value === value)?.value;
 }
 
 /** A labelled single choice from a list. Sends `change` with `detail.value`. */
@@ -43,7 +59,7 @@ export class LcrDropdown extends LitElement {
   /** The visible label, also the accessible name. */
   @property() label = '';
   /** The choices, in the order shown. */
-  @property({ type: Array }) options: Choice[] = [];
+  @property({ type: Array }) options: readonly Choice[] = [];
   /** The value of the chosen option. */
   @property() value = '';
 
@@ -63,8 +79,9 @@ export class LcrDropdown extends LitElement {
 
   private onChange(event: Event): void {
     event.stopPropagation();
-    this.value = (event.target as HTMLSelectElement).value;
-    emitChange(this, { value: this.value });
+    if (!(event.target instanceof HTMLSelectElement)) return;
+    this.value = event.target.value;
+    emitChange<ChoiceChange>(this, { value: this.value });
   }
 }
 

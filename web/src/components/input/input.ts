@@ -5,6 +5,12 @@ import { LitElement, css, html, nothing } from 'lit';
 import { customElement, property, query, state } from 'lit/decorators.js';
 
 export { LitElement, css, html, nothing, customElement, property, query, state };
+export type {
+  PropertyValues,
+  ReactiveController,
+  ReactiveControllerHost,
+  TemplateResult,
+} from 'lit';
 
 /** Focus ring, label and message styles shared by all controls. */
 export const controlStyles = css`
@@ -135,7 +141,7 @@ export class LcrInput extends LitElement {
   }
 
   protected onInput(event: Event): void {
-    this.value = (event.target as HTMLInputElement).value;
+    if (event.target instanceof HTMLInputElement) this.value = event.target.value;
   }
 
   protected onKeyDown(_event: KeyboardEvent): void {}

@@ -4,6 +4,8 @@ import { formatEngineering, parseEngineering, stepLog125 } from '../../lib/arb_a
 
 /** Sent on every edit: the number the text stands for, or null with the reason it is refused. */
 export interface NumericChange {
+  /** The text as typed or stepped to. */
+  text: string;
   value: number | null;
   /** True for a step by key or wheel, which wants no debounce. */
   stepped: boolean;
@@ -104,7 +106,11 @@ export class LcrNumericInput extends LcrInput {
   }
 
   private announce(stepped: boolean): void {
-    emitChange<NumericChange>(this, { value: this.number, stepped }, 'value-change');
+    emitChange<NumericChange>(
+      this,
+      { text: this.value, value: this.number, stepped },
+      'value-change',
+    );
   }
 }
 

@@ -10,7 +10,7 @@ import {
   property,
   uniqueId,
 } from '../input/input';
-import type { Choice } from '../dropdown/dropdown';
+import type { Choice, ChoiceChange } from '../dropdown/dropdown';
 
 /**
  * A group of radio buttons drawn as a segmented control. The arrow keys move the choice, as with
@@ -79,7 +79,7 @@ export class LcrRadioGroup extends LitElement {
   /** The group's label, shown as its legend. */
   @property() label = '';
   /** The choices, in the order shown. */
-  @property({ type: Array }) options: Choice[] = [];
+  @property({ type: Array }) options: readonly Choice[] = [];
   /** The value of the chosen option. */
   @property() value = '';
 
@@ -109,8 +109,9 @@ export class LcrRadioGroup extends LitElement {
 
   private onChange(event: Event): void {
     event.stopPropagation();
-    this.value = (event.target as HTMLInputElement).value;
-    emitChange(this, { value: this.value });
+    if (!(event.target instanceof HTMLInputElement)) return;
+    this.value = event.target.value;
+    emitChange<ChoiceChange>(this, { value: this.value });
   }
 }
 

@@ -7,6 +7,11 @@ export interface TabInfo {
   label: string;
 }
 
+/** The detail of `tab-change`: the id of the newly selected tab. */
+export interface TabChange {
+  id: string;
+}
+
 /**
  * A tab list over slotted panels, with the keyboard model of the ARIA tabs pattern: one tab stop,
  * ArrowLeft/ArrowRight/Home/End move between tabs and select. Sends `tab-change` with `detail.id`.
@@ -98,12 +103,15 @@ export class LcrTabs extends LitElement {
   private select(id: string): void {
     if (id === this.selected) return;
     this.selected = id;
-    emitChange(this, { id }, 'tab-change');
+    emitChange<TabChange>(this, { id }, 'tab-change');
   }
 }
 
 declare global {
   interface HTMLElementTagNameMap {
     'lcr-tabs': LcrTabs;
+  }
+  interface HTMLElementEventMap {
+    'tab-change': CustomEvent<TabChange>;
   }
 }

@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: MIT
+// The measurement settings every view shares: one store, which the settings panel writes and the
+// result views, the map and the curves read. Views hear `input` on every edit (to redraw what
+// they show of the settings) and `change` once the edits have settled (to ask the service).
+import type { Bias, Cable, Device, Mode, SourceImpedance, Speed } from './bridge';
+import type { ReactiveController, ReactiveControllerHost } from './components/input/input';
+
+/** Pause after the last keystroke before a change goes out, milliseconds. */
+export const DEBOUNCE_MS = 150;
+
+/** The ten settings of one measurement point, in the order `calculation` takes them. */
+export interface Point {
+  device: Device;
+  src_imp: SourceImpedance;
+  imp: number;
+  freq: number;
+  test_volt: number;
+  speed: Speed;
+  cable: Cable;
+  bias: Bias;
+  mode: Mode;
+  temperature: number;
+}
+
+export const NUMERIC_SETTINGS = ['imp', 'freq', 'test_volt', 'temperature'] as const;
+export type NumericSetting = (typeof NUMERIC_SETTINGS)[number];
+export type ChoiceSetting = Exclude<keyof Point, NumericSetting>;
+export type Choices = Pick<Point, ChoiceSetting>;
+
+/** The settings as positional arguments of `calculation` and the operations that share them. */
+export function pointArgs(
+  p: Point,
+): [Device, SourceImpedance, number, number, number, Speed, Cable, Bias, Mode, number] {
+  return [
+    p.device,
+    p.src_imp,
+    p.imp,
+    p.freq,
+    p.test_volt,
+    p.speed,
+    p.cable,
+    p.bias,
+    p.mode,
+    p.temperature,
+  ];
+}
+
+export const DEFAULT_CHOICES: Readonly<Choices> = {
+  device: 'QUORIN',
+  src_imp: '100R',
+  speed: 'medium',
+  cable: '0m',
+  bias: 'Off',
+  mode: 'AC',
+};
+export const DEFAULT_TEXTS: Readonly<Record<NumericSetting, string>> = {
+  imp: '1k',
+  freq: '1k',
+  test_volt: '1',
+  temperature: '23',
+};
+
+/** Sent with `change`: whether the change wants an answer at once (a click or a step). */
+export class SettingsChange extends Event {
+  constructor(readonly immediate: boolean) {
+    super('change');
+  }
+}
+
+export class SettingsStore extends EventTarget {
+  private current: Choices = { ...DEFAULT_CHOICES };
+  private readonly texts: Record<NumericSetting, string> = { ...DEFAULT_TEXTS };
+  /** The numbers the texts stand for; null while a text is invalid. */
+  private readonly numbers: Record<NumericSetting, number | null> = {
+    imp: 1000,
+    freq: 1000,
+    test_volt: 1,
+    temperature: 23,
+  };
+  private timer: ReturnType<typeof setTimeout> | undefined;
+
+  constructor(readonly debounceMs = DEBOUNCE_MS) {
+    super();
+  }
+
+  get choices(): Readonly<Choices> {
+    return this.current;
+  }
+
+  /** The text of a numeric setting as the user wrote it. */
+  text(key: NumericSetting): string {
+    return this.texts[key];
+  }
+
+  /** The number of a numeric setting, or null while its text is invalid. */
+  number(key: NumericSetting): number | null {
+    return this.numbers[key];
+  }
+
+  /** The whole point, or null while any numeric text is invalid. */
+  get point(): Point | null {
+    const { imp, freq, test_volt, temperature } = this.numbers;
+    if (imp === null || freq === null || test_volt === null || temperature === null) return null;
+    return { ...this.current, imp, freq, test_volt, temperature };
+  }
+
+  /** A choice, answered at once. */
+  choose<K extends ChoiceSetting>(key: K, value: Choices[K]): void {
+    if (this.current[key] === value) return;
+    this.current = { ...this.current, [key]: value };
+    this.changed(true);
+  }
+
+  /** An edit of a numeric field: its text and the number it stands for (null: invalid). */
+  edit(key: NumericSetting, text: string, value: number | null, immediate: boolean): void {
+    this.texts[key] = text;
+    this.numbers[key] = value;
+    this.changed(immediate);
+  }
+
+  /** Several numbers at once, such as |Z| and f from a click on the map. */
+  assign(values: Partial<Record<NumericSetting, { text: string; value: number }>>): void {
+    for (const key of NUMERIC_SETTINGS) {
+      const entry = values[key];
+      if (entry === undefined) continue;
+      this.texts[key] = entry.text;
+      this.numbers[key] = entry.value;
+    }
+    this.changed(true);
+  }
+
+  private changed(immediate: boolean): void {
+    this.dispatchEvent(new Event('input'));
+    clearTimeout(this.timer);
+    // Even an immediate change waits for the end of the task, so a burst of them asks once.
+    this.timer = setTimeout(
+      () => this.dispatchEvent(new SettingsChange(immediate)),
+      immediate ? 0 : this.debounceMs,
+    );
+  }
+}
+
+/**
+ * Ties a view to the store while it is on the page: it renders again on every edit and runs
+ * `settled` once edits have settled, and once when it connects, so a view shown later catches up.
+ */
+export class SettingsController implements ReactiveController {
+  private readonly onInput = () => this.host.requestUpdate();
+  private readonly onChange = () => this.settled();
+
+  constructor(
+    private readonly host: ReactiveControllerHost,
+    private readonly store: () => SettingsStore,
+    private readonly settled: () => void,
+  ) {
+    host.addController(this);
+  }
+
+  hostConnected(): void {
+    const store = this.store();
+    store.addEventListener('input', this.onInput);
+    store.addEventListener('change', this.onChange);
+    this.settled();
+  }
+
+  hostDisconnected(): void {
+    const store = this.store();
+    store.removeEventListener('input', this.onInput);
+    store.removeEventListener('change', this.onChange);
+  }
+}

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// One numeric field bound to a setting: the text it shows, the change it reports.
+import { html } from '../components/input/input';
+import type { NumericChange } from '../components/numericInput/numericInput';
+
+export interface NumericOptions {
+  min?: number;
+  minExclusive?: boolean;
+  prefixes?: boolean;
+  stepping?: 'log' | 'linear';
+  step?: number;
+  hideUnit?: boolean;
+}
+
+export function numericField(
+  field: string,
+  label: string,
+  text: string,
+  units: readonly string[],
+  options: NumericOptions,
+  onChange: (change: NumericChange) => void,
+) {
+  return html`<lcr-numeric-input
+    data-field=${field}
+    label=${label}
+    .value=${text}
+    .units=${units}
+    .prefixes=${options.prefixes ?? true}
+    .min=${options.min}
+    .minExclusive=${options.minExclusive ?? false}
+    .stepping=${options.stepping ?? 'log'}
+    .step=${options.step ?? 1}
+    .hideUnit=${options.hideUnit ?? false}
+    @value-change=${(e: CustomEvent<NumericChange>) => onChange(e.detail)}
+  ></lcr-numeric-input>`;
+}

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+// Styles the panels share: the card of a section, its heading, the figure lists and the banner.
+import { css } from '../components/input/input';
+
+export const sectionStyles = css`
+  :host {
+    display: block;
+    min-width: 0;
+  }
+  section {
+    background: var(--surface);
+    border: 1px solid var(--border);
+    border-radius: 10px;
+    padding: 14px 16px;
+    min-width: 0;
+  }
+  h2 {
+    font-size: 1rem;
+    margin: 0 0 10px;
+  }
+  .grid {
+    display: grid;
+    grid-template-columns: repeat(2, minmax(0, 1fr));
+    gap: 6px 16px;
+  }
+  .grid .wide {
+    grid-column: 1 / -1;
+  }
+  .row {
+    display: grid;
+    grid-template-columns: minmax(0, 1fr) auto;
+    gap: 8px;
+    align-items: start;
+  }
+  .label-spacer {
+    display: block;
+    font-size: 0.8125rem;
+    margin-bottom: 4px;
+  }
+  .note {
+    margin: 8px 0 0;
+    font-size: 0.8125rem;
+    color: var(--muted);
+  }
+  dl {
+    margin: 0;
+    display: grid;
+    grid-template-columns: auto 1fr;
+    gap: 4px 16px;
+    align-items: baseline;
+  }
+  dt {
+    color: var(--muted);
+  }
+  dd {
+    margin: 0;
+    text-align: right;
+    font-size: 1.25rem;
+    font-weight: 600;
+    font-variant-numeric: tabular-nums;
+  }
+  dd.limits {
+    grid-column: 1 / -1;
+    font-size: 1.1rem;
+    margin-top: -4px;
+  }
+  .stale dd {
+    color: var(--stale);
+  }
+  lcr-expander {
+    margin-top: 12px;
+  }
+  lcr-expander p {
+    margin: 4px 0;
+  }
+  @media (min-width: 1400px) and (min-height: 900px) {
+    section {
+      padding: 20px 24px;
+    }
+    .grid {
+      gap: 12px 24px;
+    }
+    dl {
+      gap: 10px 24px;
+    }
+    dd {
+      font-size: 1.5rem;
+    }
+    dd.limits {
+      font-size: 1.3rem;
+    }
+    h2 {
+      margin-bottom: 16px;
+    }
+  }
+`;
+
+export const bannerStyles = css`
+  .banner {
+    display: flex;
+    gap: 10px;
+    align-items: flex-start;
+    border-radius: 8px;
+    padding: 8px 12px;
+    margin-bottom: 12px;
+    font-size: 0.875rem;
+    border: 1px solid var(--border);
+  }
+  .banner img {
+    width: 24px;
+    height: 24px;
+    flex: none;
+  }
+  .banner strong {
+    display: block;
+  }
+  .banner ul {
+    margin: 4px 0 0;
+    padding-left: 18px;
+  }
+  .banner.ok {
+    border-color: var(--ok);
+    color: var(--ok);
+  }
+  .banner.out-of-range {
+    background: var(--warn-bg);
+    border: 2px solid var(--warn-border);
+    color: var(--warn-text);
+  }
+  .banner.error {
+    border: 2px solid var(--error);
+    color: var(--error);
+  }
+  .banner.stale,
+  .banner.pending {
+    color: var(--muted);
+  }
+`;
