@@ -1,8 +1,5 @@
-# The desktop program. Its build folder mirrors the installed layout: the executable with the
-# page's web/dist beside it.
+# The desktop program, with the page's web/dist beside the executable (see LCR_PAGE_DIR).
 find_package(CLI11 REQUIRED)
-
-set(LCR_PROGRAM_DIR ${PROJECT_BINARY_DIR}/app)
 
 add_library(app_bridge STATIC ${PROJECT_SOURCE_DIR}/app/src/PageBridge.cc)
 target_include_directories(app_bridge PUBLIC ${PROJECT_SOURCE_DIR}/app/src)
@@ -10,19 +7,18 @@ target_link_libraries(app_bridge PUBLIC app_service host)
 
 add_executable(lcr-accuracy ${PROJECT_SOURCE_DIR}/app/src/main.cc)
 target_link_libraries(lcr-accuracy PRIVATE app_bridge host CLI11::CLI11 fmt::fmt spdlog::spdlog)
+target_compile_definitions(lcr-accuracy PRIVATE LCR_VERSION="${PROJECT_VERSION}")
 set_target_properties(lcr-accuracy PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LCR_PROGRAM_DIR})
-
-# A link, so that a rebuilt page shows without a copy step.
-file(MAKE_DIRECTORY ${LCR_PROGRAM_DIR}/web)
-file(CREATE_LINK ${PROJECT_SOURCE_DIR}/web/dist ${LCR_PROGRAM_DIR}/web/dist SYMBOLIC)
-if(EXISTS ${PROJECT_SOURCE_DIR}/web/CMakeLists.txt)
+if(LCR_BUILD_PAGE)
   add_dependencies(lcr-accuracy web_page)
 endif()
 
 # <prefix>/lib/lcr-accuracy holds the program and its page; bin/ has a link to it.
 set(LCR_INSTALL_DIR lib/lcr-accuracy)
 install(TARGETS lcr-accuracy RUNTIME DESTINATION ${LCR_INSTALL_DIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/web/dist DESTINATION ${LCR_INSTALL_DIR}/web)
+if(LCR_BUILD_PAGE)
+  install(DIRECTORY ${LCR_PAGE_DIR} DESTINATION ${LCR_INSTALL_DIR}/web)
+endif()
 install(CODE "
   set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
   file(MAKE_DIRECTORY \"\${bin}\")

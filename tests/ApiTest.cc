@@ -253,12 +253,12 @@ TEST(Calculation, OverlappingCallsAgreeWithSingleCalls) {
   testing::internal::CaptureStdout();
   for (const Settings& s : points) expected.push_back(calculate(s));
 
-  constexpr int kThreads = 8, kRounds = 50;
+  constexpr std::size_t kThreads = 8, kRounds = 50;
   std::vector<int> mismatches(kThreads, 0);
   std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
+  for (std::size_t t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
-      for (int round = 0; round < kRounds; ++round) {
+      for (std::size_t round = 0; round < kRounds; ++round) {
         for (std::size_t i = 0; i < points.size(); ++i) {
           const CalculationResult r = calculate(points[(i + t) % points.size()]);
           const CalculationResult& e = expected[(i + t) % points.size()];
@@ -273,7 +273,7 @@ TEST(Calculation, OverlappingCallsAgreeWithSingleCalls) {
   }
   for (auto& thread : threads) thread.join();
   testing::internal::GetCapturedStdout();
-  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+  for (std::size_t t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
 }
 
 struct ReactanceCase {

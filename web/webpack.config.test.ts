@@ -5,7 +5,8 @@ import path from 'node:path';
 
 import { describe, expect, it } from 'vitest';
 
-const dist = path.join(__dirname, 'dist');
+// LCR_PAGE_DIR: the page a CMake build directory made; otherwise `npm run build`'s own.
+const dist = process.env.LCR_PAGE_DIR ?? path.join(__dirname, 'dist');
 const BUNDLES = [
   'index',
   'runtime',

@@ -5,7 +5,6 @@
 
 #include <array>
 
-
 namespace app {
 namespace {
 
@@ -110,8 +109,8 @@ std::string_view toString(ErrorKind kind) noexcept {
 
 void requireArray(std::string_view op, const Json& args) {
   if (!args.is_array()) {
-    throw CallError(ErrorKind::arguments,
-                    fmt::format("{}: arguments must be a JSON array, not {}", op, args.type_name()));
+    throw CallError(ErrorKind::arguments, fmt::format("{}: arguments must be a JSON array, not {}",
+                                                      op, args.type_name()));
   }
 }
 

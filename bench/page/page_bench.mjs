@@ -77,8 +77,10 @@ try {
   await program.stop();
 }
 
-const scripts = readdirSync(path.join(web, 'dist')).filter((f) => f.endsWith('.bundle.js'));
-const scriptBytes = scripts.reduce((sum, f) => sum + statSync(path.join(web, 'dist', f)).size, 0);
+// The page the program serves: web/dist beside it.
+const dist = path.join(path.dirname(path.resolve(process.env.LCR_PROGRAM)), 'web', 'dist');
+const scripts = readdirSync(dist).filter((f) => f.endsWith('.bundle.js'));
+const scriptBytes = scripts.reduce((sum, f) => sum + statSync(path.join(dist, f)).size, 0);
 const beyond = update.map((t) => t - DEBOUNCE_MS);
 console.log(`runs: ${RUNS}`);
 console.log(`page load to first result: ${show(firstResult)} (goal ${GOALS.firstResultMs} ms)`);

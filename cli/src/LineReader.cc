@@ -34,7 +34,8 @@ bool LineReader::next(Record& record) {
   for (;;) {
     const void* found = std::memchr(buffer_.data() + scan_, '\n', end_ - scan_);
     if (found != nullptr) {
-      const std::size_t length = static_cast<const char*>(found) - (buffer_.data() + begin_);
+      const auto length =
+          static_cast<std::size_t>(static_cast<const char*>(found) - (buffer_.data() + begin_));
       if (length > maxLength_) skipping_ = true;
       record = emit(length, length + 1);
       return true;

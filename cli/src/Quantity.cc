@@ -83,7 +83,7 @@ std::optional<double> parseQuantity(std::string_view text,
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc()) return std::nullopt;
 
-  const std::string_view digits = text.substr(0, end - text.data());
+  const std::string_view digits = text.substr(0, static_cast<std::size_t>(end - text.data()));
   std::string_view suffix = trim(text.substr(digits.size()));
   for (std::string_view unit : units) {
     if (suffix.size() >= unit.size() && suffix.substr(suffix.size() - unit.size()) == unit) {

@@ -144,7 +144,9 @@ describe('impedance accuracy', () => {
     await settings(page);
     await page.locator('#accuracy-figures[data-status="out-of-range"]').waitFor();
     const banner = page.locator('.banner.out-of-range').first();
-    await expect(banner.textContent()).resolves.toContain("Outside the instrument's specified range");
+    await expect(banner.textContent()).resolves.toContain(
+      "Outside the instrument's specified range",
+    );
     await expect(banner.textContent()).resolves.toContain(hint);
     expect(await readFigures(page, 'accuracy', ['imp_acc', 'limits'])).toEqual({
       imp_acc: '—',
