@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Api.h"
+#include "app/Component.h"
 #include "app/ResultFields.h"
 
 namespace app {
@@ -142,6 +143,12 @@ class Analysis {
   /// from >= to, bounds not finite or not positive on a log axis, the same quantity twice,
   /// repeated figures).
   Grid grid(const GridRequest& request) const;
+
+  /// The intervals of a part's quantities at the settings (their impedance replaced by the
+  /// part's |Z|) and the judgement of a tolerance (Component.cc). Throws ComponentInputError for
+  /// a bad part or tolerance.
+  ComponentAnalysis component(const Settings& settings, const ComponentPart& part,
+                              const std::optional<ComponentTolerance>& tolerance) const;
 };
 
 /// A grid request outside the limits; the message says which and why.

@@ -46,7 +46,7 @@ inline constexpr std::string_view kOperations[] = {"calc_imp_cap", "calc_imp_ind
 Json callOperation(const Api& api, std::string_view op, const Json& args);
 
 /// The operations of `Analysis` that the bridges offer beside kOperations.
-inline constexpr std::string_view kAnalysisOperations[] = {"assessment", "grid"};
+inline constexpr std::string_view kAnalysisOperations[] = {"assessment", "grid", "component"};
 
 /// Deepest nesting of arrays and objects that an argument list may have; deeper lists are an
 /// `arguments` error before anything reads them.
@@ -55,6 +55,9 @@ inline constexpr std::size_t kMaxArgumentDepth = 32;
 /// Calls operation `op` of `analysis` that answers JSON ("assessment"), as callOperation does.
 /// Throws CallError on failure; "grid" answers binary, through `answer`.
 Json callAnalysis(const Analysis& analysis, std::string_view op, const Json& args);
+
+/// `component(settings, part, tolerance)` of `analysis` from its JSON arguments (Component.cc).
+Json callComponent(const Analysis& analysis, const Json& args);
 
 /// An encoded answer: JSON text, or binary data (the grid).
 struct Answer {

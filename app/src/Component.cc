@@ -1,0 +1,530 @@
+// SPDX-License-Identifier: MIT
+#include "app/Component.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include "app/Analysis.h"
+#include "app/JsonSurface.h"
+
+namespace app {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kRadiansPerDegree = kPi / 180;
+constexpr double kDegreesPerRadian = 180 / kPi;
+constexpr double kRightAngle = 90;
+constexpr double kPercent = 100;
+// By |X| of the value: below it the series circuit describes a part better, above it parallel.
+constexpr double kSeriesBelowOhms = 1000;
+// A tolerance smaller than this many times the accuracy leaves much of the span undetermined.
+constexpr double kGoodRatio = 4;
+
+[[noreturn]] void bad(const std::string& reason) { throw ComponentInputError(reason); }
+
+// Exact at the angles where the interval's extremes and poles sit, so that Rs reaches 0 at ±90°
+// and Cs a pole at 0° instead of a huge finite number.
+double sinDeg(double deg) {
+  if (deg == kRightAngle) return 1;
+  if (deg == -kRightAngle) return -1;
+  if (deg == 0) return 0;
+  return std::sin(deg * kRadiansPerDegree);
+}
+double cosDeg(double deg) {
+  if (deg == kRightAngle || deg == -kRightAngle) return 0;
+  if (deg == 0) return 1;
+  return std::cos(deg * kRadiansPerDegree);
+}
+
+struct UnitEntry {
+  std::string_view text;
+  PartKind kind;
+  double factor;
+};
+constexpr UnitEntry kUnits[] = {
+    {"pF", PartKind::capacitor, 1e-12},     {"nF", PartKind::capacitor, 1e-9},
+    {"\u00b5F", PartKind::capacitor, 1e-6}, {"mF", PartKind::capacitor, 1e-3},
+    {"F", PartKind::capacitor, 1},          {"pH", PartKind::inductor, 1e-12},
+    {"nH", PartKind::inductor, 1e-9},       {"\u00b5H", PartKind::inductor, 1e-6},
+    {"mH", PartKind::inductor, 1e-3},       {"H", PartKind::inductor, 1},
+    {"m\u03a9", PartKind::resistor, 1e-3},  {"\u03a9", PartKind::resistor, 1},
+    {"k\u03a9", PartKind::resistor, 1e3},   {"M\u03a9", PartKind::resistor, 1e6},
+};
+
+// One spelling per unit: μ (Greek mu) and u as the micro sign, "ohm" and Ω (U+2126) as Ω.
+std::string canonicalUnit(std::string_view unit) {
+  std::string out(unit);
+  const auto replace = [&](std::string_view from, std::string_view to) {
+    for (std::size_t at = out.find(from); at != std::string::npos; at = out.find(from, at)) {
+      out.replace(at, from.size(), to);
+      at += to.size();
+    }
+  };
+  replace("ohm", "\u03a9");
+  replace("Ohm", "\u03a9");
+  replace("\u2126", "\u03a9");
+  replace("\u03bc", "\u00b5");
+  if (out.size() > 1 && out[0] == 'u') out.replace(0, 1, "\u00b5");
+  return out;
+}
+
+const UnitEntry& findUnit(std::string_view unit) {
+  const std::string canonical = canonicalUnit(unit);
+  for (const UnitEntry& u : kUnits) {
+    if (u.text == canonical) return u;
+  }
+  bad(
+      fmt::format("unknown unit '{}': use pF, nF, \u00b5F, mF, F, nH, \u00b5H, mH, H, m\u03a9, "
+                  "\u03a9, k\u03a9 or M\u03a9",
+                  unit));
+}
+
+// |θ| of a C or L from its loss, degrees.
+double lossAngle(const ComponentPart& part, PartKind kind) {
+  if (part.phase) {
+    const double p = *part.phase;
+    if (kind == PartKind::capacitor && !(p < 0)) bad("a capacitor's phase must be below 0\u00b0");
+    if (kind == PartKind::inductor && !(p > 0)) bad("an inductor's phase must be above 0\u00b0");
+    return std::abs(p);
+  }
+  if (part.d) return kRightAngle - std::atan(*part.d) * kDegreesPerRadian;
+  if (part.q) {
+    if (*part.q == 0) bad("Q must be above 0 for a capacitor or an inductor");
+    return std::atan(*part.q) * kDegreesPerRadian;
+  }
+  return kRightAngle;
+}
+
+void checkLoss(const ComponentPart& part) {
+  const int given = int{part.phase.has_value()} + int{part.d.has_value()} + int{part.q.has_value()};
+  if (given > 1) bad("give at most one of phase, D and Q");
+  if (part.phase && !(*part.phase >= -kRightAngle && *part.phase <= kRightAngle)) {
+    bad("the phase must lie between -90\u00b0 and 90\u00b0");
+  }
+  if (part.d && !(std::isfinite(*part.d) && *part.d >= 0)) bad("D must be a number of 0 or more");
+  if (part.q && !(std::isfinite(*part.q) && *part.q >= 0)) bad("Q must be a number of 0 or more");
+}
+
+// Minimum and maximum of a quantity over the box, from the corners and the angles inside it
+// where the quantity has an extreme, a zero or a pole; between those it is monotonic.
+template <typename F>
+QuantityInterval interval(F f, double z, double theta, double z_lo, double z_hi, double t_lo,
+                          double t_hi, bool may_reach_zero = true) {
+  QuantityInterval q;
+  q.nominal = f(z, theta);
+  std::array<double, 5> angles{t_lo, t_hi};
+  std::size_t n_angles = 2;
+  for (const double special : {-kRightAngle, 0.0, kRightAngle}) {
+    if (special > t_lo && special < t_hi) angles[n_angles++] = special;
+  }
+  bool unbounded = false;
+  double lo = std::numeric_limits<double>::infinity();
+  double hi = -lo;
+  for (const double zz : {z_lo, z_hi}) {
+    for (std::size_t i = 0; i < n_angles; ++i) {
+      const double v = f(zz, angles[i]);
+      if (!std::isfinite(v)) {
+        unbounded = true;
+        continue;
+      }
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+  }
+  const bool any_finite = lo <= hi;
+  const bool reaches_zero = may_reach_zero && any_finite && lo <= 0 && hi >= 0;
+  if (!unbounded && !reaches_zero) {
+    q.resolved = true;
+    q.lower = lo;
+    q.upper = hi;
+  } else if (!unbounded) {
+    q.at_most = std::max(std::abs(lo), std::abs(hi));
+  } else if (!reaches_zero && any_finite) {
+    q.at_least = std::min(std::abs(lo), std::abs(hi));
+  }
+  return q;
+}
+
+std::optional<double> optionalNumber(const Json& j, std::string_view key, std::string_view what) {
+  const auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return std::nullopt;
+  if (!it->is_number()) bad(fmt::format("{} {} must be a number or null", what, key));
+  return it->get<double>();
+}
+
+std::string_view optionalText(const Json& j, std::string_view key, std::string_view fallback) {
+  const auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return fallback;
+  if (!it->is_string()) bad(fmt::format("part {} must be a text", key));
+  return it->get_ref<const std::string&>();
+}
+
+void onlyKeys(const Json& j, std::string_view what, std::initializer_list<std::string_view> keys) {
+  for (const auto& item : j.items()) {
+    if (std::find(keys.begin(), keys.end(), item.key()) == keys.end()) {
+      bad(fmt::format("{} has no member '{}'", what, item.key()));
+    }
+  }
+}
+
+ComponentPart readPart(const Json& j) {
+  if (!j.is_object()) bad("the part must be an object");
+  onlyKeys(j, "the part", {"value", "unit", "circuit", "phase", "d", "q"});
+  ComponentPart part;
+  const std::optional<double> value = optionalNumber(j, "value", "part");
+  if (!value) bad("the part needs a value");
+  part.value = *value;
+  const auto unit = j.find("unit");
+  if (unit == j.end() || !unit->is_string()) bad("the part needs a unit (a text)");
+  part.unit = unit->get<std::string>();
+  const std::string_view circuit = optionalText(j, "circuit", "auto");
+  if (circuit == "series") {
+    part.circuit = Circuit::series;
+  } else if (circuit == "parallel") {
+    part.circuit = Circuit::parallel;
+  } else if (circuit != "auto") {
+    bad(fmt::format("unknown circuit '{}': use auto, series or parallel", circuit));
+  }
+  part.phase = optionalNumber(j, "phase", "part");
+  part.d = optionalNumber(j, "d", "part");
+  part.q = optionalNumber(j, "q", "part");
+  return part;
+}
+
+std::optional<ComponentTolerance> readTolerance(const Json& j) {
+  if (j.is_null()) return std::nullopt;
+  if (!j.is_object()) bad("the tolerance must be an object or null");
+  onlyKeys(j, "the tolerance", {"percent", "reading"});
+  const std::optional<double> percent = optionalNumber(j, "percent", "tolerance");
+  if (!percent) bad("the tolerance needs a percent");
+  return ComponentTolerance{*percent, optionalNumber(j, "reading", "tolerance")};
+}
+
+double settingNumber(const Json& arg) {
+  double out = std::numeric_limits<double>::quiet_NaN();
+  if (arg.is_number()) return arg.get<double>();
+  if (arg.is_string() &&
+      Numeric(std::string_view(arg.get_ref<const std::string&>())).toDouble(out)) {
+    return out;
+  }
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
+std::string settingText(const Json& arg) {
+  return arg.is_string() ? arg.get<std::string>() : arg.dump();
+}
+
+Settings readSettings(const Json& j) {
+  if (!j.is_array() || j.size() != 10) bad("the settings must be the ten settings of calculation");
+  Settings s;
+  s.device = settingText(j[0]);
+  s.src_imp = settingText(j[1]);
+  s.imp = settingNumber(j[2]);
+  s.freq = settingNumber(j[3]);
+  s.test_volt = settingNumber(j[4]);
+  s.speed = settingText(j[5]);
+  s.cable = settingText(j[6]);
+  s.bias = settingText(j[7]);
+  s.mode = settingText(j[8]);
+  s.temperature = settingNumber(j[9]);
+  return s;
+}
+
+// Non-finite numbers (Q of an ideal part, Rp of a lossless one) have no JSON number: null.
+Json number(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
+Json number(const std::optional<double>& x) { return x ? number(*x) : Json(nullptr); }
+
+Json toJson(const QuantityInterval& q, std::string_view unit) {
+  Json out = Json::object();
+  out["unit"] = unit;
+  out["nominal"] = number(q.nominal);
+  out["resolved"] = q.resolved;
+  out["lower"] = q.resolved ? number(q.lower) : Json(nullptr);
+  out["upper"] = q.resolved ? number(q.upper) : Json(nullptr);
+  out["at_most"] = number(q.at_most);
+  out["at_least"] = number(q.at_least);
+  out["message"] = q.resolved ? Json(nullptr) : Json(kUnresolved);
+  return out;
+}
+Json toJson(const std::optional<QuantityInterval>& q, std::string_view unit) {
+  return q ? toJson(*q, unit) : Json(nullptr);
+}
+
+std::string_view toString(PartKind kind) {
+  switch (kind) {
+    case PartKind::capacitor:
+      return "capacitor";
+    case PartKind::inductor:
+      return "inductor";
+    case PartKind::resistor:
+      break;
+  }
+  return "resistor";
+}
+
+std::string_view toString(ToleranceOutcome::Verdict v) {
+  switch (v) {
+    case ToleranceOutcome::Verdict::pass:
+      return "pass";
+    case ToleranceOutcome::Verdict::fail:
+      return "fail";
+    case ToleranceOutcome::Verdict::undetermined:
+      break;
+  }
+  return "undetermined";
+}
+
+const QuantityInterval& own(const PartPoint& point, const ComponentQuantities& q) {
+  const bool series = point.circuit == Circuit::series;
+  switch (point.kind) {
+    case PartKind::capacitor:
+      return series ? *q.Cs : *q.Cp;
+    case PartKind::inductor:
+      return series ? *q.Ls : *q.Lp;
+    case PartKind::resistor:
+      break;
+  }
+  return q.Z;
+}
+
+}  // namespace
+
+PartPoint partPoint(const ComponentPart& part, double frequency) {
+  if (!(std::isfinite(frequency) && frequency > 0)) bad("the frequency must be above 0 Hz");
+  if (!(std::isfinite(part.value) && part.value > 0)) bad("the value must be a number above 0");
+  checkLoss(part);
+  const UnitEntry& unit = findUnit(part.unit);
+  const double value = part.value * unit.factor;
+  const double omega = 2 * kPi * frequency;
+
+  PartPoint p;
+  if (unit.kind == PartKind::resistor) {
+    if (part.d || part.q) bad("with an impedance value give the phase, not D or Q");
+    p.impedance = value;
+    p.phase = part.phase.value_or(0);
+    p.kind =
+        p.phase < 0 ? PartKind::capacitor : (p.phase > 0 ? PartKind::inductor : PartKind::resistor);
+    p.circuit = p.impedance < kSeriesBelowOhms ? Circuit::series : Circuit::parallel;
+    if (part.circuit != Circuit::automatic) p.circuit = part.circuit;
+    return p;
+  }
+  p.kind = unit.kind;
+  const double angle = lossAngle(part, unit.kind);
+  const double reactance = unit.kind == PartKind::capacitor ? 1 / (omega * value) : omega * value;
+  p.circuit = part.circuit != Circuit::automatic
+                  ? part.circuit
+                  : (reactance < kSeriesBelowOhms ? Circuit::series : Circuit::parallel);
+  const double s = sinDeg(angle);
+  // Series: the value sets Xs, and |Z| = |Xs| / sin|θ|; parallel: it sets B, and |Y| = |B| /
+  // sin|θ|.
+  p.impedance = p.circuit == Circuit::series ? reactance / s : reactance * s;
+  p.phase = unit.kind == PartKind::capacitor ? -angle : angle;
+  if (!(std::isfinite(p.impedance) && p.impedance > 0)) bad("the value gives no finite impedance");
+  return p;
+}
+
+ComponentQuantities componentIntervals(const PartPoint& point, double frequency, double abs_acc,
+                                       double abs_pha) {
+  const double omega = 2 * kPi * frequency;
+  const double z = point.impedance;
+  const double th = point.phase;
+  const double a = std::abs(abs_acc) / kPercent;
+  const double d = std::abs(abs_pha);
+  const double z_lo = std::max(0.0, z * (1 - a));
+  const double z_hi = z * (1 + a);
+  const double t_lo = std::max(-kRightAngle, th - d);
+  const double t_hi = std::min(kRightAngle, th + d);
+  const auto over = [&](auto f, bool may_reach_zero = true) {
+    return interval(f, z, th, z_lo, z_hi, t_lo, t_hi, may_reach_zero);
+  };
+
+  ComponentQuantities q;
+  if (point.kind == PartKind::capacitor) {
+    q.Cs = over([&](double zz, double t) { return -1 / (omega * zz * sinDeg(t)); });
+    q.Cp = over([&](double zz, double t) { return -sinDeg(t) / (omega * zz); });
+  } else if (point.kind == PartKind::inductor) {
+    q.Ls = over([&](double zz, double t) { return zz * sinDeg(t) / omega; });
+    q.Lp = over([&](double zz, double t) { return zz / (omega * sinDeg(t)); });
+  }
+  q.Rs = over([](double zz, double t) { return zz * cosDeg(t); });
+  q.Rp = over([](double zz, double t) { return zz / cosDeg(t); });
+  q.Xs = over([](double zz, double t) { return zz * sinDeg(t); });
+  q.G = over([](double zz, double t) { return cosDeg(t) / zz; });
+  q.B = over([](double zz, double t) { return -sinDeg(t) / zz; });
+  q.D = over([](double, double t) { return std::abs(cosDeg(t) / sinDeg(t)); });
+  q.Q = over([](double, double t) { return std::abs(sinDeg(t) / cosDeg(t)); });
+  q.Z = over([](double zz, double) { return zz; });
+  q.theta = over([](double, double t) { return t; }, false);
+  return q;
+}
+
+std::string_view ownQuantity(const PartPoint& point) {
+  const bool series = point.circuit == Circuit::series;
+  switch (point.kind) {
+    case PartKind::capacitor:
+      return series ? "Cs" : "Cp";
+    case PartKind::inductor:
+      return series ? "Ls" : "Lp";
+    case PartKind::resistor:
+      break;
+  }
+  return "Z";
+}
+
+ToleranceOutcome judgeTolerance(const ComponentPart& part, const PartPoint& point,
+                                const ComponentQuantities& quantities,
+                                const ComponentTolerance& tolerance) {
+  ToleranceOutcome out;
+  out.percent = tolerance.percent;
+  out.nominal = part.value;
+  out.limit_lower = part.value * (1 - tolerance.percent / kPercent);
+  out.limit_upper = part.value * (1 + tolerance.percent / kPercent);
+  out.reading = tolerance.reading;
+  const QuantityInterval& q = own(point, quantities);
+  if (!q.resolved) {
+    out.warning = fmt::format("The part's value {}.", kUnresolved);
+    if (tolerance.reading) out.verdict = ToleranceOutcome::Verdict::undetermined;
+    return out;
+  }
+  // The true value of a reading r lies in [r·k_lo, r·k_hi]: the interval scales with the reading.
+  const double k_lo = q.lower / q.nominal;
+  const double k_hi = q.upper / q.nominal;
+  const double accuracy = std::max(1 - k_lo, k_hi - 1) * kPercent;
+  out.ratio = accuracy > 0 ? tolerance.percent / accuracy : std::numeric_limits<double>::infinity();
+  const double accept_lower = out.limit_lower / k_lo;
+  const double accept_upper = out.limit_upper / k_hi;
+  if (accept_lower <= accept_upper) {
+    out.accept_lower = accept_lower;
+    out.accept_upper = accept_upper;
+  }
+  if (!out.accept_lower) {
+    out.warning = "No reading can pass: the accuracy is wider than the tolerance.";
+  } else if (*out.ratio < kGoodRatio) {
+    out.warning = fmt::format(
+        "The tolerance is only {:.1f} times the accuracy (below 4 : 1): the guard bands take "
+        "much of it.",
+        *out.ratio);
+  }
+  if (tolerance.reading) {
+    const double r = *tolerance.reading;
+    if (r * k_lo >= out.limit_lower && r * k_hi <= out.limit_upper) {
+      out.verdict = ToleranceOutcome::Verdict::pass;
+    } else if (r * k_hi < out.limit_lower || r * k_lo > out.limit_upper) {
+      out.verdict = ToleranceOutcome::Verdict::fail;
+    } else {
+      out.verdict = ToleranceOutcome::Verdict::undetermined;
+    }
+  }
+  return out;
+}
+
+ComponentAnalysis Analysis::component(const Settings& s, const ComponentPart& part,
+                                      const std::optional<ComponentTolerance>& tolerance) const {
+  if (tolerance) {
+    if (!(std::isfinite(tolerance->percent) && tolerance->percent > 0)) {
+      bad("the tolerance must be above 0 %");
+    }
+    if (tolerance->reading && !(std::isfinite(*tolerance->reading) && *tolerance->reading > 0)) {
+      bad("the reading must be a number above 0");
+    }
+  }
+  ComponentAnalysis out;
+  out.point = partPoint(part, s.freq);
+  out.frequency = s.freq;
+  out.result = Api{}.calculation(s.device, s.src_imp, out.point.impedance, s.freq, s.test_volt,
+                                 s.speed, s.cable, s.bias, s.mode, s.temperature);
+  if (!out.result.defined) {
+    if (tolerance) {
+      ToleranceOutcome t;
+      t.percent = tolerance->percent;
+      t.nominal = part.value;
+      t.limit_lower = part.value * (1 - tolerance->percent / kPercent);
+      t.limit_upper = part.value * (1 + tolerance->percent / kPercent);
+      t.reading = tolerance->reading;
+      t.warning = "There is no accuracy statement at these settings.";
+      if (t.reading) t.verdict = ToleranceOutcome::Verdict::undetermined;
+      out.tolerance = t;
+    }
+    return out;
+  }
+  out.quantities = componentIntervals(out.point, s.freq, out.result.abs_acc, out.result.abs_pha);
+  if (tolerance) out.tolerance = judgeTolerance(part, out.point, *out.quantities, *tolerance);
+  return out;
+}
+
+Json toJson(const ComponentAnalysis& a, std::string_view unit) {
+  Json out = Json::object();
+  Json part = Json::object();
+  part["kind"] = toString(a.point.kind);
+  part["circuit"] = a.point.circuit == Circuit::series ? "series" : "parallel";
+  part["impedance"] = number(a.point.impedance);
+  part["phase"] = number(a.point.phase);
+  part["frequency"] = number(a.frequency);
+  out["part"] = std::move(part);
+  out["result"] = toJson(a.result);
+  out["defined"] = a.quantities.has_value();
+  if (a.quantities) {
+    const ComponentQuantities& q = *a.quantities;
+    Json qs = Json::object();
+    qs["Cs"] = toJson(q.Cs, "F");
+    qs["Cp"] = toJson(q.Cp, "F");
+    qs["Ls"] = toJson(q.Ls, "H");
+    qs["Lp"] = toJson(q.Lp, "H");
+    qs["Rs"] = toJson(q.Rs, "\u03a9");
+    qs["Rp"] = toJson(q.Rp, "\u03a9");
+    qs["Xs"] = toJson(q.Xs, "\u03a9");
+    qs["G"] = toJson(q.G, "S");
+    qs["B"] = toJson(q.B, "S");
+    qs["D"] = toJson(q.D, "");
+    qs["Q"] = toJson(q.Q, "");
+    qs["Z"] = toJson(q.Z, "\u03a9");
+    qs["theta"] = toJson(q.theta, "\u00b0");
+    out["quantities"] = std::move(qs);
+  } else {
+    out["quantities"] = nullptr;
+  }
+  if (a.tolerance) {
+    const ToleranceOutcome& t = *a.tolerance;
+    Json tj = Json::object();
+    tj["percent"] = number(t.percent);
+    tj["nominal"] = number(t.nominal);
+    tj["quantity"] = ownQuantity(a.point);
+    tj["unit"] = unit;
+    tj["limits"] = {{"lower", number(t.limit_lower)}, {"upper", number(t.limit_upper)}};
+    tj["acceptance"] =
+        t.accept_lower ? Json{{"lower", number(t.accept_lower)}, {"upper", number(t.accept_upper)}}
+                       : Json(nullptr);
+    tj["ratio"] = number(t.ratio);
+    tj["warning"] = t.warning ? Json(*t.warning) : Json(nullptr);
+    tj["reading"] = number(t.reading);
+    tj["outcome"] = t.verdict ? Json(toString(*t.verdict)) : Json(nullptr);
+    out["tolerance"] = std::move(tj);
+  } else {
+    out["tolerance"] = nullptr;
+  }
+  return out;
+}
+
+Json callComponent(const Analysis& analysis, const Json& args) {
+  requireArray("component", args);
+  if (args.size() != 3) {
+    throw CallError(ErrorKind::arguments,
+                    fmt::format("component takes 3 arguments ({} given)", args.size()));
+  }
+  try {
+    const Settings settings = readSettings(args[0]);
+    const ComponentPart part = readPart(args[1]);
+    const std::optional<ComponentTolerance> tolerance = readTolerance(args[2]);
+    return toJson(analysis.component(settings, part, tolerance), part.unit);
+  } catch (const ComponentInputError& e) {
+    throw CallError(ErrorKind::arguments, fmt::format("component: {}", e.what()));
+  }
+}
+
+}  // namespace app
