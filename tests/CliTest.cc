@@ -282,6 +282,38 @@ INSTANTIATE_TEST_SUITE_P(
                  "lcr-accuracy-cli: range: Invalid range designation \"10k\"\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Component, PrintsTheIntervalsAndTheToleranceOutcome) {
+  const Outcome r = cli({"component", "-C", "10n", "-f", "1k", "--cable", "1m", "--tolerance", "1",
+                         "--reading", "10.05n"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_THAT(r.out, HasSubstr("Cp (parallel)  9.974 \u2026 10.026 nF\n"));
+  EXPECT_THAT(r.out, HasSubstr("Rs (ESR)       cannot be resolved at these settings (at most"));
+  EXPECT_THAT(r.out, HasSubstr("Tolerance : accuracy  3.9 : 1\n"));
+  EXPECT_THAT(r.out, HasSubstr("Reading 10.05 nF: pass\n"));
+  EXPECT_THAT(r.err, IsEmpty());
+
+  const Outcome bad = cli({"component", "-C", "10n", "-f", "1k", "-D", "-0.1"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_THAT(bad.err, HasSubstr("D must be a number of 0 or more"));
+  EXPECT_EQ(cli({"component", "-f", "1k"}).status, 2);
+}
+
+TEST(Component, IsABatchOperation) {
+  const Outcome r =
+      cli({"batch"},
+          R"({"op":"component","args":[["QUORIN","100R",null,1000,1,"medium","0m","Off","AC",23],)"
+          R"({"value":1,"unit":"µH","q":20},null]})"
+          "\n"
+          R"({"op":"component","args":[["QUORIN","100R",null,1000,1,"medium","0m","Off","AC",23],)"
+          R"({"value":1,"unit":"kF"},null]})"
+          "\n");
+  const std::vector<std::string> out = lines(r.out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_THAT(out[0], StartsWith(R"({"result":{"part":{"kind":"inductor","circuit":"series",)"));
+  EXPECT_THAT(out[1],
+              HasSubstr(R"("kind":"arguments","message":"line 2: component: unknown unit 'kF')"));
+}
+
 TEST(Help, EverySubcommandHasAnExample) {
   for (const char* command : {"calc", "reactance", "limits", "evaluate", "check", "voltage-range",
                               "sweep-limits", "range", "batch"}) {

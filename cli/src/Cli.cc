@@ -59,6 +59,7 @@ int run(int argc, char** argv) {
   addSweepLimitsCommand(app, action);
   addRangeCommand(app, action);
   addBatchCommand(app, action);
+  addComponentCommand(app, action);
 
   try {
     app.parse(argc, argv);

@@ -18,5 +18,6 @@ void addVoltageRangeCommand(CLI::App& app, Action& action);
 void addSweepLimitsCommand(CLI::App& app, Action& action);
 void addRangeCommand(CLI::App& app, Action& action);
 void addBatchCommand(CLI::App& app, Action& action);
+void addComponentCommand(CLI::App& app, Action& action);
 
 }  // namespace cli

@@ -1,0 +1,245 @@
+// SPDX-License-Identifier: MIT
+// `component`: the intervals of a part's quantities and the judgement of a tolerance.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "Present.h"
+
+namespace cli {
+namespace {
+
+using app::Json;
+
+constexpr std::string_view kValueUnits[] = {"F", "H", "Ohm", "ohm", "\u03a9"};
+
+struct Prefix {
+  int exponent;
+  const char* text;
+};
+constexpr Prefix kPrefixes[] = {{12, "T"}, {9, "G"},       {6, "M"},  {3, "k"},  {0, ""},
+                                {-3, "m"}, {-6, "\u00b5"}, {-9, "n"}, {-12, "p"}};
+
+int exponentFor(double magnitude) {
+  if (!(magnitude > 0) || !std::isfinite(magnitude)) return 0;
+  const int e = 3 * static_cast<int>(std::floor(std::log10(magnitude) / 3));
+  return std::clamp(e, -12, 12);
+}
+
+const char* prefixOf(int exponent) {
+  for (const Prefix& p : kPrefixes) {
+    if (p.exponent == exponent) return p.text;
+  }
+  return "";
+}
+
+// Decimals that show the interval's width with two digits, in the scaled unit.
+int decimalsFor(double width) {
+  if (!(width > 0) || !std::isfinite(width)) return 3;
+  return std::clamp(static_cast<int>(std::ceil(-std::log10(width))) + 1, 0, 9);
+}
+
+// Dimensionless and degree quantities take no prefix.
+bool prefixed(const std::string& unit) { return !unit.empty() && unit != "\u00b0"; }
+
+std::string scaled(double x, int exponent, int decimals, const std::string& unit) {
+  const double v = x / std::pow(10.0, exponent);
+  std::string out = fmt::format("{:.{}f}", v, decimals);
+  if (!unit.empty()) out += (unit == "\u00b0" ? "" : " ") + std::string(prefixOf(exponent)) + unit;
+  return out;
+}
+
+std::string single(double x, const std::string& unit) {
+  const int e = prefixed(unit) ? exponentFor(std::abs(x)) : 0;
+  const double v = x / std::pow(10.0, e);
+  std::string out = fmt::format("{:.4g}", v);
+  if (!unit.empty()) out += (unit == "\u00b0" ? "" : " ") + std::string(prefixOf(e)) + unit;
+  return out;
+}
+
+std::string pair(double lo, double hi, const std::string& unit, int extra = 0) {
+  const int e = prefixed(unit) ? exponentFor(std::max(std::abs(lo), std::abs(hi))) : 0;
+  const int decimals = decimalsFor((hi - lo) / std::pow(10.0, e)) + extra;
+  return scaled(lo, e, decimals, "") + " \u2026 " + scaled(hi, e, decimals, unit);
+}
+
+// Columns line up by characters, not bytes (θ, µ).
+std::size_t columns(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+std::string interval(const Json& q) {
+  const std::string unit = q["unit"].get<std::string>();
+  if (!q["resolved"].get<bool>()) {
+    std::string out(app::kUnresolved);
+    if (q["at_most"].is_number()) {
+      out += " (at most " + single(q["at_most"].get<double>(), unit) + ")";
+    } else if (q["at_least"].is_number()) {
+      out += " (at least " + single(q["at_least"].get<double>(), unit) + ")";
+    }
+    return out;
+  }
+  return pair(q["lower"].get<double>(), q["upper"].get<double>(), unit);
+}
+
+constexpr std::pair<const char*, const char*> kRows[] = {
+    {"Cs", "Cs (series)"},
+    {"Cp", "Cp (parallel)"},
+    {"Ls", "Ls (series)"},
+    {"Lp", "Lp (parallel)"},
+    {"Rs", "Rs (ESR)"},
+    {"Rp", "Rp"},
+    {"Xs", "Xs"},
+    {"G", "G"},
+    {"B", "B"},
+    {"D", "D"},
+    {"Q", "Q"},
+    {"Z", "|Z|"},
+    {"theta", "\u03b8"},
+};
+
+void printTolerance(const Json& t) {
+  const std::string unit = t["unit"].get<std::string>();
+  const auto value = [&](const Json& v) { return single(v.get<double>(), unit); };
+  const auto span = [&](const Json& p) {
+    // A limit is compared with readings: two digits more than its span needs.
+    return pair(p["lower"].get<double>(), p["upper"].get<double>(), unit, 2);
+  };
+  std::printf("\nTolerance \u00b1%s %% of %s\n", number(t["percent"]).c_str(),
+              value(t["nominal"]).c_str());
+  const Json& acc = t["acceptance"];
+  printRows({{"Tolerance limits", span(t["limits"])},
+             {"Acceptance limits", acc.is_null() ? "none: no reading can pass" : span(acc)},
+             {"Tolerance : accuracy", t["ratio"].is_number()
+                                          ? fmt::format("{:.1f} : 1", t["ratio"].get<double>())
+                                          : std::string("\u2014")}});
+  if (t["warning"].is_string())
+    std::printf("Warning: %s\n", t["warning"].get<std::string>().c_str());
+  if (t["reading"].is_number()) {
+    std::printf("Reading %s: %s\n", value(t["reading"]).c_str(),
+                t["outcome"].get<std::string>().c_str());
+  }
+}
+
+int printComponent(const Json& a) {
+  const Json& part = a["part"];
+  const Json& r = a["result"];
+  std::printf("%s, %s circuit: |Z| %s, \u03b8 %s at %s\n", part["kind"].get<std::string>().c_str(),
+              part["circuit"].get<std::string>().c_str(),
+              single(part["impedance"].get<double>(), "\u03a9").c_str(),
+              fmt::format("{:.6g}\u00b0", part["phase"].get<double>()).c_str(),
+              single(part["frequency"].get<double>(), "Hz").c_str());
+  if (!a["defined"].get<bool>()) {
+    printFailure("component", "these settings have no accuracy statement");
+    if (a["tolerance"].is_object()) printTolerance(a["tolerance"]);
+    return kFailure;
+  }
+  printRows({{"Absolute impedance accuracy", "\u00b1 " + number(r["abs_acc"]) + " %"},
+             {"Absolute phase accuracy", "\u00b1 " + number(r["abs_pha"]) + " \u00b0"},
+             {"D accuracy", "\u00b1 " + number(r["abs_d"])}});
+  std::printf("\n");
+  const Json& q = a["quantities"];
+  std::vector<std::pair<std::string_view, std::string>> rows;
+  std::size_t width = 0;
+  for (const auto& [key, label] : kRows) {
+    if (q[key].is_null()) continue;
+    rows.emplace_back(label, interval(q[key]));
+    width = std::max(width, columns(label));
+  }
+  for (const auto& [label, text] : rows) {
+    std::printf("%.*s%s  %s\n", static_cast<int>(label.size()), label.data(),
+                std::string(width - columns(label), ' ').c_str(), text.c_str());
+  }
+  if (a["tolerance"].is_object()) printTolerance(a["tolerance"]);
+  return 0;
+}
+
+}  // namespace
+
+void addComponentCommand(CLI::App& app, Action& action) {
+  struct Options {
+    Settings settings;
+    double capacitance = 0;
+    double inductance = 0;
+    double impedance = 0;
+    std::string circuit = "auto";
+    double phase = 0;
+    double d = 0;
+    double q = 0;
+    double tolerance = 0;
+    double reading = 0;
+    bool json = false;
+  };
+  auto o = std::make_shared<Options>();
+  CLI::App* sub = app.add_subcommand(
+      "component", "Intervals of a part's C, L, ESR, D, Q... and the outcome of a tolerance");
+  addSettings(sub, o->settings);
+  // The part gives the impedance, and its analysis is an AC one.
+  sub->remove_option(sub->get_option("--impedance"));
+  sub->remove_option(sub->get_option("--mode"));
+  CLI::Option* cap = addQuantity(sub, "-C,--capacitance", o->capacitance,
+                                 "Capacitance, farads (10n, 4.7uF)", units::kFarad);
+  CLI::Option* ind = addQuantity(sub, "-L,--inductance", o->inductance,
+                                 "Inductance, henries (10mH)", units::kHenry);
+  CLI::Option* imp = addQuantity(sub, "-z,--impedance", o->impedance,
+                                 "|Z| of the part, ohms (give --phase for its sign)", units::kOhm);
+  cap->excludes(ind)->excludes(imp);
+  ind->excludes(imp);
+  sub->add_option("--circuit", o->circuit, "Equivalent circuit the value means")
+      ->check(CLI::IsMember({"auto", "series", "parallel"}))
+      ->capture_default_str();
+  CLI::Option* phase =
+      addQuantity(sub, "--phase", o->phase, "Measured phase, degrees (-89.9)", units::kDegree);
+  CLI::Option* d = sub->add_option("-D,--dissipation", o->d, "Measured dissipation factor D");
+  CLI::Option* q = sub->add_option("-Q,--quality", o->q, "Measured quality factor Q");
+  phase->excludes(d)->excludes(q);
+  d->excludes(q);
+  CLI::Option* tolerance =
+      sub->add_option("--tolerance", o->tolerance, "Tolerance of the value, percent (1)");
+  CLI::Option* reading = addQuantity(sub, "--reading", o->reading,
+                                     "A reading to judge against the tolerance, in the value's "
+                                     "unit (10.05n)",
+                                     kValueUnits);
+  reading->needs(tolerance);
+  sub->add_flag("--json", o->json, "Print the result as JSON, as the batch mode does");
+  sub->footer(footer(
+      "lcr-accuracy-cli component -C 100n -f 1k -D 0.001 --cable 1m --tolerance 5 --reading 101n"));
+  sub->callback([o, cap, ind, imp, phase, d, q, tolerance, reading, &action] {
+    if (cap->count() + ind->count() + imp->count() == 0) {
+      throw CLI::RequiredError("--capacitance, --inductance or --impedance");
+    }
+    Json part = Json::object();
+    if (cap->count() > 0) {
+      part["value"] = o->capacitance;
+      part["unit"] = "F";
+    } else if (ind->count() > 0) {
+      part["value"] = o->inductance;
+      part["unit"] = "H";
+    } else {
+      part["value"] = o->impedance;
+      part["unit"] = "\u03a9";
+    }
+    part["circuit"] = o->circuit;
+    if (phase->count() > 0) part["phase"] = o->phase;
+    if (d->count() > 0) part["d"] = o->d;
+    if (q->count() > 0) part["q"] = o->q;
+    Json tol = nullptr;
+    if (tolerance->count() > 0) {
+      tol = Json{{"percent", o->tolerance},
+                 {"reading", reading->count() > 0 ? Json(o->reading) : Json(nullptr)}};
+    }
+    o->settings.mode = "AC";
+    Json args = Json::array({o->settings.arguments(), part, tol});
+    action = [o, args] {
+      return runSingle("component", "component", args, o->json, printComponent);
+    };
+  });
+}
+
+}  // namespace cli
