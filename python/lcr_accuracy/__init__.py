@@ -1,0 +1,129 @@
+# SPDX-License-Identifier: MIT
+"""Accuracy of the LCR meters PELKAR and QUORIN: the calculator's model and service for Python.
+
+>>> import lcr_accuracy
+>>> lcr_accuracy.calculation("QUORIN", "100R", 500, 10000, 0.5, "medium", "1m", "Voltage",
+...                          "AC", 35)
+Figures(imp_acc=1.492, abs_acc=1.522, abs_pha=0.88, upper=507.612, lower=492.388, pha_acc=0.8551, abs_d=0.01536)
+
+`calculation_array` does the same for NumPy arrays of settings, `add_figures` for a pandas
+DataFrame, and `lcr_accuracy.dask.add_figures` for a Dask DataFrame on a cluster.
+"""
+
+from typing import TYPE_CHECKING, Any, Mapping, Optional
+
+from ._core import (
+    FIGURES,
+    Figures,
+    FloatToRange,
+    RangeToFloat,
+    calc_back_cap,
+    calc_back_ind,
+    calc_imp_cap,
+    calc_imp_ind,
+    calculation,
+    calculation_array,
+    getAccuracy,
+    getMinMaxFrequencyForSweepSettings,
+    getVoltageRange,
+    isValidMeasurementPoint,
+)
+from ._types import (
+    ComponentLimits,
+    Error,
+    MissingKeyError,
+    ModelValueError,
+    ModelZeroDivisionError,
+    VoltageRange,
+)
+
+if TYPE_CHECKING:
+    import pandas
+
+#: The ten settings of `calculation`, in order.
+SETTINGS = (
+    "device",
+    "src_imp",
+    "imp",
+    "freq",
+    "test_volt",
+    "speed",
+    "cable",
+    "bias",
+    "mode",
+    "temperature",
+)
+
+
+def _setting_values(
+    frame: "pandas.DataFrame", columns: Optional[Mapping[str, str]], fixed: Mapping[str, Any]
+) -> dict:
+    unknown = sorted(set(fixed) - set(SETTINGS))
+    if unknown:
+        raise TypeError(f"add_figures() got unknown settings: {', '.join(unknown)}")
+    columns = dict(columns or {})
+    wrong = sorted(set(columns) - set(SETTINGS))
+    if wrong:
+        raise ValueError(f"argument 'columns' names unknown settings: {', '.join(wrong)}")
+    values = {}
+    for name in SETTINGS:
+        if name in fixed:
+            values[name] = fixed[name]
+            continue
+        column = columns.get(name, name)
+        if column not in frame.columns:
+            raise ValueError(
+                f"setting '{name}': the DataFrame has no column '{column}'; "
+                f"name its column in 'columns' or give one value as {name}=..."
+            )
+        values[name] = frame[column].to_numpy()
+    return values
+
+
+def add_figures(
+    frame: "pandas.DataFrame",
+    *,
+    columns: Optional[Mapping[str, str]] = None,
+    prefix: str = "",
+    threads: int = 1,
+    **fixed: Any,
+) -> "pandas.DataFrame":
+    """A copy of `frame` with the seven figures and `defined` added as columns.
+
+    Each setting of `calculation` is read from the column of its name, or of the name that
+    `columns` maps it to, or given as one value for all rows as a keyword (``device="QUORIN"``).
+    The new columns are named ``prefix + field``; rows of the failure record hold NaN figures
+    and ``defined`` False. `threads` as in `calculation_array`.
+    """
+    values = _setting_values(frame, columns, fixed)
+    answers = calculation_array(**values, threads=threads, as_dict=True)
+    out = frame.copy()
+    for name, column in answers.items():
+        out[prefix + name] = column
+    return out
+
+
+__all__ = [
+    "SETTINGS",
+    "FIGURES",
+    "Figures",
+    "ComponentLimits",
+    "VoltageRange",
+    "Error",
+    "ModelValueError",
+    "MissingKeyError",
+    "ModelZeroDivisionError",
+    "calculation",
+    "calculation_array",
+    "add_figures",
+    "calc_imp_cap",
+    "calc_imp_ind",
+    "calc_back_cap",
+    "calc_back_ind",
+    "getAccuracy",
+    "isValidMeasurementPoint",
+    "getVoltageRange",
+    "getMinMaxFrequencyForSweepSettings",
+    "RangeToFloat",
+    "FloatToRange",
+]

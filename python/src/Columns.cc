@@ -1,0 +1,299 @@
+// SPDX-License-Identifier: MIT
+#include "Columns.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <thread>
+#include <unordered_map>
+
+#include "Conversions.h"
+
+namespace lcrpy {
+namespace {
+
+// One worker per this many rows at least: starting a thread costs tens of microseconds.
+constexpr std::size_t kRowsPerThread = 16384;
+
+void appendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// The UTF-8 text of a NumPy UCS-4 cell without its padding; a cell holding something that is not
+// a character (a surrogate, a value beyond U+10FFFF) reads as kNoText, as a str that cannot be
+// encoded does.
+void decodeUcs4(const char* cell, std::size_t size, std::string& out) {
+  out.clear();
+  std::size_t count = size / 4;
+  const auto unit = [&](std::size_t k) {
+    char32_t c;
+    std::memcpy(&c, cell + 4 * k, sizeof c);
+    return c;
+  };
+  while (count > 0 && unit(count - 1) == 0) --count;
+  for (std::size_t k = 0; k < count; ++k) {
+    const char32_t c = unit(k);
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+      out.assign(kNoText);
+      return;
+    }
+    appendUtf8(c, out);
+  }
+}
+
+py::module_ numpy() { return py::module_::import("numpy"); }
+
+// `value` as an array when it is one or array-like (a list, a tuple, a pandas Series); nothing
+// for a single value: a str, bytes, a number, None, or an array of no dimension, which `value`
+// then becomes the item of.
+bool asArray(py::object& value, py::array& out) {
+  PyObject* object = value.ptr();
+  if (PyUnicode_Check(object) || PyBytes_Check(object)) return false;
+  if (py::isinstance<py::array>(value)) {
+    out = py::reinterpret_borrow<py::array>(value);
+  } else if (PyList_Check(object) || PyTuple_Check(object) || py::hasattr(value, "__array__")) {
+    out = numpy().attr("asarray")(value);
+  } else {
+    return false;
+  }
+  if (out.ndim() != 0) return true;
+  // An array of no dimension stands for its one item.
+  if (py::isinstance<py::array>(value)) value = out.attr("item")();
+  return false;
+}
+
+void requireOneDimension(std::string_view name, const py::array& array) {
+  if (array.ndim() != 1) {
+    throw py::value_error(fmt::format("argument '{}' must be one-dimensional, not of shape {}",
+                                      name, py::str(array.attr("shape")).cast<std::string>()));
+  }
+}
+
+char kindOf(const py::array& array) { return array.dtype().kind(); }
+
+std::string dtypeText(const py::array& array) {
+  return py::str(array.dtype()).cast<std::string>();
+}
+
+// An array in native byte order and contiguous, so that cells are read in place.
+py::array nativeContiguous(const py::array& array) {
+  py::object dtype = array.dtype();
+  if (!dtype.attr("isnative").cast<bool>()) dtype = dtype.attr("newbyteorder")("=");
+  return numpy().attr("ascontiguousarray")(array, py::arg("dtype") = dtype);
+}
+
+}  // namespace
+
+std::string_view TextCache::text(const char* cell, std::size_t size) {
+  for (std::size_t k = 0; k < used_; ++k) {
+    Entry& e = entries_[k];
+    if (e.cell.size() == size && std::memcmp(e.cell.data(), cell, size) == 0) return e.text;
+  }
+  Entry& e = entries_[next_];
+  next_ = (next_ + 1) % kEntries;
+  used_ = std::min(used_ + 1, kEntries);
+  e.cell.assign(cell, size);
+  decodeUcs4(cell, size, e.text);
+  return e.text;
+}
+
+TextColumn::TextColumn(std::string_view name, py::handle value) : name_(name) {
+  py::array array;
+  py::object item = py::reinterpret_borrow<py::object>(value);
+  if (!asArray(item, array)) {
+    std::string storage;
+    one_ = std::string(settingText(item, storage));
+    return;
+  }
+  requireOneDimension(name, array);
+  rows_ = static_cast<std::size_t>(array.shape(0));
+  switch (kindOf(array)) {
+    case 'U':
+      form_ = Form::ucs4;
+      break;
+    case 'S':
+      form_ = Form::bytes;
+      break;
+    case 'O':
+      form_ = Form::codes;
+      readObjects(array);
+      return;
+    default:
+      throw py::type_error(fmt::format(
+          "argument '{}' must hold texts (str, bytes or objects), not {}", name, dtypeText(array)));
+  }
+  array_ = nativeContiguous(array);
+  data_ = static_cast<const char*>(array_.data());
+  itemsize_ = static_cast<std::size_t>(array_.itemsize());
+  stride_ = itemsize_;
+}
+
+void TextColumn::readObjects(const py::array& array) {
+  // Texts repeat: each distinct one is kept once and the rows hold its index.
+  std::unordered_map<std::string, std::uint32_t> index;
+  codes_.resize(rows_);
+  const py::array objects = numpy().attr("ascontiguousarray")(array);
+  auto* cells = static_cast<PyObject* const*>(objects.data());
+  std::uint32_t previous = 0;
+  for (std::size_t i = 0; i < rows_; ++i) {
+    std::string_view text;
+    if (!utf8(cells[i], text)) text = kNoText;
+    if (distinct_.empty() || text != distinct_[previous]) {
+      const auto [found, added] =
+          index.try_emplace(std::string(text), static_cast<std::uint32_t>(distinct_.size()));
+      if (added) distinct_.emplace_back(text);
+      previous = found->second;
+    }
+    codes_[i] = previous;
+  }
+}
+
+NumberColumn::NumberColumn(std::string_view name, py::handle value) : name_(name) {
+  py::array array;
+  py::object item = py::reinterpret_borrow<py::object>(value);
+  if (!asArray(item, array)) {
+    oneValid_ = settingNumber(item, one_);
+    return;
+  }
+  requireOneDimension(name, array);
+  rows_ = static_cast<std::size_t>(array.shape(0));
+  const char kind = kindOf(array);
+  if (kind == 'f' || kind == 'i' || kind == 'u') {
+    array_ = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(array);
+    if (!array_) throw py::error_already_set();
+    values_ = array_.data();
+    return;
+  }
+  if (kind != 'U' && kind != 'S' && kind != 'O') {
+    throw py::type_error(fmt::format(
+        "argument '{}' must hold numbers or numeric texts, not {}", name, dtypeText(array)));
+  }
+  converted_.resize(rows_);
+  valid_.assign(rows_, 1);
+  const py::array cells = nativeContiguous(array);
+  const auto* data = static_cast<const char*>(cells.data());
+  const auto itemsize = static_cast<std::size_t>(cells.itemsize());
+  std::string text;
+  for (std::size_t i = 0; i < rows_; ++i) {
+    const char* cell = data + i * itemsize;
+    bool ok = false;
+    if (kind == 'O') {
+      ok = settingNumber(*reinterpret_cast<PyObject* const*>(cell), converted_[i]);
+    } else if (kind == 'U') {
+      decodeUcs4(cell, itemsize, text);
+      ok = app::Numeric(std::string_view(text)).toDouble(converted_[i]);
+    } else {
+      std::size_t size = itemsize;
+      while (size > 0 && cell[size - 1] == '\0') --size;
+      ok = app::Numeric(std::string_view(cell, size)).toDouble(converted_[i]);
+    }
+    valid_[i] = ok ? 1 : 0;
+  }
+  values_ = converted_.data();
+}
+
+std::size_t SettingColumns::rows() const {
+  struct Seen {
+    std::string_view name;
+    std::size_t rows;
+    bool single;
+  };
+  const Seen all[] = {
+      {device.name(), device.rows(), device.single()},
+      {src_imp.name(), src_imp.rows(), src_imp.single()},
+      {imp.name(), imp.rows(), imp.single()},
+      {freq.name(), freq.rows(), freq.single()},
+      {test_volt.name(), test_volt.rows(), test_volt.single()},
+      {speed.name(), speed.rows(), speed.single()},
+      {cable.name(), cable.rows(), cable.single()},
+      {bias.name(), bias.rows(), bias.single()},
+      {mode.name(), mode.rows(), mode.single()},
+      {temperature.name(), temperature.rows(), temperature.single()},
+  };
+  const Seen* first = nullptr;
+  for (const Seen& s : all) {
+    if (s.single) continue;
+    if (first == nullptr) {
+      first = &s;
+    } else if (s.rows != first->rows) {
+      throw py::value_error(fmt::format("argument '{}' has {} rows, but '{}' has {}", s.name,
+                                        s.rows, first->name, first->rows));
+    }
+  }
+  return first == nullptr ? 1 : first->rows;
+}
+
+namespace {
+
+struct WorkerCaches {
+  TextCache device, src_imp, speed, cable, bias, mode;
+};
+
+void calculateRange(const SettingColumns& c, std::size_t begin, std::size_t end,
+                    const Outputs& out) {
+  const QuietPrinting quiet;
+  const app::Api api;
+  WorkerCaches caches;
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  for (std::size_t i = begin; i < end; ++i) {
+    const app::CalculationResult r = api.calculation(
+        c.device.at(i, caches.device), c.src_imp.at(i, caches.src_imp), c.imp.at(i),
+        c.freq.at(i), c.test_volt.at(i), c.speed.at(i, caches.speed), c.cable.at(i, caches.cable),
+        c.bias.at(i, caches.bias), c.mode.at(i, caches.mode), c.temperature.at(i));
+    for (std::size_t k = 0; k < app::kFieldCount; ++k) {
+      const double x = r.defined ? r.*app::kResultFields[k].member : kNaN;
+      std::memcpy(out.figures[k] + i * out.figureStrides[k], &x, sizeof x);
+    }
+    out.defined[i * out.definedStride] = r.defined ? 1 : 0;
+  }
+}
+
+}  // namespace
+
+void calculateRows(const SettingColumns& columns, std::size_t rows, const Outputs& out,
+                   unsigned threads) {
+  const std::size_t most = std::max<std::size_t>(1, rows / kRowsPerThread);
+  const std::size_t workers = std::min<std::size_t>(std::max(1u, threads), most);
+  if (workers == 1) {
+    calculateRange(columns, 0, rows, out);
+    return;
+  }
+  std::vector<std::thread> pool;
+  std::vector<std::exception_ptr> failures(workers);
+  pool.reserve(workers);
+  for (std::size_t w = 0; w < workers; ++w) {
+    const std::size_t begin = rows * w / workers;
+    const std::size_t end = rows * (w + 1) / workers;
+    pool.emplace_back([&, w, begin, end] {
+      try {
+        calculateRange(columns, begin, end, out);
+      } catch (...) {
+        failures[w] = std::current_exception();
+      }
+    });
+  }
+  for (std::thread& t : pool) t.join();
+  for (const std::exception_ptr& f : failures) {
+    if (f) std::rethrow_exception(f);
+  }
+}
+
+}  // namespace lcrpy

@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: MIT
+// lcr_accuracy._core: the service and the model for Python.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <array>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Columns.h"
+#include "Conversions.h"
+#include "app/Api.h"
+#include "app/ResultFields.h"
+#include "calcmod/CalcMod.h"
+
+namespace py = pybind11;
+using namespace pybind11::literals;
+
+namespace lcrpy {
+namespace {
+
+// The Python types this module answers with; set once at import.
+struct Types {
+  py::object figures;  // namedtuple of the record's seven fields
+  py::object componentLimits;
+  py::object voltageRange;
+  py::object modelValueError;
+  py::object missingKeyError;
+  py::object zeroDivisionError;
+};
+Types& types() {
+  static Types* t = new Types();  // never destroyed: Python objects outlive static destruction
+  return *t;
+}
+
+void raise(const py::object& type, const char* message) {
+  PyErr_SetObject(type.ptr(), py::str(message).ptr());
+}
+
+void translateFailures(std::exception_ptr failure) {
+  try {
+    if (failure) std::rethrow_exception(failure);
+  } catch (const calcmod::ZeroDivisionError& e) {
+    raise(types().zeroDivisionError, e.what());
+  } catch (const calcmod::KeyError& e) {
+    raise(types().missingKeyError, e.what());
+  } catch (const calcmod::ValueError& e) {
+    raise(types().modelValueError, e.what());
+  }
+}
+
+py::object figures(const app::CalculationResult& r) {
+  if (!r.defined) return py::none();
+  py::tuple values(app::kFieldCount);
+  for (std::size_t k = 0; k < app::kFieldCount; ++k) {
+    values[k] = py::float_(r.*app::kResultFields[k].member);
+  }
+  return types().figures(*values);
+}
+
+py::object calculation(py::handle device, py::handle src_imp, py::handle imp, py::handle freq,
+                       py::handle test_volt, py::handle speed, py::handle cable, py::handle bias,
+                       py::handle mode, py::handle temperature) {
+  std::array<std::string, 10> storage;
+  const app::Api api;
+  return figures(api.calculation(
+      settingText(device, storage[0]), settingText(src_imp, storage[1]),
+      numericSetting(imp, storage[2]), numericSetting(freq, storage[3]),
+      numericSetting(test_volt, storage[4]), settingText(speed, storage[5]),
+      settingText(cable, storage[6]), settingText(bias, storage[7]),
+      settingText(mode, storage[8]), numericSetting(temperature, storage[9])));
+}
+
+unsigned threadCount(int threads) {
+  if (threads < 0) {
+    throw py::value_error("argument 'threads' must be 0 (one per processor) or more");
+  }
+  if (threads == 0) return std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<unsigned>(threads);
+}
+
+py::object calculationArray(py::handle device, py::handle src_imp, py::handle imp,
+                            py::handle freq, py::handle test_volt, py::handle speed,
+                            py::handle cable, py::handle bias, py::handle mode,
+                            py::handle temperature, int threads, bool as_dict) {
+  const unsigned workers = threadCount(threads);
+  const SettingColumns columns{
+      {"device", device},   {"src_imp", src_imp},         {"imp", imp},
+      {"freq", freq},       {"test_volt", test_volt},     {"speed", speed},
+      {"cable", cable},     {"bias", bias},               {"mode", mode},
+      {"temperature", temperature},
+  };
+  const std::size_t rows = columns.rows();
+  const auto length = static_cast<py::ssize_t>(rows);
+  Outputs out;
+  py::object answer;
+  if (as_dict) {
+    py::dict arrays;
+    for (std::size_t k = 0; k < app::kFieldCount; ++k) {
+      py::array_t<double> a(length);
+      out.figures[k] = reinterpret_cast<char*>(a.mutable_data());
+      out.figureStrides[k] = sizeof(double);
+      arrays[py::str(std::string(app::kResultFields[k].name))] = a;
+    }
+    py::array_t<bool> defined(length);
+    out.defined = reinterpret_cast<char*>(defined.mutable_data());
+    out.definedStride = 1;
+    arrays["defined"] = defined;
+    answer = arrays;
+  } else {
+    py::list fields;
+    for (const app::FieldInfo& f : app::kResultFields) {
+      fields.append(py::make_tuple(std::string(f.name), "f8"));
+    }
+    fields.append(py::make_tuple("defined", "?"));
+    const py::dtype dtype =
+        py::module_::import("numpy").attr("dtype")(fields, "align"_a = true);
+    py::array records(dtype, std::vector<py::ssize_t>{length});
+    const py::dict offsets = dtype.attr("fields");
+    auto* base = static_cast<char*>(records.mutable_data());
+    const auto offset = [&](std::string_view name) {
+      return py::cast<std::size_t>(offsets[py::str(std::string(name))][py::int_(1)]);
+    };
+    const auto stride = static_cast<std::size_t>(dtype.itemsize());
+    for (std::size_t k = 0; k < app::kFieldCount; ++k) {
+      out.figures[k] = base + offset(app::kResultFields[k].name);
+      out.figureStrides[k] = stride;
+    }
+    out.defined = base + offset("defined");
+    out.definedStride = stride;
+    answer = records;
+  }
+  {
+    const py::gil_scoped_release released;
+    calculateRows(columns, rows, out, workers);
+  }
+  return answer;
+}
+
+py::object voltageRange(std::string_view r_source, double z, double f) {
+  const auto row = calcmod::getVoltageRange(r_source, z, f);
+  if (!row) return py::none();
+  const calcmod::VoltageRange& v = row->get();
+  return types().voltageRange(std::string(v.name), v.imp_l, v.imp_h, v.freq_l, v.freq_h,
+                              v.voltage_l, v.voltage_h, v.guaranteed);
+}
+
+py::object componentLimits(const app::ComponentLimits& l) {
+  return types().componentLimits(l.lower, l.upper);
+}
+
+void defineTypes(py::module_& m) {
+  const py::module_ defined = py::module_::import("lcr_accuracy._types");
+  Types& t = types();
+  py::list names;
+  for (const app::FieldInfo& f : app::kResultFields) names.append(std::string(f.name));
+  t.figures = py::module_::import("collections").attr("namedtuple")("Figures", names,
+                                                                    "module"_a = "lcr_accuracy");
+  t.figures.attr("__doc__") =
+      "The seven figures of a calculation: imp_acc, abs_acc (percent), abs_pha (degrees), "
+      "upper, lower (ohms), all to 3 decimals; pha_acc (degrees) and abs_d, to 5 decimals.";
+  t.componentLimits = defined.attr("ComponentLimits");
+  t.voltageRange = defined.attr("VoltageRange");
+  t.modelValueError = defined.attr("ModelValueError");
+  t.missingKeyError = defined.attr("MissingKeyError");
+  t.zeroDivisionError = defined.attr("ModelZeroDivisionError");
+  m.attr("Figures") = t.figures;
+  py::tuple fieldNames(app::kFieldCount);
+  for (std::size_t k = 0; k < app::kFieldCount; ++k) {
+    fieldNames[k] = std::string(app::kResultFields[k].name);
+  }
+  m.attr("FIGURES") = fieldNames;
+}
+
+}  // namespace
+}  // namespace lcrpy
+
+PYBIND11_MODULE(_core, m) {
+  using namespace lcrpy;
+  m.doc() = "The accuracy model and the calculator service (compiled core of lcr_accuracy).";
+  defineTypes(m);
+  installPrintSink();
+  py::register_exception_translator(&translateFailures);
+
+  m.def("calculation", &calculation, "device"_a, "src_imp"_a, "imp"_a, "freq"_a, "test_volt"_a,
+        "speed"_a, "cable"_a, "bias"_a, "mode"_a, "temperature"_a,
+        R"(The accuracy statement for one measurement point.
+
+device: "PELKAR" or "QUORIN"; src_imp: "10R" or "100R"; imp (ohms), freq (hertz),
+test_volt (volts) and temperature (degrees Celsius): numbers or numeric texts; speed: "slow",
+"medium" or "fast"; cable: "0m" or "1m"; bias: "Off", "Voltage" or "Current"; mode: "AC" or
+"RDC". Texts match exactly, case included.
+
+Answers the seven figures as a Figures named tuple, or None when the settings lie outside the
+instrument's specified range or do not read (never raises for a setting's value).)");
+
+  m.def("calculation_array", &calculationArray, "device"_a, "src_imp"_a, "imp"_a, "freq"_a,
+        "test_volt"_a, "speed"_a, "cable"_a, "bias"_a, "mode"_a, "temperature"_a, py::kw_only(),
+        "threads"_a = 1, "as_dict"_a = false,
+        R"(`calculation` for every row of arrays of settings.
+
+Each setting is a one-dimensional array (or list, or pandas Series) or one value for all rows;
+the arrays must be of one length. Texts come as arrays of str, bytes or objects; numbers as
+arrays of numbers, numeric texts or objects. A row answers what `calculation` answers for it:
+its seven figures with `defined` True, or NaN figures with `defined` False for the failure
+record.
+
+Answers a NumPy structured array with the fields imp_acc, abs_acc, abs_pha, upper, lower,
+pha_acc, abs_d (float64) and defined (bool); with as_dict=True a dict of one array per field.
+Runs without the interpreter lock on `threads` threads (0: one per processor). The model's
+printed lines are not written for these rows.
+
+Raises TypeError for an array that cannot hold the setting (numbers for a text, booleans or
+dates for a number) and ValueError for arrays of different lengths or of more than one
+dimension.)");
+
+  const auto api = [] { return app::Api(); };
+  m.def(
+      "calc_imp_cap",
+      [api](double f, double C, std::string_view unit) { return api().calc_imp_cap(f, C, unit); },
+      "f"_a, "C"_a, "unit"_a = "",
+      "Capacitive reactance magnitude in ohms (3 decimals) of C farads at f hertz; unit is not "
+      "used. Raises ModelZeroDivisionError when f or C is zero.");
+  m.def(
+      "calc_imp_ind",
+      [api](double f, double L, std::string_view unit) { return api().calc_imp_ind(f, L, unit); },
+      "f"_a, "L"_a, "unit"_a = "",
+      "Inductive reactance magnitude in ohms (3 decimals) of L henries at f hertz; unit is not "
+      "used.");
+  m.def(
+      "calc_back_cap",
+      [api](double f, double imp_low, double imp_up, std::string_view unit, double pha_acc) {
+        return componentLimits(api().calc_back_cap(f, imp_low, imp_up, unit, pha_acc));
+      },
+      "f"_a, "imp_low"_a, "imp_up"_a, "unit"_a, "pha_acc"_a,
+      "Capacitances of the impedance limits (ohms) with the phase accuracy (degrees) at f hertz: "
+      "in \"mF\", \"\u00b5F\" (micro sign), \"nF\" or \"pF\" to 3 decimals, in farads unrounded "
+      "for any other unit. Raises ModelZeroDivisionError for a zero divisor (f, a limit, or "
+      "pha_acc of 90 or -90).");
+  m.def(
+      "calc_back_ind",
+      [api](double f, double imp_low, double imp_up, std::string_view unit, double pha_acc) {
+        return componentLimits(api().calc_back_ind(f, imp_low, imp_up, unit, pha_acc));
+      },
+      "f"_a, "imp_low"_a, "imp_up"_a, "unit"_a, "pha_acc"_a,
+      "Inductances of the impedance limits (ohms) with the phase accuracy (degrees) at f hertz: "
+      "in \"\u00b5H\", \"mH\", \"H\" or \"nH\" to 3 decimals, in henries unrounded for any other "
+      "unit. Raises ModelZeroDivisionError when f is zero.");
+
+  m.def("getAccuracy", &calcmod::getAccuracy, "z"_a, "f"_a, "v"_a, "r_source"_a, "range"_a,
+        "speed"_a, "temperature"_a, "cable"_a, "bias"_a, "device"_a, "mode"_a,
+        "generous"_a = false, "useKf"_a = true,
+        "The accuracy of a measurement point: (absolute impedance accuracy as a fraction, "
+        "absolute phase accuracy in degrees), unrounded, with the phase measurement accuracy at "
+        "least 0.03 degrees. `range` is the measurement range designation for the calibration "
+        "term. A point in a row without guaranteed accuracy answers (0, 0). Raises "
+        "ModelValueError, MissingKeyError or ModelZeroDivisionError.");
+  m.def("isValidMeasurementPoint", &calcmod::isValidMeasurementPoint, "z"_a, "f"_a, "v"_a,
+        "range"_a, "r_source"_a,
+        "True when the point lies in an accuracy range of r_source (\"10R\" or \"100R\") and the "
+        "level v (volts) in its voltage range; `range` is not consulted. Raises ModelValueError "
+        "for another source.");
+  m.def("getVoltageRange", &voltageRange, "r_source"_a, "z"_a, "f"_a,
+        "The first voltage range of r_source that holds impedance z (ohms) at frequency f (hertz; "
+        "0 selects the DC rows), as a VoltageRange, or None. Raises ModelValueError for a source "
+        "other than \"10R\" and \"100R\".");
+  m.def("getMinMaxFrequencyForSweepSettings", &calcmod::getMinMaxFrequencyForSweepSettings,
+        "voltage"_a, "impedance"_a, "r_source"_a, "generous"_a = true,
+        "The lowest and highest frequency (hertz) of a sweep over resistance `impedance` (ohms) "
+        "at `voltage` volts from source r_source (the number 10 or 100). Raises ModelValueError "
+        "\"Could not resolve sweeppair: ...\" saying why no sweep fits.");
+  m.def("RangeToFloat", &calcmod::RangeToFloat, "designation"_a,
+        "The value in ohms of a range designation (\"300R\", \"1K\", \"10MEG\"). Raises "
+        "ModelValueError when it does not read.");
+  m.def("FloatToRange", &calcmod::FloatToRange, "value"_a,
+        "The range designation of a value in ohms (\"0.3R\", \"470R\", \"10K\", \"25MEG\").");
+}
