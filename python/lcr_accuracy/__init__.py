@@ -66,17 +66,21 @@ def _setting_values(
     if wrong:
         raise ValueError(f"argument 'columns' names unknown settings: {', '.join(wrong)}")
     values = {}
+    missing = []
     for name in SETTINGS:
         if name in fixed:
             values[name] = fixed[name]
             continue
         column = columns.get(name, name)
-        if column not in frame.columns:
-            raise ValueError(
-                f"setting '{name}': the DataFrame has no column '{column}'; "
-                f"name its column in 'columns' or give one value as {name}=..."
-            )
-        values[name] = frame[column].to_numpy()
+        if column in frame.columns:
+            values[name] = frame[column].to_numpy()
+        else:
+            missing.append(f"'{name}' (no column '{column}')")
+    if missing:
+        raise ValueError(
+            f"the DataFrame lacks settings: {', '.join(missing)}; name their columns in "
+            "'columns' or give one value for all rows as a keyword, such as device='QUORIN'"
+        )
     return values
 
 

@@ -125,6 +125,10 @@ TextColumn::TextColumn(std::string_view name, py::handle value) : name_(name) {
   }
   requireOneDimension(name, array);
   rows_ = static_cast<std::size_t>(array.shape(0));
+  if (rows_ == 0) {
+    form_ = Form::codes;  // no cells to read, whatever their type
+    return;
+  }
   switch (kindOf(array)) {
     case 'U':
       form_ = Form::ucs4;
@@ -175,6 +179,8 @@ NumberColumn::NumberColumn(std::string_view name, py::handle value) : name_(name
   }
   requireOneDimension(name, array);
   rows_ = static_cast<std::size_t>(array.shape(0));
+  single_ = false;
+  if (rows_ == 0) return;  // no cells to read, whatever their type (an empty list is float64)
   const char kind = kindOf(array);
   if (kind == 'f' || kind == 'i' || kind == 'u') {
     array_ = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(array);

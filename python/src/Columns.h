@@ -94,13 +94,13 @@ class NumberColumn {
   /// than one dimension.
   NumberColumn(std::string_view name, py::handle value);
 
-  bool single() const noexcept { return !values_; }
+  bool single() const noexcept { return single_; }
   std::size_t rows() const noexcept { return rows_; }
   std::string_view name() const noexcept { return name_; }
 
   /// The setting of row `i` as `calculation` receives it.
   app::Numeric at(std::size_t i) const noexcept {
-    if (values_ == nullptr) return oneValid_ ? app::Numeric(one_) : app::Numeric::invalid();
+    if (single_) return oneValid_ ? app::Numeric(one_) : app::Numeric::invalid();
     if (!valid_.empty() && valid_[i] == 0) return app::Numeric::invalid();
     return app::Numeric(values_[i]);
   }
@@ -108,6 +108,7 @@ class NumberColumn {
  private:
   std::string name_;
   std::size_t rows_ = 1;
+  bool single_ = true;
   double one_ = 0;
   bool oneValid_ = false;
   py::array_t<double> array_;  // keeps values_ when it points into an array

@@ -117,7 +117,8 @@ py::object calculationArray(py::handle device, py::handle src_imp, py::handle im
     fields.append(py::make_tuple("defined", "?"));
     const py::dtype dtype =
         py::module_::import("numpy").attr("dtype")(fields, "align"_a = true);
-    py::array records(dtype, std::vector<py::ssize_t>{length});
+    // Zeroed, so that the padding of the records holds nothing of the process's memory.
+    py::array records = py::module_::import("numpy").attr("zeros")(length, dtype);
     const py::dict offsets = dtype.attr("fields");
     auto* base = static_cast<char*>(records.mutable_data());
     const auto offset = [&](std::string_view name) {

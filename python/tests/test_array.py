@@ -1,0 +1,224 @@
+# SPDX-License-Identifier: MIT
+"""calculation_array: row for row what calculation answers, in every form the settings come in;
+bad arrays as errors naming the argument."""
+
+import math
+import threading
+
+import numpy
+import pytest
+
+import lcr_accuracy as lcr
+from lcr_accuracy import SETTINGS, calculation, calculation_array
+
+# Rows that reach every road: figures, the failure record, texts and numbers in odd forms.
+ROWS = [
+    ("QUORIN", "100R", 500, 10000, 0.5, "medium", "1m", "Voltage", "AC", 35),
+    ("QUORIN", "100R", 1000, 1000, 1, "slow", "0m", "Off", "AC", 23),
+    ("QUORIN", "100R", 5e7, 5e4, 1, "slow", "0m", "Off", "AC", 23),
+    ("PELKAR", "10R", 0.01, 1000, 1, "slow", "0m", "Off", "AC", 23),
+    ("QUORIN", "10R", 0.01, 1000, 1, "fast", "1m", "Current", "AC", 19),
+    ("QUORIN", "100R", 1000, 0, 1, "slow", "0m", "Off", "RDC", 23),
+    ("QUORIN", "100R", 1e8, 0, 10, "slow", "0m", "Off", "RDC", 30),
+    ("QUORIN", "100R", 1e8 + 1, 0, 1, "slow", "0m", "Off", "RDC", 23),
+    ("QUORIN", "10R", 200, 0, 1, "slow", "0m", "Off", "RDC", 23),
+    ("PELKAR", "100R", 500, 500000, 1, "slow", "0m", "Off", "AC", 23),
+    ("QUORIN", "100R", 500, 500000, 1, "slow", "0m", "Off", "AC", 23),
+    ("QUORIN", "100R", 500, 10000, 0, "slow", "0m", "Off", "AC", 23),
+    ("QUORIN", "100R", 500, 10000, 10.5, "slow", "0m", "Off", "AC", 23),
+    ("QUORIN", "100R", 0.5, 4, 0.001, "fast", "1m", "Current", "AC", 5),  # beyond 100 %
+    ("quorin", "100R", 500, 1e4, 1, "slow", "0m", "Off", "AC", 23),
+    ("QUORIN", "100R", 500, 1e4, 1, "Slow", "0m", "Off", "AC", 23),
+    ("QUORIN", "100R", 500, 1e4, 1, "slow", "2m", "Off", "AC", 23),
+    ("QUORIN", "100R", 500, 1e4, 1, "slow", "0m", "off", "AC", 23),
+    ("QUORIN", "100R", 500, 1e4, 1, "slow", "0m", "Off", "DC", 23),
+    ("QUORIN", "1R", 500, 1e4, 1, "slow", "0m", "Off", "AC", 23),
+    ("QUORIN", "100R", math.nan, 1e4, 1, "slow", "0m", "Off", "AC", 23),
+    ("QUORIN", "100R", 500, math.inf, 1, "slow", "0m", "Off", "AC", 23),
+    ("QUORIN", "100R", 500, 1e4, 1, "slow", "0m", "Off", "AC", -math.inf),
+    ("QUORIN", "100R", 1000, math.nan, 1, "slow", "0m", "Off", "RDC", 23),
+    ("QUORIN", "100R", 500, 1e4, 1, "slow", "0m", "Off", "AC", math.nan),
+    ("QUORIN", "100R", -500, 1e4, 1, "slow", "0m", "Off", "AC", 23),
+    ("", "", 0, 0, 0, "", "", "", "", 0),
+    ("QUORIN\u00b5", "100R", 500, 1e4, 1, "slow", "0m", "Off", "AC", 23),
+]
+
+
+def expected(rows):
+    """calculation's answer for each row, as (figures or None)."""
+    return [calculation(*row) for row in rows]
+
+
+def answers(records):
+    """The rows of a structured answer as calculation's answers."""
+    out = []
+    for record in records:
+        if record["defined"]:
+            out.append(lcr.Figures(*(float(record[name]) for name in lcr.FIGURES)))
+        else:
+            assert all(math.isnan(record[name]) for name in lcr.FIGURES)
+            out.append(None)
+    return out
+
+
+def columns(rows):
+    return [list(column) for column in zip(*rows)]
+
+
+def test_rows_answer_as_calculation_does():
+    got = answers(calculation_array(*[numpy.array(c) for c in columns(ROWS)]))
+    assert got == expected(ROWS)
+    assert got[0] is not None and got[-2] is None  # both kinds are in the table
+
+
+@pytest.mark.parametrize(
+    "form",
+    [
+        pytest.param(lambda c: c, id="lists"),
+        pytest.param(lambda c: numpy.array(c, dtype=object), id="objects"),
+        pytest.param(
+            lambda c: numpy.array(c).astype("S") if isinstance(c[0], str) else numpy.array(c),
+            id="bytes",
+        ),
+        pytest.param(
+            lambda c: numpy.array(c).astype(">U12") if isinstance(c[0], str) else numpy.array(c),
+            id="big-endian",
+        ),
+        pytest.param(lambda c: numpy.array(c)[::-1][::-1], id="views"),
+        pytest.param(lambda c: numpy.array([str(x) for x in c]), id="all-texts"),
+    ],
+)
+def test_every_array_form_gives_the_same_rows(form):
+    plain = [r for r in ROWS if "\u00b5" not in r[0]]  # bytes hold no micro sign
+    assert answers(calculation_array(*[form(c) for c in columns(plain)])) == expected(plain)
+
+
+def assert_same(got, want):
+    """Equal records, NaN figures included."""
+    assert got.dtype == want.dtype
+    for name in want.dtype.names:
+        numpy.testing.assert_array_equal(got[name], want[name])
+
+
+def test_numbers_of_other_dtypes_read_as_their_values():
+    rows = 5
+    base = dict(zip(SETTINGS, ROWS[0]))
+    want = calculation_array(**{**base, "imp": numpy.full(rows, 500.0)})
+    for dtype in ("int16", "uint32", "int64", "float32"):
+        got = calculation_array(**{**base, "imp": numpy.full(rows, 500, dtype=dtype)})
+        assert_same(got, want)
+
+
+def test_object_columns_take_each_value_as_calculation_does():
+    values = [500, "500", b"500", None, True, numpy.float64(500), "abc", 1.5e3, math.nan, [1]]
+    rows = [("QUORIN", "100R", v, 1e4, 1, "slow", "0m", "Off", "AC", 23) for v in values]
+    texts = ["AC", None, 1, b"AC", "AC", "AC", "RDC", "AC", "AC", "AC"]
+    rows = [r[:8] + (m,) + r[9:] for r, m in zip(rows, texts)]
+    got = answers(calculation_array(*[numpy.array(c, dtype=object) for c in columns(rows)]))
+    assert got == expected(rows)
+
+
+def test_single_values_stand_for_every_row():
+    imp = numpy.array([500.0, 1000.0, 1e9])
+    got = calculation_array("QUORIN", "100R", imp, 1e4, "0.5", "medium", "1m", "Voltage", "AC",
+                            numpy.float32(35))
+    assert answers(got) == [
+        calculation("QUORIN", "100R", z, 1e4, 0.5, "medium", "1m", "Voltage", "AC", 35)
+        for z in imp
+    ]
+    assert len(calculation_array(*ROWS[0])) == 1
+
+
+def test_dict_form_holds_the_same_columns():
+    cols = [numpy.array(c) for c in columns(ROWS)]
+    records = calculation_array(*cols)
+    arrays = calculation_array(*cols, as_dict=True)
+    assert list(arrays) == list(lcr.FIGURES) + ["defined"]
+    for name, column in arrays.items():
+        numpy.testing.assert_array_equal(column, records[name])
+    assert arrays["defined"].dtype == bool and arrays["imp_acc"].dtype == numpy.float64
+
+
+def random_columns(rows, seed=7):
+    rng = numpy.random.default_rng(seed)
+    return dict(
+        device=rng.choice(["PELKAR", "QUORIN", "other"], rows),
+        src_imp=rng.choice(["10R", "100R"], rows),
+        imp=10 ** rng.uniform(-2.5, 8.5, rows),
+        freq=10 ** rng.uniform(0, 7.2, rows),
+        test_volt=rng.uniform(0, 11, rows),
+        speed=rng.choice(["slow", "medium", "fast"], rows),
+        cable=rng.choice(["0m", "1m"], rows),
+        bias=rng.choice(["Off", "Voltage", "Current"], rows),
+        mode=rng.choice(["AC", "RDC"], rows, p=[0.8, 0.2]),
+        temperature=rng.uniform(0, 50, rows),
+    )
+
+
+def test_threads_split_the_rows_without_changing_them():
+    cols = random_columns(200_000)
+    one = calculation_array(**cols)
+    assert 0.2 < one["defined"].mean() < 0.9
+    for threads in (3, 8, 0):
+        assert_same(calculation_array(**cols, threads=threads), one)
+    sample = numpy.random.default_rng(1).choice(len(one), 300, replace=False)
+    rows = [tuple(cols[name][i].item() for name in SETTINGS) for i in sample]
+    assert answers(one[sample]) == expected(rows)
+
+
+def test_calls_from_several_python_threads_overlap_safely():
+    cols = random_columns(50_000, seed=3)
+    want = calculation_array(**cols)
+    results = [None] * 4
+
+    def work(k):
+        results[k] = calculation_array(**cols, threads=2)
+
+    pool = [threading.Thread(target=work, args=(k,)) for k in range(4)]
+    for t in pool:
+        t.start()
+    for t in pool:
+        t.join()
+    for got in results:
+        assert_same(got, want)
+
+
+def test_rows_print_no_lines(capfd):
+    calculation_array("QUORIN", "10R", numpy.full(3, 200.0), 0, 1, "slow", "0m", "Off", "RDC", 23)
+    assert capfd.readouterr().out == ""
+
+
+def test_empty_arrays_give_empty_answers():
+    got = calculation_array(*[numpy.array(c[:0]) for c in columns(ROWS)])
+    assert len(got) == 0 and got.dtype.names == lcr.FIGURES + ("defined",)
+
+
+BASE = dict(zip(SETTINGS, ROWS[0]))
+
+
+@pytest.mark.parametrize(
+    "changes, error, words",
+    [
+        (dict(imp=numpy.ones(3), freq=numpy.ones(4)), ValueError, ["'freq'", "4", "'imp'", "3"]),
+        (dict(device=["QUORIN"] * 2, temperature=[1.0] * 3), ValueError, ["'temperature'"]),
+        (dict(imp=numpy.ones((2, 2))), ValueError, ["'imp'", "one-dimensional"]),
+        (dict(device=numpy.ones(3)), TypeError, ["'device'", "float64"]),
+        (dict(mode=numpy.array([1, 2])), TypeError, ["'mode'"]),
+        (dict(imp=numpy.array([True, False])), TypeError, ["'imp'", "bool"]),
+        (dict(freq=numpy.array([1 + 2j])), TypeError, ["'freq'", "complex"]),
+        (dict(temperature=numpy.array(["2020-01-01"], dtype="datetime64[D]")), TypeError,
+         ["'temperature'"]),
+        (dict(test_volt=numpy.zeros(2, dtype=[("a", "f8")])), TypeError, ["'test_volt'"]),
+    ],
+)
+def test_bad_arrays_are_named(changes, error, words):
+    with pytest.raises(error) as caught:
+        calculation_array(**{**BASE, **changes})
+    for word in words:
+        assert word in str(caught.value)
+
+
+@pytest.mark.parametrize("threads, error", [(-1, ValueError), (1.5, TypeError), ("2", TypeError)])
+def test_bad_thread_counts(threads, error):
+    with pytest.raises(error):
+        calculation_array(**BASE, threads=threads)

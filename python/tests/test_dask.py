@@ -1,0 +1,71 @@
+# SPDX-License-Identifier: MIT
+"""lcr_accuracy.dask on a local cluster of two worker processes: a million logged rows answered
+row for row as in one process."""
+
+import os
+
+import pandas
+import pytest
+
+import lcr_accuracy
+from measurements import write_csv
+
+dd = pytest.importorskip("dask.dataframe")
+distributed = pytest.importorskip("distributed")
+import lcr_accuracy.dask  # noqa: E402  (after the skips: it needs dask)
+
+ROWS = int(os.environ.get("LCR_DASK_ROWS", "1000000"))
+
+
+@pytest.fixture(scope="module")
+def csv_file(tmp_path_factory):
+    path = tmp_path_factory.mktemp("log") / "measurements.csv"
+    write_csv(path, ROWS)
+    return path
+
+
+@pytest.fixture(scope="module")
+def client():
+    # Loopback only, no dashboard.
+    with distributed.LocalCluster(
+        n_workers=2,
+        threads_per_worker=1,
+        processes=True,
+        host="127.0.0.1",
+        dashboard_address=None,
+        silence_logs=40,
+    ) as cluster, distributed.Client(cluster) as client:
+        yield client
+
+
+def read(path, reader, **kwargs):
+    return reader(path, float_precision="round_trip", **kwargs)
+
+
+def test_cluster_answers_row_for_row(csv_file, client):
+    single = lcr_accuracy.add_figures(read(csv_file, pandas.read_csv))
+    frame = read(csv_file, dd.read_csv, blocksize=4_000_000)
+    assert frame.npartitions >= 4
+    lazy = lcr_accuracy.dask.add_figures(frame)
+    assert list(lazy.columns) == list(single.columns)
+    on_cluster = client.compute(lazy).result()
+    assert len(client.scheduler_info()["workers"]) == 2
+    pandas.testing.assert_frame_equal(on_cluster.reset_index(drop=True), single)
+    # the log reaches every road
+    assert 0.2 < single["defined"].mean() < 0.9
+
+
+def test_settings_fixed_and_renamed(csv_file, client):
+    frame = read(csv_file, dd.read_csv, blocksize=4_000_000).rename(columns={"imp": "Z"})
+    lazy = lcr_accuracy.dask.add_figures(frame.head(1000, compute=False), columns={"imp": "Z"},
+                                         device="QUORIN", prefix="a_")
+    got = client.compute(lazy).result()
+    want = lcr_accuracy.add_figures(got[list(frame.columns)], columns={"imp": "Z"},
+                                    device="QUORIN", prefix="a_")
+    pandas.testing.assert_frame_equal(got, want)
+
+
+def test_missing_settings_are_named_before_computing(csv_file):
+    frame = read(csv_file, dd.read_csv).drop(columns=["bias"])
+    with pytest.raises(ValueError, match="'bias'"):
+        lcr_accuracy.dask.add_figures(frame)
