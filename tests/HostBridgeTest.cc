@@ -63,45 +63,6 @@ const FailureCase kFailureCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, DispatchFailureTest, testing::ValuesIn(kFailureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct MessageCase {
-  const char* name;
-  std::string_view message;
-  bool ok;
-  std::string_view text;
-};
-
-void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
-
-class HandleMessageTest : public BridgeTest, public testing::WithParamInterface<MessageCase> {};
-
-TEST_P(HandleMessageTest, ResolvesOrRejects) {
-  const MessageCase& c = GetParam();
-  const MessageReply reply = handleMessage(script_, c.message);
-  EXPECT_EQ(reply.ok, c.ok);
-  EXPECT_EQ(reply.text, c.text);
-}
-
-constexpr std::string_view kMalformed =
-    "a message must be the JSON text {\"op\": NAME, \"args\": [...]}";
-
-const MessageCase kMessageCases[] = {
-    {"Result", R"({"op": "echo", "args": [500, "1m"]})", true,
-     R"({"op":"echo","args":[500,"1m"]})"},
-    {"FailureGivesItsMessage", R"({"op": "fail", "args": []})", false, "no such range"},
-    {"UnknownOperation", R"({"op": "open", "args": []})", false, "unknown operation \"open\""},
-    {"ArgumentsNotArray", R"({"op": "echo", "args": 5})", false,
-     "the arguments must be a JSON array"},
-    {"NotJson", "calculation(1)", false, kMalformed},
-    {"NotAnObject", R"(["echo", []])", false, kMalformed},
-    {"NoOp", R"({"args": []})", false, kMalformed},
-    {"OpNotText", R"({"op": 1, "args": []})", false, kMalformed},
-    {"NoArgs", R"({"op": "echo"})", false, kMalformed},
-    {"Empty", "", false, kMalformed},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, HandleMessageTest, testing::ValuesIn(kMessageCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 TEST(ToTextTest, ReplacesTextThatIsNotUtf8) {
   EXPECT_EQ(toText(Json("a\xff"
                         "b")),

@@ -81,25 +81,31 @@ class PageBridgeTest : public testing::TestWithParam<std::tuple<CallCase, Transp
 
 TEST_P(PageBridgeTest, AnswersAsThePageContractSays) {
   const auto& [c, transport] = GetParam();
-  const host::Json args = host::Json::parse(c.args);
+  int status = 0;
+  std::string body;
   if (transport == Transport::webkitgtk) {
-    // The message text the page posts; the promise resolves with a JSON text or rejects.
-    const host::MessageReply reply =
-        host::handleMessage(script_, host::toText({{"op", c.op}, {"args", args}}));
-    EXPECT_EQ(reply.ok, c.result != nullptr);
-    EXPECT_EQ(reply.text, c.result ? c.result : c.message);
-    return;
-  }
-  const host::RunningServer server(std::filesystem::temp_directory_path(), script_);
-  const auto result = server.client().Post(std::string("/api/") + c.op, c.args, "application/json");
-  ASSERT_TRUE(result);
-  if (c.result) {
-    EXPECT_EQ(result->status, 200);
-    EXPECT_EQ(result->body, c.result);
+    // What the window's URI scheme answers to the page's POST lcr://app/api/NAME.
+    const host::Answer answer =
+        host::route(std::filesystem::temp_directory_path(), script_, std::string("/api/") + c.op,
+                    c.args);
+    status = answer.status;
+    body = answer.body;
   } else {
-    EXPECT_EQ(result->status, c.kind == "unknown_operation" ? 404 : 400);
+    const host::RunningServer server(std::filesystem::temp_directory_path(), script_);
+    const auto result =
+        server.client().Post(std::string("/api/") + c.op, c.args, "application/json");
+    ASSERT_TRUE(result);
+    status = result->status;
+    body = result->body;
+  }
+  if (c.result) {
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(body, c.result);
+  } else {
+    // Both transports carry the failure's kind and message alike.
+    EXPECT_EQ(status, c.kind == "unknown_operation" ? 404 : 400);
     const host::Json error = {{"error", {{"kind", c.kind}, {"message", c.message}}}};
-    EXPECT_EQ(host::Json::parse(result->body), error);
+    EXPECT_EQ(host::Json::parse(body), error);
   }
 }
 

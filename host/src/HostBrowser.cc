@@ -1,154 +1,120 @@
 // SPDX-License-Identifier: MIT
 #include "HostBrowser.h"
 
+#include <fcntl.h>
 #include <fmt/core.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <pthread.h>
-#include <spawn.h>
 #include <spdlog/spdlog.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <optional>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <limits>
+#include <list>
+#include <mutex>
+#include <sstream>
 #include <thread>
+#include <vector>
 
-#include "HostBridge.h"
-#include "HostFiles.h"
 #include "HostToken.h"
-
-extern char** environ;
 
 namespace host {
 namespace {
 
-using httplib::Request;
-using httplib::Response;
-using HandlerResponse = httplib::Server::HandlerResponse;
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+
+using Parser = http::request_parser<http::string_body>;
+using Response = http::response<http::string_body>;
 
 constexpr const char* kLoopback = "127.0.0.1";
 
-// The page may load and call only what comes from its own origin.
-constexpr const char* kContentSecurityPolicy =
-    "default-src 'self'; object-src 'none'; base-uri 'none'; form-action 'none'; "
-    "frame-ancestors 'none'";
 
-struct StatusRow {
-  int status;
-  std::string_view kind;
-  std::string_view message;
-};
+// What a refused client may still send is read and dropped, up to this much, so that its
+// answer is not lost to a reset; then the connection closes.
+constexpr std::size_t kMaxDrainBytes = 256 * 1024;
+constexpr std::chrono::seconds kDrainDeadline{1};
 
-// The failure of each error status that the library answers by itself.
-inline constexpr StatusRow kStatusFailures[] = {
-    {400, kinds::bad_request, "the request is malformed"},
-    {403, kinds::forbidden, "the request is refused"},
-    {404, kinds::not_found, "no such file or operation"},
-    {405, kinds::method_not_allowed, "the method is not allowed here"},
-    {413, kinds::too_large, "the request body is larger than 64 KiB"},
-};
-static_assert(kMaxBodyBytes == 64 * 1024, "the 413 message states the limit");
+std::string_view view(beast::string_view text) { return {text.data(), text.size()}; }
+beast::string_view view(std::string_view text) { return {text.data(), text.size()}; }
 
-void setFailure(Response& response, int status, std::string_view kind, std::string_view message) {
-  const Json body = {{"error", {{"kind", kind}, {"message", message}}}};
-  response.status = status;
-  response.set_content(toText(body), "application/json");
+std::optional<std::string_view> single(const http::fields& fields, beast::string_view name) {
+  auto [first, last] = fields.equal_range(name);
+  if (first == last) return std::nullopt;
+  if (std::next(first) != last) return RequestHead::repeated;
+  return view(first->value());
 }
 
-int statusOf(const Failure& failure) {
-  if (failure.kind == kinds::unknown_operation) return 404;
-  if (failure.kind == kinds::internal) return 500;
-  return 400;
+RequestHead headOf(const http::request_header<>& header) {
+  return RequestHead{view(header.method_string()), view(header.target()),
+                     single(header, "Host"), single(header, "Origin"),
+                     single(header, "X-Api-Token")};
 }
 
-std::optional<std::string> readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The parser of every request: a bounded header, and no body limit until the header has been
+// screened (the limit is set then; see screenHeader).
+void configure(Parser& parser) {
+  parser.header_limit(static_cast<std::uint32_t>(kMaxHeaderBytes));
+  // Not boost::none: this Beast compares a length with an empty limit as larger.
+  parser.body_limit(std::numeric_limits<std::uint64_t>::max());
 }
+
+Answer tooLarge() { return failureAnswer(413, kinds::too_large, "the request body is larger than 64 KiB"); }
+
+// The refusal of a request whose header is in, or nothing; then its body may be read, within
+// the limit, whether it comes with a length or in chunks.
+std::optional<Answer> screenHeader(const BrowserRules& rules, Parser& parser) {
+  if (auto refusal = rules.screen(headOf(parser.get()))) return refusal;
+  if (parser.content_length() && *parser.content_length() > kMaxBodyBytes) return tooLarge();
+  parser.body_limit(kMaxBodyBytes);
+  return std::nullopt;
+}
+
+bool isHttpError(const beast::error_code& ec) {
+  return ec.category() == http::make_error_code(http::error::bad_method).category();
+}
+
+// The answer to a request the parser refused.
+Answer parseFailure(const beast::error_code& ec) {
+  if (ec == http::error::header_limit) {
+    return failureAnswer(431, kinds::too_large, "the request header is larger than 16 KiB");
+  }
+  if (ec == http::error::body_limit) return tooLarge();
+  return failureAnswer(400, kinds::bad_request, "the request is malformed");
+}
+
+Response toResponse(Answer answer, unsigned version, bool keep_alive, bool head) {
+  Response response;
+  response.version(version);
+  response.result(static_cast<unsigned>(answer.status));
+  response.set(http::field::content_type, view(answer.content_type));
+  response.set(http::field::cache_control, "no-store");
+  response.set("X-Content-Type-Options", "nosniff");
+  response.set("Content-Security-Policy", kContentSecurityPolicy);
+  response.set("Referrer-Policy", "no-referrer");
+  if (!answer.allow.empty()) response.set(http::field::allow, view(answer.allow));
+  response.keep_alive(keep_alive);
+  if (head) {
+    response.content_length(answer.body.size());
+  } else {
+    response.body() = std::move(answer.body);
+    response.prepare_payload();
+  }
+  return response;
+}
+
+bool isHead(const Parser& parser) { return parser.get().method() == http::verb::head; }
 
 }  // namespace
 
-BrowserServer::BrowserServer(std::filesystem::path root, const ScriptInterface& script,
-                             std::string token)
-    : root_(std::move(root)), script_(script), token_(std::move(token)) {
-  server_.set_payload_max_length(kMaxBodyBytes);
-  // The library's default, SO_REUSEPORT, would let a second server share a taken port and take
-  // over part of its connections; SO_REUSEADDR alone only allows a quick restart. Answers are
-  // small and written in parts, so they go out without waiting for acknowledgements.
-  server_.set_socket_options([this](socket_t sock) {
-    const int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
-    listening_socket_ = sock;
-  });
-  server_.set_default_headers({
-      {"Cache-Control", "no-store"},
-      {"X-Content-Type-Options", "nosniff"},
-      {"Content-Security-Policy", kContentSecurityPolicy},
-      {"Referrer-Policy", "no-referrer"},
-  });
-  server_.set_pre_routing_handler(
-      [this](const Request& request, Response& response) { return screen(request, response); });
-  server_.Post(R"(/api/([^/]+))", [this](const Request& request, Response& response) {
-    callOperation(request, response);
-  });
-  // Fills in the body of the statuses the library answers by itself (404, 413, ...).
-  server_.set_error_handler(
-      httplib::Server::HandlerWithResponse([](const Request&, Response& response) {
-        if (!response.body.empty()) return HandlerResponse::Unhandled;
-        for (const auto& row : kStatusFailures) {
-          if (row.status == response.status) {
-            setFailure(response, row.status, row.kind, row.message);
-            return HandlerResponse::Handled;
-          }
-        }
-        setFailure(response, response.status, kinds::internal,
-                   fmt::format("the request failed ({})", response.status));
-        return HandlerResponse::Handled;
-      }));
-}
+BrowserRules::BrowserRules(std::filesystem::path root, const ScriptInterface& script,
+                           std::string token)
+    : root_(std::move(root)), script_(script), token_(std::move(token)) {}
 
-std::uint16_t BrowserServer::bind(std::uint16_t port) {
-  const int bound = port == 0 ? server_.bind_to_any_port(kLoopback)
-                              : (server_.bind_to_port(kLoopback, port) ? port : -1);
-  if (bound <= 0) {
-    throw StartError(
-        fmt::format("cannot listen on {}:{}: the port is in use or not allowed", kLoopback, port));
-  }
-  // The library listens with a backlog of 5, and a browser opening its six connections at once
-  // would see some refused and retried a second later; listening again raises the backlog.
-  ::listen(listening_socket_, SOMAXCONN);
-  port_ = static_cast<std::uint16_t>(bound);
-  return port_;
-}
-
-bool BrowserServer::listen() {
-  listening_ = true;
-  const bool served = stop_requested_ || server_.listen_after_bind();
-  listening_ = false;
-  return served;
-}
-
-void BrowserServer::stop() {
-  stop_requested_ = true;
-  // The library ignores a stop that comes before its accept loop has begun.
-  while (listening_ && !server_.is_running()) std::this_thread::yield();
-  server_.stop();
-}
-
-std::string BrowserServer::address(std::string_view page) const {
-  return fmt::format("http://{}:{}/{}?token={}", kLoopback, port_, page, token_);
-}
-
-bool BrowserServer::allowedHost(std::string_view host) const {
+bool BrowserRules::allowedHost(std::string_view host) const {
   // A fixed allow-list stops DNS rebinding: a foreign name pointed at 127.0.0.1 keeps its name.
   for (const char* name : {"127.0.0.1", "localhost", "[::1]"}) {
     if (host == fmt::format("{}:{}", name, port_)) return true;
@@ -156,178 +122,372 @@ bool BrowserServer::allowedHost(std::string_view host) const {
   return false;
 }
 
-HandlerResponse BrowserServer::screen(const Request& request, Response& response) const {
-  const std::string host = request.get_header_value("Host");
-  if (!allowedHost(host)) {
-    setFailure(response, 403, kinds::forbidden, "the Host header names another server");
-    return HandlerResponse::Handled;
+std::optional<Answer> BrowserRules::screen(const RequestHead& head) const {
+  if (!head.host || !allowedHost(*head.host)) {
+    return failureAnswer(403, kinds::forbidden, "the Host header names another server");
   }
-  if (request.has_header("Origin") && request.get_header_value("Origin") != "http://" + host) {
-    setFailure(response, 403, kinds::forbidden, "requests from another origin are refused");
-    return HandlerResponse::Handled;
+  if (head.origin && *head.origin != "http://" + std::string(*head.host)) {
+    return failureAnswer(403, kinds::forbidden, "requests from another origin are refused");
   }
-  if (request.path.starts_with("/api/")) {
-    if (request.method != "POST") {
-      response.set_header("Allow", "POST");
-      setFailure(response, 405, kinds::method_not_allowed, "the bridge takes only POST");
-      return HandlerResponse::Handled;
-    }
-    if (!constantTimeEquals(request.get_header_value("X-Api-Token"), token_)) {
-      setFailure(response, 403, kinds::forbidden, "the X-Api-Token header is missing or wrong");
-      return HandlerResponse::Handled;
-    }
-    return HandlerResponse::Unhandled;
+  const std::string path = decodedPath(head.target);
+  if (auto refusal = refuseMethod(head.method, path)) return refusal;
+  if (isCall(path) && !(head.token && constantTimeEquals(*head.token, token_))) {
+    return failureAnswer(403, kinds::forbidden, "the X-Api-Token header is missing or wrong");
   }
-  if (request.method != "GET" && request.method != "HEAD") {
-    response.set_header("Allow", "GET, HEAD");
-    setFailure(response, 405, kinds::method_not_allowed, "the page's files are read-only");
-    return HandlerResponse::Handled;
-  }
-  serveFile(request, response);
-  return HandlerResponse::Handled;
+  return std::nullopt;
 }
 
-void BrowserServer::serveFile(const Request& request, Response& response) const {
-  const auto file = resolveStaticPath(root_, request.path);
-  const auto content = file ? readFile(*file) : std::nullopt;
-  if (!content) {
-    setFailure(response, 404, kinds::not_found, "no such file");
-    return;
-  }
-  response.set_content(*content, std::string(contentType(*file)));
+Answer BrowserRules::answer(std::string_view target, std::string_view body) const {
+  return route(root_, script_, decodedPath(target), body);
 }
 
-void BrowserServer::callOperation(const Request& request, Response& response) const {
-  const Json args = Json::parse(request.body, nullptr, /*allow_exceptions=*/false);
-  if (!args.is_array()) {
-    setFailure(response, 400, kinds::bad_request,
-               "the body must be a JSON array of the operation's arguments");
-    return;
-  }
-  const Reply reply = dispatch(script_, request.matches[1].str(), args);
-  if (const auto* result = std::get_if<Payload>(&reply)) {
-    response.set_content(result->bytes,
-                         result->binary ? "application/octet-stream" : "application/json");
-    return;
-  }
-  const auto& failure = std::get<Failure>(reply);
-  setFailure(response, statusOf(failure), failure.kind, failure.message);
+std::string respondToBytes(const BrowserRules& rules, std::string_view request) {
+  Parser parser;
+  configure(parser);
+  net::const_buffer rest(request.data(), request.size());
+  beast::error_code ec;
+  const auto feed = [&](auto done) {
+    while (!ec && !done() && rest.size() > 0) {
+      const std::size_t used = parser.put(rest, ec);
+      if (ec == http::error::need_more) ec = {};
+      if (used == 0) break;
+      rest += used;
+    }
+  };
+  const auto respond = [&](Answer answer, bool keep_alive) {
+    std::ostringstream out;
+    const bool head = parser.is_header_done() && isHead(parser);
+    const unsigned version = parser.is_header_done() ? parser.get().version() : 11;
+    out << toResponse(std::move(answer), version, keep_alive, head);
+    return std::move(out).str();
+  };
+  feed([&] { return parser.is_header_done(); });
+  if (ec) return respond(parseFailure(ec), false);
+  if (!parser.is_header_done()) return {};  // the connection would wait for more
+  if (auto refusal = screenHeader(rules, parser)) return respond(std::move(*refusal), false);
+  feed([&] { return parser.is_done(); });
+  if (ec) return respond(parseFailure(ec), false);
+  if (!parser.is_done()) return {};
+  const auto& message = parser.get();
+  return respond(rules.answer(view(message.target()), message.body()), message.keep_alive());
 }
 
-namespace {
+// The server: an acceptor and a registry of connections on one strand of control, each
+// connection on a strand of its own, a few threads running them all.
+struct BrowserServer::Impl {
+  class Session;
 
-// A private file (mode 0600) that sends the browser on to the address, so that the token is
-// never on a command line that any user can read in the process list.
-class RedirectFile {
- public:
-  explicit RedirectFile(const std::string& address) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::filesystem::path folder = runtime && *runtime
-                                             ? std::filesystem::path(runtime)
-                                             : std::filesystem::temp_directory_path();
-    std::string name = (folder / "lcr-accuracy-XXXXXX.html").string();
-    const int fd = mkstemps(name.data(), static_cast<int>(std::string_view(".html").size()));
-    if (fd < 0) return;
-    const std::string html = fmt::format(
-        "<!doctype html><meta charset=\"utf-8\"><meta http-equiv=\"refresh\" content=\"0; "
-        "url={0}\"><title>Accuracy calculator</title><a href=\"{0}\">Open the calculator</a>\n",
-        address);
-    const bool written = ::write(fd, html.data(), html.size()) == static_cast<ssize_t>(html.size());
-    ::close(fd);
-    if (written) {
-      path_ = name;
-    } else {
-      std::error_code ec;
-      std::filesystem::remove(name, ec);
-    }
-  }
-  ~RedirectFile() {
-    if (!path_.empty()) {
-      std::error_code ec;
-      std::filesystem::remove(path_, ec);
-    }
-  }
-  RedirectFile(const RedirectFile&) = delete;
-  RedirectFile& operator=(const RedirectFile&) = delete;
+  Impl(std::filesystem::path root, const ScriptInterface& script, std::string token)
+      : rules(std::move(root), script, std::move(token)) {}
 
-  const std::filesystem::path& path() const { return path_; }
+  void accept();
+  void startSession(tcp::socket socket);
+  void sessionEnded(std::list<std::weak_ptr<Session>>::iterator entry);
+  void beginStop();
+  void closeAll();
+  std::vector<std::shared_ptr<Session>> sessionsSnapshot();
 
- private:
-  std::filesystem::path path_;
+  BrowserRules rules;
+  net::io_context ioc;
+  net::strand<net::io_context::executor_type> control{net::make_strand(ioc)};
+  tcp::acceptor acceptor{control};
+  net::steady_timer retry{control};
+  net::steady_timer deadline{control};
+  std::atomic<bool> stop_requested = false;
+  std::atomic<bool> stopping = false;
+  std::mutex mutex;
+  std::list<std::weak_ptr<Session>> sessions;  // oldest first; guarded by mutex
 };
 
-// Starts xdg-open on `file` with the signal mask `mask`; answers its process id, or -1.
-pid_t openInBrowser(const std::filesystem::path& file, const sigset_t& mask) {
-  std::string program = "xdg-open";
-  std::string argument = file.string();
-  char* argv[] = {program.data(), argument.data(), nullptr};
-  // The browser must not inherit the blocked stop signals of the serving process.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-  posix_spawnattr_setsigmask(&attributes, &mask);
-  pid_t pid = -1;
-  const int failed = posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv, environ);
-  posix_spawnattr_destroy(&attributes);
-  return failed ? -1 : pid;
-}
-
-class BrowserBackend final : public Backend {
+class BrowserServer::Impl::Session : public std::enable_shared_from_this<Session> {
  public:
-  explicit BrowserBackend(const BrowserOptions& options) : options_(options) {}
+  enum class State { waiting, reading, answering };
 
-  int run(const Window& window, bool /*debug: the browser has its own tools*/) override {
-    const auto& page = window.settings.page;
-    BrowserServer server(page.parent_path(), window.script, randomToken());
-    server.bind(options_.port);
-    const std::string address = server.address(page.filename().string());
+  Session(Impl& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {}
+  ~Session() { server_.sessionEnded(entry_); }
 
-    // Blocked before the serving threads start, so that they inherit the mask and the signals
-    // reach only the wait below.
-    sigset_t stop_signals;
-    sigemptyset(&stop_signals);
-    sigaddset(&stop_signals, SIGINT);
-    sigaddset(&stop_signals, SIGTERM);
-    sigset_t previous;
-    pthread_sigmask(SIG_BLOCK, &stop_signals, &previous);
+  void start(std::list<std::weak_ptr<Session>>::iterator entry) {
+    entry_ = entry;
+    net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->waitForRequest(); });
+  }
 
-    std::atomic<bool> serving = true;
-    std::thread listener([&] {
-      if (!server.listen()) spdlog::error("serving the page stopped: the socket failed");
-      serving = false;
+  // From any thread: ends the connection unless it is answering a call.
+  void evict() {
+    net::post(stream_.get_executor(), [self = shared_from_this()] {
+      if (self->state_ != State::answering) self->close();
     });
-
-    std::fprintf(stdout, "The calculator is at %s\nCtrl+C ends the program.\n", address.c_str());
-    std::fflush(stdout);
-    std::optional<RedirectFile> redirect;
-    pid_t opener = -1;
-    if (options_.open) {
-      redirect.emplace(address);
-      opener = redirect->path().empty() ? -1 : openInBrowser(redirect->path(), previous);
-      if (opener < 0) spdlog::warn("could not start xdg-open; open the address above yourself");
-    }
-
-    // A short timeout lets the loop notice a server that stopped by itself.
-    const timespec poll_interval{0, 200'000'000};
-    int received = -1;
-    while (serving && received < 0) {
-      received = sigtimedwait(&stop_signals, nullptr, &poll_interval);
-    }
-    server.stop();
-    listener.join();
-    if (opener > 0) waitpid(opener, nullptr, WNOHANG);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    return received > 0 ? 0 : 1;
   }
+  // From any thread: the server stops; an idle connection that has been served ends now.
+  void onStop() {
+    net::post(stream_.get_executor(), [self = shared_from_this()] {
+      if (self->state_ == State::waiting && self->served_ > 0) self->close();
+    });
+  }
+  void forceClose() {
+    net::post(stream_.get_executor(), [self = shared_from_this()] { self->close(); });
+  }
+  State state() const { return state_; }
 
  private:
-  BrowserOptions options_;
+  void waitForRequest() {
+    state_ = State::waiting;
+    if (server_.stopping && served_ > 0) return close();
+    if (buffer_.size() > 0) return readHeader();
+    stream_.expires_after(kIdleTimeout);
+    stream_.async_read_some(buffer_.prepare(4096),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              if (ec) return self->close();
+                              self->buffer_.commit(n);
+                              self->readHeader();
+                            });
+  }
+
+  void readHeader() {
+    state_ = State::reading;
+    parser_.emplace();
+    configure(*parser_);
+    stream_.expires_after(kHeaderDeadline);
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                              self->onHeader(ec);
+                            });
+  }
+
+  void onHeader(beast::error_code ec) {
+    if (ec) return failed(ec);
+    if (auto refusal = screenHeader(server_.rules, *parser_)) return refuse(std::move(*refusal));
+    if (parser_->is_done()) return answer();
+    stream_.expires_after(kBodyDeadline);
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code body_ec, std::size_t) {
+                       if (body_ec) return self->failed(body_ec);
+                       self->answer();
+                     });
+  }
+
+  void failed(const beast::error_code& ec) {
+    // A client that went away or timed out gets no answer; a malformed request gets one.
+    if (ec == http::error::end_of_stream || ec == http::error::partial_message ||
+        !isHttpError(ec)) {
+      return close();
+    }
+    refuse(parseFailure(ec));
+  }
+
+  void answer() {
+    state_ = State::answering;
+    const auto& request = parser_->get();
+    const bool keep_alive = request.keep_alive() && !server_.stopping;
+    send(server_.rules.answer(view(request.target()), request.body()), keep_alive);
+  }
+
+  void refuse(Answer answer) {
+    state_ = State::answering;
+    send(std::move(answer), false);
+  }
+
+  void send(Answer answer, bool keep_alive) {
+    const bool header_done = parser_ && parser_->is_header_done();
+    const unsigned version = header_done ? parser_->get().version() : 11;
+    response_ = toResponse(std::move(answer), version, keep_alive, header_done && isHead(*parser_));
+    parser_.reset();
+    stream_.expires_after(kWriteDeadline);
+    http::async_write(stream_, response_,
+                      [self = shared_from_this(), keep_alive](beast::error_code ec, std::size_t) {
+                        if (ec) return self->close();
+                        ++self->served_;
+                        if (!keep_alive) return self->drainAndClose();
+                        self->waitForRequest();
+                      });
+  }
+
+  void drainAndClose() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    drained_ = 0;
+    stream_.expires_after(kDrainDeadline);
+    drain();
+  }
+
+  void drain() {
+    buffer_.clear();
+    stream_.async_read_some(buffer_.prepare(16 * 1024),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              self->drained_ += n;
+                              if (ec || self->drained_ > kMaxDrainBytes) return self->close();
+                              self->drain();
+                            });
+  }
+
+  void close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    stream_.close();
+  }
+
+  Impl& server_;
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_{kMaxHeaderBytes + 4096};
+  std::optional<Parser> parser_;
+  Response response_;
+  std::atomic<State> state_ = State::waiting;
+  std::size_t served_ = 0;
+  std::size_t drained_ = 0;
+  std::list<std::weak_ptr<Session>>::iterator entry_;
 };
 
-}  // namespace
+std::vector<std::shared_ptr<BrowserServer::Impl::Session>> BrowserServer::Impl::sessionsSnapshot() {
+  std::vector<std::shared_ptr<Session>> alive;
+  const std::lock_guard lock(mutex);
+  for (const auto& weak : sessions) {
+    if (auto session = weak.lock()) alive.push_back(std::move(session));
+  }
+  return alive;
+}
 
-std::unique_ptr<Backend> loadBrowserBackend(const BrowserOptions& options) {
-  return std::make_unique<BrowserBackend>(options);
+void BrowserServer::Impl::accept() {
+  acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+    if (stopping || ec == net::error::operation_aborted) return;
+    if (ec) {
+      // Out of descriptors, most likely: try again shortly rather than spin.
+      spdlog::debug("browser back-end: accept failed: {}", ec.message());
+      retry.expires_after(std::chrono::milliseconds(50));
+      retry.async_wait([this](beast::error_code wait_ec) {
+        if (!wait_ec && !stopping) accept();
+      });
+      return;
+    }
+    startSession(std::move(socket));
+    accept();
+  });
+}
+
+void BrowserServer::Impl::startSession(tcp::socket socket) {
+  beast::error_code ignored;
+  socket.set_option(tcp::no_delay(true), ignored);
+  // Not inherited by the browser that the program starts.
+  ::fcntl(socket.native_handle(), F_SETFD, FD_CLOEXEC);
+  auto session = std::make_shared<Session>(*this, std::move(socket));
+  std::shared_ptr<Session> oldest;
+  std::list<std::weak_ptr<Session>>::iterator entry;
+  {
+    const std::lock_guard lock(mutex);
+    if (sessions.size() >= kMaxConnections) {
+      for (const auto& weak : sessions) {
+        auto candidate = weak.lock();
+        if (candidate && candidate->state() != Session::State::answering) {
+          oldest = std::move(candidate);
+          break;
+        }
+      }
+    }
+    entry = sessions.insert(sessions.end(), session);
+  }
+  // Released outside the lock: the last reference ends the session, which takes the lock.
+  if (oldest) oldest->evict();
+  oldest.reset();
+  session->start(entry);
+}
+
+void BrowserServer::Impl::sessionEnded(std::list<std::weak_ptr<Session>>::iterator entry) {
+  bool last = false;
+  {
+    const std::lock_guard lock(mutex);
+    sessions.erase(entry);
+    last = sessions.empty();
+  }
+  if (last && stopping) {
+    net::post(control, [this] { deadline.cancel(); });
+  }
+}
+
+void BrowserServer::Impl::beginStop() {
+  if (stopping.exchange(true)) return;
+  beast::error_code ignored;
+  acceptor.cancel(ignored);
+  retry.cancel();
+  // Connections that arrived before the stop are still served.
+  if (acceptor.is_open()) {
+    acceptor.non_blocking(true, ignored);
+    for (;;) {
+      tcp::socket socket(net::make_strand(ioc));
+      beast::error_code ec;
+      acceptor.accept(socket, ec);
+      if (ec) break;
+      startSession(std::move(socket));
+    }
+    acceptor.close(ignored);
+  }
+  const auto alive = sessionsSnapshot();
+  for (const auto& session : alive) session->onStop();
+  if (alive.empty()) return;
+  deadline.expires_after(kStopDeadline);
+  deadline.async_wait([this](beast::error_code ec) {
+    if (!ec) closeAll();
+  });
+}
+
+void BrowserServer::Impl::closeAll() {
+  for (const auto& session : sessionsSnapshot()) session->forceClose();
+}
+
+BrowserServer::BrowserServer(std::filesystem::path root, const ScriptInterface& script,
+                             std::string token)
+    : impl_(std::make_unique<Impl>(std::move(root), script, std::move(token))) {}
+
+BrowserServer::~BrowserServer() = default;
+
+std::uint16_t BrowserServer::bind(std::uint16_t port) {
+  const tcp::endpoint endpoint(net::ip::make_address_v4(kLoopback), port);
+  auto& acceptor = impl_->acceptor;
+  beast::error_code ec;
+  acceptor.open(endpoint.protocol(), ec);
+  // SO_REUSEADDR alone allows a quick restart; SO_REUSEPORT would let a second server share a
+  // taken port and take over part of its connections.
+  if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
+  if (!ec) ::fcntl(acceptor.native_handle(), F_SETFD, FD_CLOEXEC);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
+  if (ec) {
+    acceptor.close(ec);
+    throw StartError(
+        fmt::format("cannot listen on {}:{}: the port is in use or not allowed", kLoopback, port));
+  }
+  const auto bound = acceptor.local_endpoint().port();
+  impl_->rules.setPort(bound);
+  return bound;
+}
+
+bool BrowserServer::listen() {
+  if (impl_->stop_requested) return true;
+  impl_->accept();
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2U, 8U);
+  // Runs until every connection has ended, so that none outlives the server.
+  const auto run = [this] {
+    for (;;) {
+      try {
+        impl_->ioc.run();
+        return;
+      } catch (const std::exception& e) {
+        spdlog::error("browser back-end: {}", e.what());
+      }
+    }
+  };
+  std::vector<std::thread> workers;
+  for (unsigned i = 1; i < threads; ++i) workers.emplace_back(run);
+  run();
+  for (auto& worker : workers) worker.join();
+  return true;
+}
+
+void BrowserServer::stop() {
+  impl_->stop_requested = true;
+  net::post(impl_->control, [impl = impl_.get()] { impl->beginStop(); });
+}
+
+std::string BrowserServer::address(std::string_view page) const {
+  return fmt::format("http://{}:{}/{}?token={}", kLoopback, impl_->rules.port(), page,
+                     impl_->rules.token());
 }
 
 }  // namespace host

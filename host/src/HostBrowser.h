@@ -1,29 +1,90 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <httplib.h>
-
-#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "HostBridge.h"
 #include "host/Host.h"
 
 namespace host {
 
-/// The largest request body the bridge reads; larger ones get 413.
-inline constexpr std::size_t kMaxBodyBytes = 64 * 1024;
+/// The largest request header (request line and all header lines) the server reads; a larger
+/// one gets 431 and the connection is closed.
+inline constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
+
+/// At most this many connections are open at once; a new one beyond it closes the oldest that
+/// is not being answered, so that idle or slow clients cannot lock a real call out.
+inline constexpr std::size_t kMaxConnections = 512;
+
+/// How long a connection may wait before it starts a request, and how long the request's header,
+/// its body and the answer may each take.
+inline constexpr std::chrono::seconds kIdleTimeout{15};
+inline constexpr std::chrono::seconds kHeaderDeadline{5};
+inline constexpr std::chrono::seconds kBodyDeadline{5};
+inline constexpr std::chrono::seconds kWriteDeadline{10};
+
+/// After stop(), calls in flight get this long to be answered before their connections close.
+inline constexpr std::chrono::milliseconds kStopDeadline{2000};
+
+/// The header fields of a request that the rules look at. A field given more than once is
+/// `repeated`, which never matches.
+struct RequestHead {
+  static constexpr std::string_view repeated = "\n";
+  std::string_view method;
+  std::string_view target;
+  std::optional<std::string_view> host;
+  std::optional<std::string_view> origin;
+  std::optional<std::string_view> token;
+};
+
+/// What the browser back-end lets in and answers, apart from sockets: only its own Host names and
+/// Origin, the token on every call, the page's files read-only.
+class BrowserRules {
+ public:
+  /// `script` must outlive the rules.
+  BrowserRules(std::filesystem::path root, const ScriptInterface& script, std::string token);
+
+  /// The port that the Host and Origin headers must name.
+  void setPort(std::uint16_t port) { port_ = port; }
+  std::uint16_t port() const { return port_; }
+  const std::string& token() const { return token_; }
+
+  /// Screens a request once its header is in, before any of its body is read: the refusal, or
+  /// nothing when it may go on.
+  std::optional<Answer> screen(const RequestHead& head) const;
+
+  /// Answers a screened request with its body.
+  Answer answer(std::string_view target, std::string_view body) const;
+
+ private:
+  bool allowedHost(std::string_view host) const;
+
+  std::filesystem::path root_;
+  const ScriptInterface& script_;
+  std::string token_;
+  std::uint16_t port_ = 0;
+};
+
+/// Handles the bytes of one request as a connection would (same parser limits, same rules) and
+/// answers the bytes of the response; for tests and fuzzing without sockets.
+std::string respondToBytes(const BrowserRules& rules, std::string_view request);
 
 /// The page's files and the bridge over HTTP on 127.0.0.1 only. The bridge is POST /api/NAME with
 /// a JSON array of arguments and the header X-Api-Token; only the server's own Host names and
-/// Origin are let in.
+/// Origin are let in. Connections are served by a few threads without blocking on any client.
 class BrowserServer {
  public:
   /// Serves the files below `root` and the operations of `script`, guarded by `token`. `script`
   /// must outlive the server.
   BrowserServer(std::filesystem::path root, const ScriptInterface& script, std::string token);
+  ~BrowserServer();
   BrowserServer(const BrowserServer&) = delete;
   BrowserServer& operator=(const BrowserServer&) = delete;
 
@@ -34,27 +95,16 @@ class BrowserServer {
   /// Answers requests until stop(); call after bind(). False when serving failed.
   bool listen();
 
-  /// Ends listen(); safe from any thread.
+  /// Stops accepting connections and ends listen() once the calls in flight are answered, or
+  /// after kStopDeadline; safe from any thread.
   void stop();
 
   /// The address to open: http://127.0.0.1:PORT/PAGE?token=TOKEN.
   std::string address(std::string_view page) const;
 
  private:
-  httplib::Server::HandlerResponse screen(const httplib::Request& request,
-                                          httplib::Response& response) const;
-  void serveFile(const httplib::Request& request, httplib::Response& response) const;
-  void callOperation(const httplib::Request& request, httplib::Response& response) const;
-  bool allowedHost(std::string_view host) const;
-
-  std::filesystem::path root_;
-  const ScriptInterface& script_;
-  std::string token_;
-  std::uint16_t port_ = 0;
-  int listening_socket_ = -1;
-  std::atomic<bool> listening_ = false;
-  std::atomic<bool> stop_requested_ = false;
-  httplib::Server server_;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,39 +13,85 @@
 namespace host {
 namespace {
 
-// The name under which the page reaches the bridge: window.webkit.messageHandlers.lcr.
-constexpr const char* kHandlerName = "lcr";
+// The page and its calls come from the program itself under lcr://app/: files of the page's
+// folder, and POST /api/NAME for the operations, answered as the browser back-end answers them.
+constexpr const char* kScheme = "lcr";
+constexpr std::string_view kOrigin = "lcr://app";
 
-struct GFreeDeleter {
-  void operator()(gchar* text) const { g_free(text); }
-};
-using GText = std::unique_ptr<gchar, GFreeDeleter>;
 
-// What the signal callbacks need; lives on run()'s stack for the whole loop.
+// What the scheme handler needs; lives on run()'s stack for the whole loop.
 struct Session {
+  std::filesystem::path root;
   const ScriptInterface& script;
   int status = 0;
 };
 
-void answer(const ScriptInterface& script, JSCValue* message, WebKitScriptMessageReply* reply) {
-  // The page sends a JSON text; an object posted as it is serves as well.
-  const GText text(jsc_value_is_string(message) ? jsc_value_to_string(message)
-                                                : jsc_value_to_json(message, 0));
-  const MessageReply result = handleMessage(script, text ? text.get() : "");
-  if (result.ok) {
-    JSCValue* value = jsc_value_new_string(jsc_value_get_context(message), result.text.c_str());
-    webkit_script_message_reply_return_value(reply, value);
-    g_object_unref(value);
-  } else {
-    webkit_script_message_reply_return_error_message(reply, result.text.c_str());
+template <typename T>
+struct GObjectDeleter {
+  void operator()(T* object) const { g_object_unref(object); }
+};
+template <typename T>
+using GRef = std::unique_ptr<T, GObjectDeleter<T>>;
+
+// The request's body, or nothing when it is larger than a call may be.
+std::optional<std::string> readBody(WebKitURISchemeRequest* request) {
+  std::string body;
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (!stream) return body;
+  GRef<GInputStream> owned(stream);
+  char chunk[16 * 1024];
+  for (;;) {
+    const gssize n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
+    if (n <= 0) break;
+    body.append(chunk, static_cast<std::size_t>(n));
+    if (body.size() > kMaxBodyBytes) return std::nullopt;
   }
+  return body;
+}
+
+Answer answerRequest(const Session& session, WebKitURISchemeRequest* request) {
+  const std::string_view uri = webkit_uri_scheme_request_get_uri(request);
+  if (!uri.starts_with(kOrigin)) return failureAnswer(404, kinds::not_found, "no such file");
+  const std::string path = decodedPath(uri.substr(kOrigin.size()));
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (auto refusal = refuseMethod(method ? method : "GET", path)) return *refusal;
+  const auto body = readBody(request);
+  if (!body) return failureAnswer(413, kinds::too_large, "the request body is larger than 64 KiB");
+  return route(session.root, session.script, path, *body);
+}
+
+void answer(const Session& session, WebKitURISchemeRequest* request) {
+  Answer answer = answerRequest(session, request);
+  const gsize length = answer.body.size();
+  auto* text = new std::string(std::move(answer.body));
+  GBytes* bytes = g_bytes_new_with_free_func(text->data(), length,
+                                             [](gpointer data) { delete static_cast<std::string*>(data); },
+                                             text);
+  GRef<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);
+  GRef<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(length)));
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status),
+                                        nullptr);
+  const std::string type(answer.content_type);
+  webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", type.c_str());
+  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  soup_message_headers_append(headers, "Content-Security-Policy", kContentSecurityPolicy);
+  if (!answer.allow.empty()) {
+    soup_message_headers_append(headers, "Allow", std::string(answer.allow).c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes them
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 class WebKitGtkBackend final : public Backend {
  public:
   int run(const Window& window, bool debug) override {
     const WindowSettings& settings = window.settings;
-    Session session{window.script};
+    Session session{settings.page.parent_path(), window.script};
 
     GtkWidget* frame = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(frame), settings.title.c_str());
@@ -55,24 +102,45 @@ class WebKitGtkBackend final : public Backend {
     gtk_window_set_geometry_hints(GTK_WINDOW(frame), nullptr, &hints, GDK_HINT_MIN_SIZE);
     if (settings.fullscreen) gtk_window_fullscreen(GTK_WINDOW(frame));
 
-    WebKitUserContentManager* manager = webkit_user_content_manager_new();
-    const std::string message_signal =
-        std::string("script-message-with-reply-received::") + kHandlerName;
-    g_signal_connect(manager, message_signal.c_str(),
-                     G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* message,
-                                    WebKitScriptMessageReply* reply, Session* self) -> gboolean {
-                       answer(self->script, message, reply);
-                       return TRUE;
-                     }),
-                     &session);
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName,
-                                                                           nullptr);
-    GtkWidget* view = webkit_web_view_new_with_user_content_manager(manager);
-    g_object_unref(manager);
+    GRef<WebKitWebContext> context(webkit_web_context_new());
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
+    // Secure, so that the page is a secure context; CORS-enabled, so that fetch() may use it.
+    webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+    webkit_web_context_register_uri_scheme(
+        context.get(), kScheme,
+        +[](WebKitURISchemeRequest* request, gpointer data) {
+          answer(*static_cast<Session*>(data), request);
+        },
+        &session, nullptr);
+
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
+                                              nullptr));
     // Debug on: Inspect Element in the context menu; the inspector opens only when asked for.
     webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
                                                 debug);
 
+    // The window shows only the page: a navigation anywhere else is not followed.
+    g_signal_connect(view, "decide-policy",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
+                                    WebKitPolicyDecisionType type, gpointer) -> gboolean {
+                       if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+                           type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+                         return FALSE;
+                       }
+                       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+                           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+                       const std::string_view uri =
+                           webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+                       if (uri.starts_with(std::string(kOrigin) + "/") &&
+                           type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+                         return FALSE;
+                       }
+                       spdlog::debug("navigation refused: {}", uri);
+                       webkit_policy_decision_ignore(decision);
+                       return TRUE;
+                     }),
+                     nullptr);
     g_signal_connect(view, "load-changed",
                      G_CALLBACK(+[](WebKitWebView* web_view, WebKitLoadEvent event, gpointer) {
                        if (event == WEBKIT_LOAD_FINISHED) {
@@ -106,15 +174,8 @@ class WebKitGtkBackend final : public Backend {
     gtk_container_add(GTK_CONTAINER(frame), view);
     g_signal_connect(frame, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
-    GError* error = nullptr;
-    const GText uri(g_filename_to_uri(settings.page.c_str(), nullptr, &error));
-    if (!uri) {
-      const std::string message = error->message;
-      g_error_free(error);
-      gtk_widget_destroy(frame);
-      throw StartError("cannot open the page " + settings.page.string() + ": " + message);
-    }
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri.get());
+    const std::string uri = std::string(kOrigin) + "/" + settings.page.filename().string();
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri.c_str());
     gtk_widget_show_all(frame);
     gtk_main();
     return session.status;
