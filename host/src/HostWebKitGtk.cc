@@ -3,9 +3,13 @@
 #include <spdlog/spdlog.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "HostBridge.h"
 #include "host/Host.h"
@@ -24,7 +28,41 @@ struct Session {
   std::filesystem::path root;
   const ScriptInterface& script;
   int status = 0;
+  std::string probe;  ///< a script to run in the page once it has loaded; see kProbeVariable
 };
+
+// For the window's smoke test and measurements: the body of an async function run in the loaded
+// page, whose answer is logged as "window probe: ...". It can do nothing that the page's own
+// inspector (always on here) could not.
+constexpr const char* kProbeVariable = "LCR_WINDOW_PROBE";
+
+std::string readProbe() {
+  const char* file = std::getenv(kProbeVariable);
+  if (!file || !*file) return {};
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw StartError(std::string("cannot read ") + kProbeVariable + " " + file);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void runProbe(WebKitWebView* view, const std::string& probe) {
+  webkit_web_view_call_async_javascript_function(
+      view, probe.c_str(), static_cast<gssize>(probe.size()), nullptr, nullptr, nullptr, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer) {
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), result, &error);
+        if (!value) {
+          spdlog::info("window probe failed: {}", error ? error->message : "no value");
+          if (error) g_error_free(error);
+          return;
+        }
+        gchar* text = jsc_value_to_string(value);
+        spdlog::info("window probe: {}", text ? text : "");
+        g_free(text);
+        g_object_unref(value);
+      },
+      nullptr);
+}
 
 template <typename T>
 struct GObjectDeleter {
@@ -91,7 +129,7 @@ class WebKitGtkBackend final : public Backend {
  public:
   int run(const Window& window, bool debug) override {
     const WindowSettings& settings = window.settings;
-    Session session{settings.page.parent_path(), window.script};
+    Session session{settings.page.parent_path(), window.script, 0, readProbe()};
 
     GtkWidget* frame = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(frame), settings.title.c_str());
@@ -142,12 +180,12 @@ class WebKitGtkBackend final : public Backend {
                      }),
                      nullptr);
     g_signal_connect(view, "load-changed",
-                     G_CALLBACK(+[](WebKitWebView* web_view, WebKitLoadEvent event, gpointer) {
-                       if (event == WEBKIT_LOAD_FINISHED) {
-                         spdlog::debug("page loaded: {}", webkit_web_view_get_uri(web_view));
-                       }
+                     G_CALLBACK(+[](WebKitWebView* web_view, WebKitLoadEvent event, Session* self) {
+                       if (event != WEBKIT_LOAD_FINISHED) return;
+                       spdlog::debug("page loaded: {}", webkit_web_view_get_uri(web_view));
+                       if (!self->probe.empty()) runProbe(web_view, std::exchange(self->probe, {}));
                      }),
-                     nullptr);
+                     &session);
     g_signal_connect(view, "notify::title",
                      G_CALLBACK(+[](WebKitWebView* web_view, GParamSpec*, gpointer) {
                        const char* title = webkit_web_view_get_title(web_view);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { BridgeError, calc_back_cap, calc_imp_cap, calculation } from './bridge';
+import { BridgeError, calc_back_cap, calc_imp_cap, calculation, callBinary } from './bridge';
 
 const WORKED_EXAMPLE = {
   imp_acc: 1.492,
@@ -31,7 +31,7 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-describe('browser back-end', () => {
+describe('calls over HTTP', () => {
   it('posts the positional arguments with the token and reads the record', async () => {
     const fetch = stubFetch(200, JSON.stringify(WORKED_EXAMPLE));
     await expect(calculateWorkedExample()).resolves.toEqual({ defined: true, ...WORKED_EXAMPLE });
@@ -125,29 +125,37 @@ describe('browser back-end', () => {
   });
 });
 
-describe('WebKitGTK back-end', () => {
-  function stubHandler(postMessage: (message: string) => Promise<unknown>) {
-    const handler = { postMessage: vi.fn(postMessage) };
-    vi.stubGlobal('window', { webkit: { messageHandlers: { lcr: handler } } });
-    vi.stubGlobal('fetch', vi.fn());
-    return handler;
+describe('binary answers', () => {
+  function stubBinary(status: number, body: BodyInit, type: string) {
+    const fetch = vi.fn(
+      async (_url: string) => new Response(body, { status, headers: { 'Content-Type': type } }),
+    );
+    vi.stubGlobal('fetch', fetch);
+    vi.stubGlobal('location', { search: '' });
+    return fetch;
   }
 
-  it('posts {op, args} as JSON text and parses the reply text', async () => {
-    const handler = stubHandler(async () => '159.155');
-    await expect(calc_imp_cap(1000, 0.000001, 'µF')).resolves.toBe(159.155);
-    expect(JSON.parse(handler.postMessage.mock.calls[0]![0])).toEqual({
-      op: 'calc_imp_cap',
-      args: [1000, 0.000001, 'µF'],
-    });
-    expect(fetch).not.toHaveBeenCalled();
+  it('answers the bytes of an octet stream', async () => {
+    const fetch = stubBinary(200, new Uint8Array([76, 67, 82, 71]), 'application/octet-stream');
+    const bytes = await callBinary('grid', [['QUORIN'], { quantity: 'frequency' }, null, []]);
+    expect([...new Uint8Array(bytes)]).toEqual([76, 67, 82, 71]);
+    expect(fetch.mock.calls[0]![0]).toBe('/api/grid');
   });
 
-  it('passes a rejection on with its message', async () => {
-    stubHandler(async () => Promise.reject(new Error('float division by zero')));
-    await expect(calc_imp_cap(1000, 0, 'µF')).rejects.toMatchObject({
-      kind: 'host',
-      message: 'float division by zero',
+  it('refuses a JSON answer where bytes were asked for', async () => {
+    stubBinary(200, '[1]', 'application/json');
+    await expect(callBinary('grid', [])).rejects.toMatchObject({ kind: 'protocol' });
+  });
+
+  it('keeps the kind and message of a failure', async () => {
+    stubBinary(
+      400,
+      '{"error":{"kind":"arguments","message":"grid: count must be at least 1"}}',
+      'application/json',
+    );
+    await expect(callBinary('grid', [])).rejects.toMatchObject({
+      kind: 'arguments',
+      message: 'grid: count must be at least 1',
     });
   });
 });

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The one place that knows how the page reaches the calculator service: the WebKitGTK script
-// message handler with reply when the page runs inside the desktop window, otherwise
-// POST /api/NAME on the program's own loopback server with the token from the page's address.
+// The one place that knows how the page reaches the calculator service: POST /api/NAME on the
+// page's own origin, with the positional arguments as a JSON array. In the desktop window that
+// origin is the program itself (its lcr: scheme); in a browser it is the program's loopback
+// server, which wants the token from the page's address. Answers are JSON text, or binary data
+// (application/octet-stream); failures are {"error": {"kind", "message"}} with an error status.
 
 export type Device = 'PELKAR' | 'QUORIN';
 export type SourceImpedance = '10R' | '100R';
@@ -34,11 +36,13 @@ export interface ComponentLimits {
   upper: number;
 }
 
-/** A call that did not give a result: its kind (as the service names it) and message. */
+/** A call that did not give a result: its kind (as the service or host names it) and message. */
 export class BridgeError extends Error {
   constructor(
-    /** The service's "value", "zero_division", "missing_key", "arguments"; or "host" (a
-     * rejection from the desktop host, which carries no kind), "transport", "protocol". */
+    /** The service's "value", "zero_division", "missing_key", "arguments"; the host's
+     * "bad_request", "unknown_operation", "forbidden", "too_large", "internal"...; or
+     * "transport" (no answer, or an error without its object), "protocol" (an answer of the
+     * wrong form). */
     readonly kind: string,
     message: string,
   ) {
@@ -47,38 +51,16 @@ export class BridgeError extends Error {
   }
 }
 
-interface WebKitHandler {
-  postMessage(message: string): Promise<unknown>;
-}
-
-declare global {
-  interface Window {
-    webkit?: { messageHandlers?: { lcr?: WebKitHandler } };
-  }
-}
-
 type Operation =
   'calculation' | 'calc_imp_cap' | 'calc_imp_ind' | 'calc_back_cap' | 'calc_back_ind';
 
-/** Sends one operation with its positional arguments and answers the parsed JSON result. */
-async function call(op: Operation, args: readonly (string | number)[]): Promise<unknown> {
-  const handler = globalThis.window?.webkit?.messageHandlers?.lcr;
-  if (handler !== undefined) {
-    let text: unknown;
-    try {
-      text = await handler.postMessage(JSON.stringify({ op, args }));
-    } catch (error) {
-      // The host rejects with the failure's message only; the kind is not carried.
-      throw new BridgeError('host', error instanceof Error ? error.message : String(error));
-    }
-    if (typeof text !== 'string') throw new BridgeError('protocol', 'The host answered no text');
-    return parseJson(text);
-  }
-  return callHttp(op, args);
-}
+/** A JSON value as an argument of a call. */
+export type Argument =
+  string | number | boolean | null | readonly Argument[] | { readonly [key: string]: Argument };
 
-async function callHttp(op: Operation, args: readonly (string | number)[]): Promise<unknown> {
-  const token = new URLSearchParams(globalThis.location.search).get('token') ?? '';
+/** Posts one call and answers the response of a success; a failure becomes a BridgeError. */
+async function post(op: string, args: readonly Argument[]): Promise<Response> {
+  const token = new URLSearchParams(globalThis.location?.search ?? '').get('token') ?? '';
   let response: Response;
   try {
     response = await fetch(`/api/${op}`, {
@@ -89,8 +71,8 @@ async function callHttp(op: Operation, args: readonly (string | number)[]): Prom
   } catch (error) {
     throw new BridgeError('transport', `The calculator does not answer (${String(error)})`);
   }
+  if (response.ok) return response;
   const text = await response.text();
-  if (response.ok) return parseJson(text);
   let failure: unknown;
   try {
     failure = JSON.parse(text);
@@ -105,6 +87,24 @@ async function callHttp(op: Operation, args: readonly (string | number)[]): Prom
     'transport',
     `The calculator answered ${response.status} ${response.statusText}`.trim(),
   );
+}
+
+/** Calls an operation that answers JSON; answers the parsed value. */
+export async function callJson(op: string, args: readonly Argument[]): Promise<unknown> {
+  return parseJson(await (await post(op, args)).text());
+}
+
+/** Calls an operation that answers binary data (such as `grid`); answers its bytes. */
+export async function callBinary(op: string, args: readonly Argument[]): Promise<ArrayBuffer> {
+  const response = await post(op, args);
+  if (response.headers.get('Content-Type') !== 'application/octet-stream') {
+    throw new BridgeError('protocol', 'The calculator answered no binary data');
+  }
+  return response.arrayBuffer();
+}
+
+async function call(op: Operation, args: readonly (string | number)[]): Promise<unknown> {
+  return callJson(op, args);
 }
 
 function parseJson(text: string): unknown {

@@ -10,10 +10,6 @@ const expected = {
 const expectedFailure = 'calc_imp_cap: argument 1 (f) must be a number, not string';
 
 async function call(op, args) {
-  const handler = window.webkit?.messageHandlers?.lcr;
-  if (handler) {
-    return JSON.parse(await handler.postMessage(JSON.stringify({ op, args })));
-  }
   const token = new URLSearchParams(location.search).get('token') ?? '';
   const response = await fetch(`/api/${op}`, {
     method: 'POST',
