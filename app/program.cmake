@@ -17,7 +17,8 @@ endif()
 set(LCR_INSTALL_DIR lib/lcr-accuracy)
 install(TARGETS lcr-accuracy RUNTIME DESTINATION ${LCR_INSTALL_DIR})
 if(LCR_BUILD_PAGE)
-  install(DIRECTORY ${LCR_PAGE_DIR} DESTINATION ${LCR_INSTALL_DIR}/web)
+  # Source maps only help a developer's inspector; the installed page does without them.
+  install(DIRECTORY ${LCR_PAGE_DIR} DESTINATION ${LCR_INSTALL_DIR}/web PATTERN "*.map" EXCLUDE)
 endif()
 install(CODE "
   set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
@@ -25,7 +26,4 @@ install(CODE "
   file(CREATE_LINK ../${LCR_INSTALL_DIR}/lcr-accuracy \"\${bin}/lcr-accuracy\" SYMBOLIC)
   message(STATUS \"Installing: \${bin}/lcr-accuracy -> ../${LCR_INSTALL_DIR}/lcr-accuracy\")
 ")
-install(FILES ${PROJECT_SOURCE_DIR}/app/packaging/lcr-accuracy.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/app/packaging/lcr-accuracy.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The desktop entry, icons, man pages and the Debian package: packaging/.

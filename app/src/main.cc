@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   spdlog::cfg::load_env_levels();
 
   CLI::App cli{"Accuracy calculator for the PELKAR and QUORIN LCR meters.", "lcr-accuracy"};
+  cli.set_version_flag("--version", std::string("lcr-accuracy ") + LCR_VERSION);
   std::string backend_name = "webkitgtk";
   std::uint16_t port = 0;
   bool no_open = false;
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
     if (!browser && (port_option->count() > 0 || no_open_option->count() > 0)) {
       throw CLI::ValidationError("--port and --no-open go with --backend browser");
     }
-  } catch (const CLI::CallForHelp& e) {
+  } catch (const CLI::Success& e) {  // --help, --version
     return cli.exit(e);
   } catch (const CLI::Error& e) {
     cli.exit(e);
