@@ -347,6 +347,8 @@ std::vector<std::shared_ptr<BrowserServer::Impl::Session>> BrowserServer::Impl::
 
 void BrowserServer::Impl::accept() {
   acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+    // A connection accepted just before the stop is still served.
+    if (!ec) startSession(std::move(socket));
     if (stopping || ec == net::error::operation_aborted) return;
     if (ec) {
       // Out of descriptors, most likely: try again shortly rather than spin.
@@ -357,7 +359,6 @@ void BrowserServer::Impl::accept() {
       });
       return;
     }
-    startSession(std::move(socket));
     accept();
   });
 }

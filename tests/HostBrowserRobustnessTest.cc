@@ -1,0 +1,362 @@
+// SPDX-License-Identifier: MIT
+// The browser back-end under hostile or careless clients: deep nesting, bodies without a length,
+// slow and idle connections, a stop with calls in flight, oversized headers, many ranges.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <utility>
+#include <thread>
+#include <vector>
+
+#include "HostBridge.h"
+#include "HostBrowser.h"
+#include "RunningServer.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A raw loopback connection, for what no well-behaved client sends.
+class RawConnection {
+ public:
+  explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    // Bounds every read, so that a server that never answers fails the test instead of hanging it.
+    const timeval timeout{5, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  }
+  ~RawConnection() { ::close(fd_); }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  bool connected() const { return connected_; }
+  bool send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  // What the server sends until it closes the connection or falls silent for the read timeout.
+  std::string receiveAll() {
+    std::string all;
+    char chunk[4096];
+    for (;;) {
+      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+      if (n <= 0) return all;
+      all.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+  // The first line the server answers ("HTTP/1.1 403 Forbidden"), or "" when it answers nothing.
+  std::string statusLine() {
+    std::string got;
+    char c = 0;
+    while (::recv(fd_, &c, 1, 0) == 1 && c != '\r') got += c;
+    return got;
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
+
+std::string statusLineOf(std::string_view response) {
+  return std::string(response.substr(0, response.find("\r\n")));
+}
+
+// Serves base/index.html; "echo" answers its arguments, "slow" does so after 50 ms.
+class RobustnessTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    base_ = new fs::path(fs::temp_directory_path() /
+                         ("host-robustness-" + std::to_string(getpid())));
+    fs::create_directories(*base_);
+    std::ofstream(*base_ / "index.html") << std::string(1000, 'x');
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(*base_);
+    delete base_;
+  }
+
+  RobustnessTest() {
+    script_.operations = {"echo", "slow"};
+    script_.handler = [](std::string_view op, const Json& args) -> Reply {
+      if (op == "slow") std::this_thread::sleep_for(50ms);
+      return Payload{toText(args)};
+    };
+  }
+
+  std::string header(std::string_view method, std::string_view target,
+                     std::string_view extra = "") const {
+    return std::string(method) + " " + std::string(target) + " HTTP/1.1\r\nHost: 127.0.0.1:" +
+           std::to_string(server_->port()) + "\r\nX-Api-Token: " + server_->token() +
+           "\r\nConnection: close\r\n" + std::string(extra);
+  }
+
+  static fs::path* base_;
+  ScriptInterface script_;
+  std::unique_ptr<RunningServer> server_ = std::make_unique<RunningServer>(*base_, script_);
+};
+fs::path* RobustnessTest::base_ = nullptr;
+
+std::string chunked(std::string_view body, std::size_t chunk = 4096) {
+  std::string out;
+  for (std::size_t at = 0; at < body.size(); at += chunk) {
+    const auto part = body.substr(at, chunk);
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", part.size());
+    out += size;
+    out += part;
+    out += "\r\n";
+  }
+  return out + "0\r\n\r\n";
+}
+
+std::string nested(std::size_t depth) {
+  return std::string(depth, '[') + std::string(depth, ']');
+}
+
+TEST(NestingTest, CountsBracketsOutsideStringsOnly) {
+  struct Case {
+    std::string_view text;
+    int limit;
+    bool within;
+  };
+  const Case cases[] = {
+      {"[]", 1, true},
+      {"[[]]", 1, false},
+      {R"([{"a": [1]}])", 3, true},
+      {R"([{"a": [1]}])", 2, false},
+      {R"(["[[[[[[", "\"[[[["])", 1, true},
+      {R"(["\\", [[]]])", 2, false},
+      {"]]]][[", 2, true},
+      {"", 0, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(nestingWithin(c.text, c.limit), c.within) << c.text;
+}
+
+// Deep nesting used to overflow the stack in the recursive JSON code; it is refused unparsed.
+TEST_F(RobustnessTest, RefusesDeepNestingBeforeParsingIt) {
+  const std::string refusal = R"({"error":{"kind":"bad_request","message":"the arguments are )"
+                              R"(nested more than 32 levels deep"}})";
+  struct Case {
+    const char* name;
+    std::string request;
+  };
+  const Case cases[] = {
+      {"16000 deep with a length",
+       header("POST", "/api/echo", "Content-Length: 32000\r\n\r\n") + nested(16000)},
+      {"100000 deep in chunks",
+       header("POST", "/api/echo", "Transfer-Encoding: chunked\r\n\r\n") +
+           chunked(nested(100000).substr(0, kMaxBodyBytes - 2) + "]]")},
+      {"33 deep", header("POST", "/api/echo", "Content-Length: 66\r\n\r\n") + nested(33)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawConnection connection(server_->port());
+    ASSERT_TRUE(connection.send(c.request));
+    const std::string response = connection.receiveAll();
+    EXPECT_EQ(statusLineOf(response), "HTTP/1.1 400 Bad Request");
+    EXPECT_TRUE(response.ends_with(refusal)) << response.substr(0, 300);
+  }
+  // 32 deep is still a call.
+  const auto result = server_->client().Post("/api/echo", nested(32), "application/json");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 200);
+}
+
+// A body in chunks used to be read whole, whatever its size.
+TEST_F(RobustnessTest, HoldsTheSizeLimitForChunkedBodies) {
+  const std::string body = "[\"" + std::string(kMaxBodyBytes, 'x') + "\"]";
+  RawConnection connection(server_->port());
+  ASSERT_TRUE(connection.send(header("POST", "/api/echo", "Transfer-Encoding: chunked\r\n\r\n")));
+  // The server reads no further than the limit; what it does not read is not sent here either.
+  connection.send(chunked(body));
+  EXPECT_EQ(connection.statusLine(), "HTTP/1.1 413 Payload Too Large");
+
+  // Within the limit, chunks are a body like any other.
+  RawConnection small(server_->port());
+  ASSERT_TRUE(
+      small.send(header("POST", "/api/echo", "Transfer-Encoding: chunked\r\n\r\n") +
+                 chunked(R"([500,"1m"])", 3)));
+  const std::string response = small.receiveAll();
+  EXPECT_EQ(statusLineOf(response), "HTTP/1.1 200 OK");
+  EXPECT_TRUE(response.ends_with(R"([500,"1m"])"));
+}
+
+// The refusal comes as soon as the header is in: none of the body needs to be sent for it.
+TEST_F(RobustnessTest, RefusesOnTheHeaderAloneWithoutReadingTheBody) {
+  const std::string port = std::to_string(server_->port());
+  const std::string requests[] = {
+      // No token.
+      "POST /api/echo HTTP/1.1\r\nHost: 127.0.0.1:" + port +
+          "\r\nTransfer-Encoding: chunked\r\n\r\n",
+      // A length beyond the limit.
+      header("POST", "/api/echo", "Content-Length: 1000000000\r\n\r\n"),
+      // A foreign host.
+      "POST /api/echo HTTP/1.1\r\nHost: rebound.example\r\nContent-Length: 100000\r\n\r\n",
+  };
+  const std::string expected[] = {"HTTP/1.1 403 Forbidden", "HTTP/1.1 413 Payload Too Large",
+                                  "HTTP/1.1 403 Forbidden"};
+  for (std::size_t i = 0; i < std::size(requests); ++i) {
+    RawConnection connection(server_->port());
+    ASSERT_TRUE(connection.send(requests[i]));
+    EXPECT_EQ(connection.statusLine(), expected[i]) << requests[i];
+  }
+}
+
+// Slow and idle clients used to hold every worker, so that a real call waited forever.
+TEST_F(RobustnessTest, AnswersARealCallWhileManySlowAndIdleConnectionsAreOpen) {
+  std::vector<std::unique_ptr<RawConnection>> idle;
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  for (int i = 0; i < 200; ++i) {
+    idle.push_back(std::make_unique<RawConnection>(server_->port()));
+    slow.push_back(std::make_unique<RawConnection>(server_->port()));
+    ASSERT_TRUE(idle.back()->connected() && slow.back()->connected());
+    slow.back()->send("P");
+  }
+  std::atomic<bool> done = false;
+  // Each slow client sends one more byte of its header now and then, as a slow loris does.
+  std::thread dribble([&] {
+    while (!done) {
+      for (auto& connection : slow) connection->send("O");
+      std::this_thread::sleep_for(200ms);
+    }
+  });
+  auto client = server_->client();
+  client.set_read_timeout(3, 0);
+  for (int call = 0; call < 5; ++call) {
+    const auto result = client.Post("/api/echo", "[1]", "application/json");
+    ASSERT_TRUE(result) << httplib::to_string(result.error());
+    EXPECT_EQ(result->status, 200);
+  }
+  done = true;
+  dribble.join();
+}
+
+// Beyond the connection limit the oldest idle connection makes room; a new call never waits.
+TEST_F(RobustnessTest, MakesRoomBeyondTheConnectionLimit) {
+  std::vector<std::unique_ptr<RawConnection>> idle;
+  for (std::size_t i = 0; i < kMaxConnections + 50; ++i) {
+    idle.push_back(std::make_unique<RawConnection>(server_->port()));
+  }
+  auto client = server_->client();
+  client.set_read_timeout(3, 0);
+  const auto result = client.Post("/api/echo", "[1]", "application/json");
+  ASSERT_TRUE(result) << httplib::to_string(result.error());
+  EXPECT_EQ(result->status, 200);
+}
+
+// A stop used to cut most calls in flight, and never ended while a slow client kept sending.
+TEST_F(RobustnessTest, StopAnswersTheCallsInFlightThenEnds) {
+  constexpr int kCalls = 100;
+  std::atomic<int> answered = 0;
+  std::vector<std::thread> callers;
+  std::atomic<int> sent = 0;
+  for (int i = 0; i < kCalls; ++i) {
+    callers.emplace_back([&] {
+      RawConnection connection(server_->port());
+      const bool ok =
+          connection.send(header("POST", "/api/slow", "Content-Length: 3\r\n\r\n") + "[1]");
+      ++sent;
+      if (ok && connection.statusLine() == "HTTP/1.1 200 OK") ++answered;
+    });
+  }
+  RawConnection slow(server_->port());
+  slow.send("POST /api/echo HTTP/1.1\r\n");
+  std::atomic<bool> done = false;
+  std::thread dribble([&] {
+    while (!done) {
+      slow.send("X");
+      std::this_thread::sleep_for(100ms);
+    }
+  });
+  while (sent < kCalls) std::this_thread::yield();
+  std::this_thread::sleep_for(20ms);  // the calls reach the server
+  server_.reset();                    // stops and waits for listen() to return
+  done = true;
+  dribble.join();
+  for (auto& caller : callers) caller.join();
+  EXPECT_EQ(answered, kCalls);
+}
+
+// A million header lines used to cost 110 MB; a header beyond the limit gets 431 and the end.
+TEST_F(RobustnessTest, BoundsTheHeader) {
+  std::string many = header("GET", "/index.html");
+  for (int i = 0; i < 100000; ++i) many += "X-Filler: 1\r\n";
+  many += "\r\n";
+  const std::string wide = header("GET", "/index.html", "X-Filler: " + std::string(20000, 'a') +
+                                                            "\r\n\r\n");
+  for (const std::string* request : {&std::as_const(many), &wide}) {
+    RawConnection connection(server_->port());
+    connection.send(*request);
+    EXPECT_EQ(connection.statusLine(), "HTTP/1.1 431 Request Header Fields Too Large");
+  }
+}
+
+// 2700 ranges used to build a 929 MB answer; the page's files are served whole.
+TEST_F(RobustnessTest, ServesFilesWholeWhateverTheRanges) {
+  std::string ranges = "bytes=0-0";
+  for (int i = 1; i < 2700; ++i) ranges += ",0-" + std::to_string(i % 1000);
+  httplib::Headers headers{{"Range", ranges}};
+  const auto result = server_->client().Get("/index.html", headers);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 200);
+  EXPECT_EQ(result->body.size(), 1000u);
+}
+
+// The rules without sockets, as the fuzzer drives them: each raw request, the status it gets.
+TEST(RespondToBytesTest, AnswersEachRawRequest) {
+  ScriptInterface script;
+  script.operations = {"echo"};
+  script.handler = [](std::string_view, const Json& args) -> Reply {
+    return Payload{toText(args)};
+  };
+  BrowserRules rules(fs::temp_directory_path(), script, "t0k");
+  rules.setPort(8080);
+  const std::string ok = "Host: 127.0.0.1:8080\r\nX-Api-Token: t0k\r\n";
+  struct Case {
+    std::string request;
+    std::string status;  ///< "" when the connection would wait for more
+  };
+  const Case cases[] = {
+      {"POST /api/echo HTTP/1.1\r\n" + ok + "Content-Length: 3\r\n\r\n[1]", "HTTP/1.1 200 OK"},
+      {"POST /api/echo HTTP/1.1\r\n" + ok + "Content-Length: 3\r\n\r\n[1", ""},
+      {"POST /api/echo HTTP/1.1\r\n" + ok, ""},
+      {"POST /api/echo HTTP/1.1\r\nHost: 127.0.0.1:8080\r\n\r\n", "HTTP/1.1 403 Forbidden"},
+      {"POST /api/echo HTTP/1.1\r\n" + ok + "X-Api-Token: t0k\r\n\r\n", "HTTP/1.1 403 Forbidden"},
+      {"POST /api/echo HTTP/1.1\r\nHost: 127.0.0.1:8080\r\nHost: 127.0.0.1:8080\r\n"
+       "X-Api-Token: t0k\r\n\r\n",
+       "HTTP/1.1 403 Forbidden"},
+      {"GET /api/echo HTTP/1.1\r\n" + ok + "\r\n", "HTTP/1.1 405 Method Not Allowed"},
+      {"BREW /index.html HTTP/1.1\r\n" + ok + "\r\n", "HTTP/1.1 405 Method Not Allowed"},
+      {"POST /api/echo HTTP/1.1\r\n" + ok + "Content-Length: 1, 2\r\n\r\n[1]",
+       "HTTP/1.1 400 Bad Request"},
+      {"POST /api/echo HTTP/1.1\r\n" + ok + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n",
+       "HTTP/1.1 400 Bad Request"},
+      {"GET / HTTP/9.9\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {"\x01\x02\x03\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {"POST /api/echo HTTP/1.1\r\n" + ok + "Content-Length: 65537\r\n\r\n",
+       "HTTP/1.1 413 Payload Too Large"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(statusLineOf(respondToBytes(rules, c.request)), c.status) << c.request;
+  }
+}
+
+}  // namespace
+}  // namespace host
