@@ -62,6 +62,24 @@ const CallCase kCallCases[] = {
      "", ""},
     {"BackIndTooFewArguments", "calc_back_ind", R"([1000,6.2,6.4,"mH"])", nullptr, "arguments",
      "calc_back_ind takes 5 arguments (4 given)"},
+    {"CalculationShortestNumbers", "calculation",
+     R"(["PELKAR","100R",19916,100000,0.7,"medium","0m","Voltage","AC",28])",
+     R"({"imp_acc":1.783,"abs_acc":1.813,"abs_pha":1.046,"upper":20277.004,"lower":19554.996,)"
+     R"("pha_acc":1.02137,"abs_d":0.01826})",
+     "", ""},
+    {"AssessmentOutside", "assessment",
+     R"(["QUORIN","100R",5,0,1,"slow","0m","Off","RDC","nan"])",
+     R"({"verdict":"outside","reasons":["The temperature is not a finite number."],)"
+     R"("permitted_level":null,"result":)" R"({"imp_acc":"undefined","abs_acc":"undefined",)"
+     R"("abs_pha":"undefined","upper":"undefined","lower":"undefined","pha_acc":"undefined",)"
+     R"("abs_d":"undefined"},"breakdown":null})",
+     "", ""},
+    {"AssessmentTooFewArguments", "assessment", R"(["QUORIN"])", nullptr, "arguments",
+     "assessment takes 10 arguments (1 given)"},
+    {"GridBadAxis", "grid",
+     R"([["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35],)"
+     R"({"quantity":"frequency","from":10,"to":1,"count":5,"scale":"log"},null,[]])",
+     nullptr, "arguments", "grid: axis x (frequency): from must be less than to"},
     {"UnknownOperation", "getAccuracy", "[]", nullptr, "unknown_operation",
      "unknown operation \"getAccuracy\""},
 };

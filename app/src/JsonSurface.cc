@@ -3,7 +3,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace app {
 namespace {
@@ -68,6 +71,56 @@ Json calculation(const Api& api, const Json& args) {
                                 numeric(args[9])));
 }
 
+// Deeper than `limit` levels of arrays and objects? The recursion stops at the limit, so a list
+// nested any deeper costs no more than one at the limit.
+bool deeperThan(const Json& value, std::size_t limit) {
+  if (!value.is_structured()) return false;
+  if (limit == 0) return true;
+  for (const Json& element : value) {
+    if (deeperThan(element, limit - 1)) return true;
+  }
+  return false;
+}
+
+void requireShallow(std::string_view op, const Json& args) {
+  // The list itself is the first level.
+  if (deeperThan(args, kMaxArgumentDepth)) {
+    throw CallError(ErrorKind::arguments,
+                    fmt::format("{}: arguments nested deeper than {} levels", op,
+                                kMaxArgumentDepth));
+  }
+}
+
+// A text setting of the new operations: a JSON string, nothing else.
+std::string_view textSetting(std::string_view op, const Json& args, std::size_t index,
+                             std::string_view name) {
+  return text(op, args, index, name);
+}
+
+// A numeric setting of the new operations: a number or a text, which the operation reads.
+Numeric numericSetting(std::string_view op, const Json& args, std::size_t index,
+                       std::string_view name) {
+  const Json& arg = args[index];
+  if (!arg.is_number() && !arg.is_string()) {
+    throw CallError(ErrorKind::arguments,
+                    fmt::format("{}: argument {} ({}) must be a number or a numeric text, not {}",
+                                op, index + 1, name, arg.type_name()));
+  }
+  return numeric(arg);
+}
+
+constexpr std::string_view kSettingNames[] = {
+    "device", "src_imp", "imp",  "freq", "test_volt",
+    "speed",  "cable",   "bias", "mode", "temperature"};
+
+Json assessment(const Analysis& analysis, const Json& args) {
+  constexpr std::string_view op = "assessment";
+  checkCount(op, args, 10);
+  const auto t = [&](std::size_t i) { return textSetting(op, args, i, kSettingNames[i]); };
+  const auto n = [&](std::size_t i) { return numericSetting(op, args, i, kSettingNames[i]); };
+  return toJson(analysis.assessment(t(0), t(1), n(2), n(3), n(4), t(5), t(6), t(7), t(8), n(9)));
+}
+
 Json dispatch(const Api& api, std::string_view op, const Json& args) {
   if (op == "calculation") return calculation(api, args);
   if (op == "calc_imp_cap" || op == "calc_imp_ind") {
@@ -116,7 +169,136 @@ void requireArray(std::string_view op, const Json& args) {
 
 Json callOperation(const Api& api, std::string_view op, const Json& args) {
   requireArray(op, args);
+  requireShallow(op, args);
   return translatingFailures([&] { return dispatch(api, op, args); });
+}
+
+Json callAnalysis(const Analysis& analysis, std::string_view op, const Json& args) {
+  requireArray(op, args);
+  requireShallow(op, args);
+  if (op == "assessment") return translatingFailures([&] { return assessment(analysis, args); });
+  if (op == "grid") {
+    throw CallError(ErrorKind::arguments, "grid answers binary data: call it through answer()");
+  }
+  throw CallError(ErrorKind::arguments, fmt::format("unknown operation '{}'", op));
+}
+
+Answer answer(const Api& api, const Analysis& analysis, std::string_view op, const Json& args) {
+  if (op == "grid") {
+    const GridRequest request = gridRequest(args);
+    try {
+      return {encodeGrid(analysis.grid(request)), true};
+    } catch (const GridError& e) {
+      throw CallError(ErrorKind::arguments, e.what());
+    }
+  }
+  for (std::string_view name : kAnalysisOperations) {
+    if (op == name) return {jsonText(callAnalysis(analysis, op, args))};
+  }
+  return {jsonText(callOperation(api, op, args))};
+}
+
+namespace {
+
+[[noreturn]] void badGrid(const std::string& why) {
+  throw CallError(ErrorKind::arguments, "grid: " + why);
+}
+
+double gridNumber(const Json& value, std::string_view what) {
+  if (!value.is_number()) badGrid(fmt::format("{} must be a number", what));
+  return value.get<double>();
+}
+
+Axis gridAxis(const Json& value, std::string_view which) {
+  if (!value.is_object()) badGrid(fmt::format("axis {} must be an object", which));
+  static constexpr std::string_view kMembers[] = {"quantity", "from", "to", "count", "scale"};
+  for (auto member = value.begin(); member != value.end(); ++member) {
+    if (std::find(std::begin(kMembers), std::end(kMembers), member.key()) == std::end(kMembers)) {
+      badGrid(fmt::format("axis {} has an unknown member '{}'", which, member.key()));
+    }
+  }
+  for (std::string_view member : kMembers) {
+    if (!value.contains(member)) badGrid(fmt::format("axis {} needs '{}'", which, member));
+  }
+  Axis axis;
+  const Json& quantity = value["quantity"];
+  static constexpr std::pair<std::string_view, Quantity> kQuantities[] = {
+      {"impedance", Quantity::impedance},
+      {"frequency", Quantity::frequency},
+      {"level", Quantity::level},
+      {"temperature", Quantity::temperature}};
+  const auto known = std::find_if(std::begin(kQuantities), std::end(kQuantities), [&](auto& q) {
+    return quantity.is_string() && quantity.get_ref<const std::string&>() == q.first;
+  });
+  if (known == std::end(kQuantities)) {
+    badGrid(fmt::format("axis {}: quantity must be impedance, frequency, level or temperature",
+                        which));
+  }
+  axis.quantity = known->second;
+  axis.from = gridNumber(value["from"], fmt::format("axis {}: from", which));
+  axis.to = gridNumber(value["to"], fmt::format("axis {}: to", which));
+  const double count = gridNumber(value["count"], fmt::format("axis {}: count", which));
+  if (!(count >= 1 && count <= kMaxAxisCount && count == std::floor(count))) {
+    badGrid(fmt::format("axis {}: count must be a whole number from 1 to {}", which,
+                        kMaxAxisCount));
+  }
+  axis.count = static_cast<std::uint32_t>(count);
+  const Json& scale = value["scale"];
+  if (scale == "log") {
+    axis.log = true;
+  } else if (scale == "linear") {
+    axis.log = false;
+  } else {
+    badGrid(fmt::format("axis {}: scale must be log or linear", which));
+  }
+  return axis;
+}
+
+}  // namespace
+
+GridRequest gridRequest(const Json& args) {
+  constexpr std::string_view op = "grid";
+  requireArray(op, args);
+  requireShallow(op, args);
+  checkCount(op, args, 4);
+  const Json& settings = args[0];
+  if (!settings.is_array()) badGrid("settings must be an array of the ten settings");
+  checkCount("grid: settings", settings, 10);
+  GridRequest request;
+  Settings& s = request.settings;
+  std::string* texts[] = {&s.device, &s.src_imp, nullptr, nullptr, nullptr,
+                          &s.speed,  &s.cable,   &s.bias, &s.mode, nullptr};
+  double* numbers[] = {nullptr, nullptr, &s.imp,  &s.freq,  &s.test_volt,
+                       nullptr, nullptr, nullptr, nullptr, &s.temperature};
+  for (std::size_t i = 0; i < 10; ++i) {
+    if (texts[i] != nullptr) {
+      *texts[i] = std::string(textSetting("grid: settings", settings, i, kSettingNames[i]));
+    } else if (!numericSetting("grid: settings", settings, i, kSettingNames[i])
+                    .toDouble(*numbers[i])) {
+      // A setting that no number reads from gives cells without figures, as calculation would.
+      *numbers[i] = std::numeric_limits<double>::quiet_NaN();
+    }
+  }
+  request.x = gridAxis(args[1], "x");
+  if (!args[2].is_null()) request.y = gridAxis(args[2], "y");
+  const Json& figures = args[3];
+  if (!figures.is_array()) badGrid("figures must be an array of figure names");
+  for (const Json& name : figures) {
+    const auto field =
+        name.is_string() ? fieldNamed(name.get_ref<const std::string&>()) : std::nullopt;
+    if (!field) {
+      std::string known;
+      for (const FieldInfo& f : kResultFields) known += (known.empty() ? "" : ", ") + std::string(f.name);
+      badGrid(fmt::format("unknown figure {} (one of {})",
+                          name.dump(-1, ' ', false, Json::error_handler_t::replace), known));
+    }
+    if (std::find(request.figures.begin(), request.figures.end(), *field) !=
+        request.figures.end()) {
+      badGrid(fmt::format("figure {} is asked for twice", info(*field).name));
+    }
+    request.figures.push_back(*field);
+  }
+  return request;
 }
 
 Json errorObject(const CallError& error) {
@@ -128,20 +310,61 @@ Json errorObject(const CallError& error) {
 
 Json toJson(const CalculationResult& r) {
   Json out = Json::object();
-  const auto put = [&](const char* key, double value) {
+  for (const FieldInfo& field : kResultFields) {
     if (r.defined) {
-      out[key] = value;
+      out[field.name] = r.*field.member;
     } else {
-      out[key] = kUndefined;
+      out[field.name] = kUndefined;
     }
-  };
-  put("imp_acc", r.imp_acc);
-  put("abs_acc", r.abs_acc);
-  put("abs_pha", r.abs_pha);
-  put("upper", r.upper);
-  put("lower", r.lower);
-  put("pha_acc", r.pha_acc);
-  put("abs_d", r.abs_d);
+  }
+  return out;
+}
+
+namespace {
+
+Json figuresJson(const Figures& figures) {
+  Json out = Json::object();
+  for (const FieldInfo& field : kResultFields) {
+    out[field.name] = figures[static_cast<std::size_t>(field.field)];
+  }
+  return out;
+}
+
+Json breakdownJson(const Breakdown& b) {
+  Json out = Json::object();
+  out["mode"] = b.mode;
+  if (b.accuracy_range) {
+    const Breakdown::Row& row = *b.accuracy_range;
+    out["accuracy_range"] = {
+        {"table", row.table}, {"name", row.name}, {"figure", row.figure}, {"class", row.row_class}};
+  } else {
+    out["accuracy_range"] = nullptr;
+  }
+  out["basic_accuracy"] = {
+      {"figure", b.figure}, {"correction", b.correction}, {"value", b.basic}};
+  out["factors"] = {{"Ksl", b.ksl}, {"Kms", b.kms}, {"Kcl", b.kcl},
+                    {"Kb", b.kb},   {"Kt", b.kt},   {"Kf", b.kf}};
+  out["measurement_range"] = {
+      {"name", b.measurement_range}, {"low", b.range_low}, {"high", b.range_high}};
+  out["calibration"] = {{"impedance", b.calibration_impedance}, {"phase", b.calibration_phase}};
+  out["unrounded"] = figuresJson(b.unrounded);
+  out["rounded"] = figuresJson(b.rounded);
+  return out;
+}
+
+}  // namespace
+
+Json toJson(const Assessment& a) {
+  Json out = Json::object();
+  out["verdict"] = toString(a.verdict);
+  out["reasons"] = a.reasons;
+  if (a.permitted_level) {
+    out["permitted_level"] = {{"min", a.permitted_level->min}, {"max", a.permitted_level->max}};
+  } else {
+    out["permitted_level"] = nullptr;
+  }
+  out["result"] = toJson(a.result);
+  out["breakdown"] = a.breakdown ? breakdownJson(*a.breakdown) : Json(nullptr);
   return out;
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/Analysis.h"
 #include "app/JsonSurface.h"
 
 namespace app {
@@ -10,11 +11,13 @@ namespace app {
 host::ScriptInterface pageInterface(const Api& api) {
   host::ScriptInterface script;
   for (const std::string_view op : kOperations) script.operations.emplace_back(op);
-  script.handler = [&api](std::string_view op, const host::Json& args) -> host::Reply {
+  for (const std::string_view op : kAnalysisOperations) script.operations.emplace_back(op);
+  // Analysis keeps no state: the interface holds its own.
+  script.handler = [&api, analysis = Analysis()](std::string_view op,
+                                                 const host::Json& args) -> host::Reply {
     try {
-      // Text that is not UTF-8 is replaced rather than thrown on.
-      return host::Payload{
-          callOperation(api, op, args).dump(-1, ' ', false, Json::error_handler_t::replace)};
+      Answer a = answer(api, analysis, op, args);
+      return host::Payload{std::move(a.bytes), a.binary};
     } catch (const CallError& e) {
       return host::Failure{std::string(toString(e.kind())), e.what()};
     }

@@ -25,6 +25,9 @@ PrintSink setPrintSink(PrintSink sink) noexcept {
   return currentSink.exchange(sink ? sink : &printToStdout);
 }
 
-void printLine(std::string_view line) { currentSink.load(std::memory_order_acquire)(line); }
+void printLine(std::string_view line) {
+  if (detail::quietThread) return;
+  currentSink.load(std::memory_order_acquire)(line);
+}
 
 }  // namespace calcmod

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "calcmod/Ranges.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -72,7 +74,66 @@ std::optional<std::span<const Range>> measurementTable(std::string_view r_source
 
 bool holds(const Range& row, double z) { return row.imp_l <= z && z <= row.imp_h; }
 
+bool inTable(const Accuracy& row, std::span<const Accuracy> table) {
+  return !table.empty() && &row >= table.data() && &row < table.data() + table.size();
+}
+
+void widen(Span& span, std::span<const Accuracy> rows) {
+  for (const Accuracy& row : rows) {
+    span.imp_l = std::min(span.imp_l, row.imp_l);
+    span.imp_h = std::max(span.imp_h, row.imp_h);
+    span.freq_l = std::min(span.freq_l, row.freq_l);
+    span.freq_h = std::max(span.freq_h, row.freq_h);
+  }
+}
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
 }  // namespace
+
+RowOrigin originOf(const Accuracy& row) noexcept {
+  struct Named {
+    std::span<const Accuracy> table;
+    std::string_view name;
+    RowClass rowClass;
+  };
+  const Named tables[] = {
+      {accuracy_ranges_100R, "accuracy_ranges_100R", RowClass::main},
+      {accuracy_ranges_100R_generous, "accuracy_ranges_100R_generous", RowClass::generous},
+      {accuracy_ranges_100R_abng, "accuracy_ranges_100R_abng", RowClass::noGuarantee},
+      {accuracy_ranges_100R_PELKAR, "accuracy_ranges_100R_PELKAR", RowClass::main},
+      {accuracy_ranges_100R_PELKAR_generous, "accuracy_ranges_100R_PELKAR_generous",
+       RowClass::generous},
+      {accuracy_ranges_100R_PELKAR_abng, "accuracy_ranges_100R_PELKAR_abng",
+       RowClass::noGuarantee},
+      {accuracy_ranges_10R, "accuracy_ranges_10R", RowClass::main},
+      {accuracy_ranges_10R_generous, "accuracy_ranges_10R_generous", RowClass::generous},
+  };
+  for (const Named& t : tables) {
+    if (inTable(row, t.table)) return {t.name, t.rowClass};
+  }
+  return {{}, row.value == 0 ? RowClass::noGuarantee : RowClass::main};
+}
+
+std::optional<Span> accuracySpan(std::string_view r_source, std::string_view model) noexcept {
+  const AccuracyChoice* choice = chooseTables(r_source, model);
+  if (choice == nullptr) return std::nullopt;
+  Span span{kInfinity, -kInfinity, kInfinity, -kInfinity};
+  widen(span, choice->main);
+  widen(span, choice->noGuarantee);
+  return span;
+}
+
+std::optional<Span> measurementSpan(std::string_view r_source) noexcept {
+  const auto table = measurementTable(r_source);
+  if (!table) return std::nullopt;
+  Span span{kInfinity, -kInfinity, 0, 0};
+  for (const Range& row : *table) {
+    span.imp_l = std::min(span.imp_l, row.imp_l);
+    span.imp_h = std::max(span.imp_h, row.imp_h);
+  }
+  return span;
+}
 
 namespace nothrow {
 
@@ -128,13 +189,8 @@ Outcome<const Range*> getMeasurementRange(std::string_view r_source, double z) {
 
 const Accuracy& getAccuracyRange(std::string_view r_source, double z, double f,
                                  std::string_view model, bool generous) {
-  const Outcome<const Accuracy*> row = nothrow::getAccuracyRange(r_source, z, f, model, generous);
-  if (row.fault == Fault::outOfRange) {
-    // A frequency that is not finite has no integer part; the message names it as nan or inf.
-    throw ValueError("Measured impedance (" + formatShortest(z) + ") / frequency (" +
-                     formatTruncated(f) + ") combination out of range!");
-  }
-  return *valueOrThrow(row);
+  return *valueOrThrow(nothrow::getAccuracyRange(r_source, z, f, model, generous),
+                       FaultContext::point(z, f));
 }
 
 RangeMatches getMeasurementRanges(std::string_view r_source, double z) {

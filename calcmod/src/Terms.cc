@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <span>
-#include <stdexcept>
 #include <string>
 
 #include "calcmod/Diagnostics.h"
@@ -61,7 +60,6 @@ constexpr DcBand kDcBands[] = {
 };
 // clang-format on
 constexpr double kDcFigureBelowBands = 2;
-constexpr double kDcMaxResistance = 100000000;
 constexpr double kDcZ0 = 20000000000;
 constexpr double kDcZs = 0.001;
 
@@ -80,45 +78,15 @@ const CorrectionBand* correctionBand(std::string_view model, std::string_view r_
 
 }  // namespace
 
-void throwMissingKey(std::string_view key) { throw KeyError("'" + std::string(key) + "'"); }
-
-void throwFault(Fault fault) {
-  switch (fault) {
-    case Fault::zeroDivision:
-      throw ZeroDivisionError("float division by zero");
-    case Fault::invalidSource:
-      throw ValueError(R"(Invalid source impedance given. Use "10R" or "100R")");
-    case Fault::outOfRange:
-      throw ValueError("Measured impedance / frequency combination out of range!");
-    case Fault::noCorrectionBand:
-      throw ValueError("No accuracy correction for this source impedance and frequency");
-    case Fault::rdcOutOfRange:
-      throw ValueError("RDC impedance out of range (>100MEG).");
-    case Fault::invalidVoltage:
-      throw ValueError("Invalid voltage given");
-    case Fault::invalidBias:
-      throw ValueError("Invalid bias given");
-    case Fault::invalidCalibrationSource:
-      throw ValueError("Invalid range");
-    case Fault::invalidMeasurementSource:
-      throw ValueError("invalid source impedance");
-    case Fault::undefinedMeasurementRange:
-      throw ValueError("Undefined Measurement Range!");
-    case Fault::invalidMode:
-      throw ValueError(R"(invalid mode given. Use "AC" or "RDC".)");
-    case Fault::none:
-      break;
-  }
-  throw std::logic_error("throwFault without a fault");
-}
+void throwMissingKey(std::string_view key) { throwFault(Fault::missingKey, FaultContext::text(key)); }
 
 namespace nothrow {
 
-Outcome<double> getBasicAccuracy(std::string_view model, double accuracy, std::string_view r_source,
-                                 double f, double zm) {
+Outcome<BasicAccuracy> getBasicAccuracy(std::string_view model, double accuracy,
+                                        std::string_view r_source, double f, double zm) {
   const CorrectionBand* band = correctionBand(model, r_source, f);
-  if (band == nullptr) return {0, Fault::noCorrectionBand};
-  if (zm == 0) return {0, Fault::zeroDivision};
+  if (band == nullptr) return {{}, Fault::noCorrectionBand};
+  if (zm == 0) return {{}, Fault::zeroDivision};
   double correction = band->zs / zm * kPercent;
   if (band->z0 != 0) correction = zm / band->z0 * kPercent + correction;
   const double basic = accuracy + correction;
@@ -127,11 +95,11 @@ Outcome<double> getBasicAccuracy(std::string_view model, double accuracy, std::s
     return "Basic Accuracy: " + formatFixed(basic, 3, 4) +
            "% (Correction: " + formatFixed(correction, 4, 6) + "%)";
   });
-  return {basic};
+  return {{accuracy, correction, basic}};
 }
 
-Outcome<double> getBasicAccuracyRDC(double zm) {
-  if (zm > kDcMaxResistance) return {0, Fault::rdcOutOfRange};
+Outcome<BasicAccuracy> getBasicAccuracyRDC(double zm) {
+  if (zm > kMaxDcResistance) return {{}, Fault::rdcOutOfRange};
   double figure = kDcFigureBelowBands;
   for (const DcBand& band : kDcBands) {
     if (zm >= band.zm_l) {
@@ -139,7 +107,7 @@ Outcome<double> getBasicAccuracyRDC(double zm) {
       break;
     }
   }
-  if (zm == 0) return {0, Fault::zeroDivision};
+  if (zm == 0) return {{}, Fault::zeroDivision};
   const double correction = zm / kDcZ0 * kPercent + kDcZs / zm * kPercent;
   const double basic = figure + correction;
   debugLine([&] {
@@ -147,7 +115,7 @@ Outcome<double> getBasicAccuracyRDC(double zm) {
            "%\nBasic Accuracy: " + formatFixed(basic, 3, 4) +
            "% (Correction: " + formatFixed(correction, 4, 6) + "%)";
   });
-  return {basic};
+  return {{figure, correction, basic}};
 }
 
 Outcome<double> getKsl(double v) {
@@ -164,7 +132,7 @@ Outcome<double> getKsl(double v) {
     factor = 0.5 + 2 / v;
   } else if (v <= 5) {
     factor = 1 + 5 / v;
-  } else if (v <= 10) {
+  } else if (v <= kMaxTestSignalLevel) {
     factor = 1 + 10 / v;
   } else {
     return {0, Fault::invalidVoltage};
@@ -231,10 +199,12 @@ Outcome<CalibrationAccuracy> getCalibrationAccuracy(std::string_view r_source,
 
 double getBasicAccuracy(std::string_view model, double accuracy, std::string_view r_source,
                         double f, double zm) {
-  return valueOrThrow(nothrow::getBasicAccuracy(model, accuracy, r_source, f, zm));
+  return valueOrThrow(nothrow::getBasicAccuracy(model, accuracy, r_source, f, zm)).value;
 }
 
-double getBasicAccuracyRDC(double zm) { return valueOrThrow(nothrow::getBasicAccuracyRDC(zm)); }
+double getBasicAccuracyRDC(double zm) {
+  return valueOrThrow(nothrow::getBasicAccuracyRDC(zm)).value;
+}
 
 double getKsl(double v) { return valueOrThrow(nothrow::getKsl(v)); }
 

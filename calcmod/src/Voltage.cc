@@ -5,8 +5,8 @@
 #include <string>
 
 #include "calcmod/Diagnostics.h"
-#include "calcmod/Errors.h"
 #include "calcmod/Format.h"
+#include "calcmod/NoThrow.h"
 #include "calcmod/Ranges.h"
 
 namespace calcmod {
@@ -30,15 +30,16 @@ std::string point(double z, double f) {
 
 }  // namespace
 
-std::optional<std::reference_wrapper<const VoltageRange>> getVoltageRange(std::string_view r_source,
-                                                                          double z, double f) {
+namespace nothrow {
+
+Outcome<const VoltageRange*> getVoltageRange(std::string_view r_source, double z, double f) {
   std::span<const VoltageRange> table;
   if (r_source == "100R") {
     table = voltage_ranges_100R;
   } else if (r_source == "10R") {
     table = voltage_ranges_10R;
   } else {
-    throw ValueError(R"(Incorrect source impance given. Use "100R" or "10R".)");
+    return {nullptr, Fault::invalidVoltageSource};
   }
   for (const VoltageRange& row : table) {
     if (row.imp_l <= z && z < row.imp_h && inFrequencyBand(row, f)) {
@@ -46,24 +47,32 @@ std::optional<std::reference_wrapper<const VoltageRange>> getVoltageRange(std::s
         return "Identified voltage range: " + std::string(row.name) + ": " +
                formatConstant(row.voltage_l) + " to " + formatConstant(row.voltage_h) + "V";
       });
-      return std::cref(row);
+      return {&row};
     }
   }
-  return std::nullopt;
+  return {nullptr};
+}
+
+}  // namespace nothrow
+
+std::optional<std::reference_wrapper<const VoltageRange>> getVoltageRange(std::string_view r_source,
+                                                                          double z, double f) {
+  const VoltageRange* row = valueOrThrow(nothrow::getVoltageRange(r_source, z, f));
+  if (row == nullptr) return std::nullopt;
+  return std::cref(*row);
 }
 
 bool isValidMeasurementPoint(double z, double f, double v, std::string_view /*range*/,
                              std::string_view r_source) {
-  try {
-    getAccuracyRange(r_source, z, f, kAccuracyModel);
-  } catch (const ValueError&) {
-    // An unknown source is the caller's error, not a point outside the tables.
-    if (r_source != "100R" && r_source != "10R") throw;
+  const auto row = nothrow::getAccuracyRange(r_source, z, f, kAccuracyModel);
+  // An unknown source is the caller's error, not a point outside the tables.
+  if (row.fault == Fault::invalidSource) throwFault(row.fault);
+  if (!row.ok()) {
     debugLine([&] { return point(z, f) + ": Accuracy out of range!"; });
     return false;
   }
-  const auto v_range = getVoltageRange(r_source, z, f);
-  if (!v_range || v_range->get().voltage_l > v || v_range->get().voltage_h < v) {
+  const VoltageRange* v_range = valueOrThrow(nothrow::getVoltageRange(r_source, z, f));
+  if (v_range == nullptr || !permits(*v_range, v)) {
     debugLine([&] { return point(z, f) + ": invalid voltage!"; });
     return false;
   }

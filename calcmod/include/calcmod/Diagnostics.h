@@ -16,18 +16,38 @@ using PrintSink = void (*)(std::string_view line);
 /// (a command-line tool sets it once at start); nullptr restores the default.
 PrintSink setPrintSink(PrintSink sink) noexcept;
 
-/// Writes one printed line through the current sink.
+/// Writes one printed line through the current sink, unless the thread is quiet.
 void printLine(std::string_view line);
 
-/// True when the process-wide logger shows debug lines; callers test it before formatting.
+namespace detail {
+// Per thread, so that one caller's quiet work leaves every other thread's lines as they are.
+inline thread_local bool quietThread = false;
+}  // namespace detail
+
+/// While alive, the model's debug and printed lines of the calling thread are off: for callers
+/// that evaluate thousands of points at once (a grid). Nests; other threads are not touched.
+class QuietScope {
+ public:
+  QuietScope() noexcept : previous_(detail::quietThread) { detail::quietThread = true; }
+  ~QuietScope() { detail::quietThread = previous_; }
+  QuietScope(const QuietScope&) = delete;
+  QuietScope& operator=(const QuietScope&) = delete;
+
+ private:
+  bool previous_;
+};
+
+/// True when the process-wide logger shows debug lines to this thread; callers test it before
+/// formatting.
 inline bool debugEnabled() noexcept {
-  return spdlog::default_logger_raw()->should_log(spdlog::level::debug);
+  return !detail::quietThread && spdlog::default_logger_raw()->should_log(spdlog::level::debug);
 }
 
 /// Writes the debug line that `make()` builds, calling it only when debug lines are shown,
 /// so that a hidden line costs one level check and no formatting.
 template <typename MakeLine>
 inline void debugLine(MakeLine&& make) {
+  if (detail::quietThread) return;
   auto* logger = spdlog::default_logger_raw();
   if (logger->should_log(spdlog::level::debug)) {
     logger->debug(std::forward<MakeLine>(make)());

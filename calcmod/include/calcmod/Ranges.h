@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace calcmod {
@@ -160,6 +162,33 @@ class RangeMatches {
   std::array<const Range*, kCapacity> rows_;  // only the first count_ are set
   std::size_t count_ = 0;
 };
+
+/// Which kind of table a row of the accuracy tables belongs to.
+enum class RowClass : std::uint8_t { main, generous, noGuarantee };
+
+/// The table of an accuracy row: its name ("accuracy_ranges_100R_abng") and kind.
+struct RowOrigin {
+  std::string_view table;
+  RowClass rowClass;
+};
+
+/// The table that holds `row`, which must be a row of the accuracy tables.
+RowOrigin originOf(const Accuracy& row) noexcept;
+
+/// The span that the accuracy tables of a source and model cover, generous rows left out:
+/// impedances from `imp_l` to below `imp_h`, frequencies from `freq_l` to `freq_h` (both
+/// included). Empty for a source or model that has no tables.
+struct Span {
+  double imp_l;
+  double imp_h;
+  double freq_l;
+  double freq_h;
+};
+std::optional<Span> accuracySpan(std::string_view r_source, std::string_view model) noexcept;
+
+/// The impedances that the measurement ranges of a source hold, both ends included (only
+/// `imp_l` and `imp_h` are set). Empty for an unknown source.
+std::optional<Span> measurementSpan(std::string_view r_source) noexcept;
 
 /// Selects the accuracy range that holds impedance `z` (ohms) at frequency `f` (hertz): the first
 /// matching main row (then generous row, when `generous`), else the first no-guarantee row.

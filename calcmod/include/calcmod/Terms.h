@@ -47,6 +47,11 @@ inline constexpr FactorMap<3> Kms{{{"slow", 1}, {"medium", 3}, {"fast", 8}}};
 /// Cable length factor.
 inline constexpr FactorMap<2> Kcl{{{"0m", 1}, {"1m", 1.5}}};
 
+/// Highest DC resistance of the DC basic accuracy, ohms (included).
+inline constexpr double kMaxDcResistance = 100000000;
+/// Highest test signal level of the level factor, volts (included).
+inline constexpr double kMaxTestSignalLevel = 10;
+
 /// Basic accuracy in percent, AC: the row's figure `accuracy` plus the impedance-dependent
 /// correction of the source, model and frequency band. Throws ZeroDivisionError for zm == 0 and
 /// ValueError for a source or frequency that has no band.

@@ -56,6 +56,11 @@ inline constexpr VoltageRange voltage_ranges_10R[] = {
 };
 // clang-format on
 
+/// True unless `v` (volts) lies below or above the row's levels; both bounds are permitted.
+constexpr bool permits(const VoltageRange& row, double v) noexcept {
+  return !(row.voltage_l > v || row.voltage_h < v);
+}
+
 /// The first voltage range of `r_source` ("100R" or "10R") that holds impedance `z` (ohms) at
 /// frequency `f` (hertz; exactly 0 selects the DC rows), or an empty optional when none does.
 /// Throws ValueError for any other source text.

@@ -1,0 +1,304 @@
+// SPDX-License-Identifier: MIT
+// The assessment of a point: the verdict, every reason that applies, and how the figures came
+// about. The reasons come from the model's own tables, limits and messages.
+#include <fmt/format.h>
+
+#include <cmath>
+#include <string>
+
+#include "Record.h"
+#include "app/Analysis.h"
+#include "calcmod/CalcMod.h"
+
+namespace app {
+namespace {
+
+using calcmod::Fault;
+
+// "300 kHz", "100 mΩ", "10 mV": the value with an SI prefix, up to four significant digits.
+std::string withPrefix(double value, std::string_view unit) {
+  struct Prefix {
+    double scale;
+    std::string_view symbol;
+  };
+  static constexpr Prefix kPrefixes[] = {{1e9, "G"},  {1e6, "M"},       {1e3, "k"}, {1, ""},
+                                         {1e-3, "m"}, {1e-6, "\u00b5"}, {1e-9, "n"}};
+  const double magnitude = std::fabs(value);
+  for (const Prefix& p : kPrefixes) {
+    if (magnitude >= p.scale * (1 - 1e-12)) {
+      return fmt::format("{:.4g} {}{}", value / p.scale, p.symbol, unit);
+    }
+  }
+  return fmt::format("{:.4g} {}", value, unit);
+}
+
+std::string sourceName(std::string_view src_imp) {
+  return src_imp == "10R" ? "10 \u03a9" : "100 \u03a9";
+}
+
+template <std::size_t N>
+std::string keysOf(const calcmod::FactorMap<N>& map) {
+  std::string out;
+  for (const auto& e : map.entries) {
+    if (!out.empty()) out += ", ";
+    out.append(e.key);
+  }
+  return out;
+}
+
+struct Point {
+  std::string_view device, src_imp;
+  double z, f, v;
+  std::string_view speed, cable, bias, mode;
+  double t;
+};
+
+bool knownSource(std::string_view s) { return s == "100R" || s == "10R"; }
+bool knownModel(std::string_view m) { return m == "PELKAR" || m == "QUORIN"; }
+
+// Why the accuracy tables hold no row for the point (AC): the span of the model's tables.
+void accuracyRangeReasons(const Point& p, std::vector<std::string>& reasons) {
+  const auto span = calcmod::accuracySpan(p.src_imp, p.device);
+  if (!span) return;
+  const std::size_t before = reasons.size();
+  const std::string source = sourceName(p.src_imp);
+  if (p.f > span->freq_h) {
+    std::string text = fmt::format("{} is specified up to {} at the {} source", p.device,
+                                   withPrefix(span->freq_h, "Hz"), source);
+    if (p.src_imp == "10R") {
+      text = fmt::format("The {} source is specified up to {}", source,
+                         withPrefix(span->freq_h, "Hz"));
+    } else {
+      for (std::string_view other : {"QUORIN", "PELKAR"}) {
+        const auto wider = calcmod::accuracySpan(p.src_imp, other);
+        if (other != p.device && wider && wider->freq_h > span->freq_h) {
+          text += fmt::format("; {} reaches {}", other, withPrefix(wider->freq_h, "Hz"));
+        }
+      }
+    }
+    reasons.push_back(text + ".");
+  }
+  if (p.f < span->freq_l) {
+    reasons.push_back(
+        fmt::format("The instrument is specified from {}.", withPrefix(span->freq_l, "Hz")));
+  }
+  if (!(span->imp_l <= p.z && p.z < span->imp_h)) {
+    reasons.push_back(fmt::format("At the {} source the impedance must lie from {} to below {}.",
+                                  source, withPrefix(span->imp_l, "\u03a9"),
+                                  withPrefix(span->imp_h, "\u03a9")));
+  }
+  if (reasons.size() == before) {
+    reasons.push_back(fmt::format(
+        "This impedance is not specified at this frequency ({}): try another frequency or "
+        "source.",
+        calcmod::faultMessage(Fault::outOfRange, calcmod::FaultContext::point(p.z, p.f))));
+  }
+}
+
+// Every reason why the point has no accuracy statement, each rule asked on its own.
+std::vector<std::string> outsideReasons(const Point& p, const calcmod::Composition& c) {
+  const calcmod::QuietScope quiet;  // the rules were heard once already
+  std::vector<std::string> reasons;
+  namespace model = calcmod::nothrow;
+  const bool ac = p.mode == "AC";
+  if (!ac && p.mode != "RDC") {
+    reasons.push_back(fmt::format("The mode \"{}\" is neither AC nor RDC (DC resistance).", p.mode));
+  }
+  if (!knownSource(p.src_imp)) {
+    reasons.push_back(
+        fmt::format("The source impedance \"{}\" is neither 100R nor 10R.", p.src_imp));
+  } else if (ac && p.src_imp == "100R" && !knownModel(p.device)) {
+    reasons.push_back(fmt::format("The model \"{}\" is neither PELKAR nor QUORIN.", p.device));
+  } else {
+    bool impedanceExplained = false;
+    if (ac) {
+      const auto row = model::getAccuracyRange(p.src_imp, p.z, p.f, p.device);
+      if (row.fault == Fault::outOfRange) {
+        const std::size_t before = reasons.size();
+        accuracyRangeReasons(p, reasons);
+        impedanceExplained = reasons.size() > before;
+      }
+    } else if (model::getBasicAccuracyRDC(p.z).fault == Fault::rdcOutOfRange) {
+      reasons.push_back(fmt::format("DC resistance is specified up to {}.",
+                                    withPrefix(calcmod::kMaxDcResistance, "\u03a9")));
+      impedanceExplained = true;
+    }
+    if (!impedanceExplained && !model::getMeasurementRange(p.src_imp, p.z).ok()) {
+      const auto span = calcmod::measurementSpan(p.src_imp);
+      reasons.push_back(fmt::format("At the {} source the {} must lie from {} to {}.",
+                                    sourceName(p.src_imp), ac ? "impedance" : "resistance",
+                                    withPrefix(span->imp_l, "\u03a9"),
+                                    withPrefix(span->imp_h, "\u03a9")));
+    }
+  }
+  const auto ksl = model::getKsl(p.v);
+  if (ksl.fault == Fault::zeroDivision) {
+    reasons.push_back("A test signal level of 0 V is not specified.");
+  } else if (ksl.fault == Fault::invalidVoltage) {
+    reasons.push_back(fmt::format("The test signal level is specified up to {}.",
+                                  withPrefix(calcmod::kMaxTestSignalLevel, "V")));
+  }
+  if (calcmod::Kms.find(p.speed) == nullptr) {
+    reasons.push_back(
+        fmt::format("The speed \"{}\" is not one of {}.", p.speed, keysOf(calcmod::Kms)));
+  }
+  if (calcmod::Kcl.find(p.cable) == nullptr) {
+    reasons.push_back(
+        fmt::format("The cable \"{}\" is not one of {}.", p.cable, keysOf(calcmod::Kcl)));
+  }
+  if (!model::getKb(p.bias, p.f).ok()) {
+    reasons.push_back(
+        fmt::format("The DC bias \"{}\" is not one of Off, Voltage, Current.", p.bias));
+  }
+  if (reasons.empty()) {
+    // Nothing the rules say on their own: the composition's own fault, or figures too large.
+    reasons.push_back(c.ok() ? "The figures are too large to be finite numbers." : c.message());
+  }
+  return reasons;
+}
+
+std::vector<std::string> findingReasons(const Point& p, const detail::Findings& f,
+                                        const calcmod::Composition& c,
+                                        const CalculationResult& r) {
+  std::vector<std::string> reasons;
+  if (f.beyondMeaning) {
+    reasons.push_back(fmt::format(
+        "The absolute accuracy is {} %, {} % or more: the lower limit is zero or negative, and "
+        "the phase and D figures have no meaning.",
+        r.abs_acc, detail::kMeaningfulAccuracy));
+  }
+  if (f.levelNotPermitted) {
+    reasons.push_back(fmt::format(
+        "A test signal level of {} is not permitted here: it must lie from {} to {}.",
+        withPrefix(p.v, "V"), withPrefix(f.levelRange->voltage_l, "V"),
+        withPrefix(f.levelRange->voltage_h, "V")));
+  }
+  if (f.noGuarantee) {
+    reasons.push_back(fmt::format(
+        "Row {} of the accuracy table has no guaranteed accuracy: the figures hold the "
+        "impedance correction alone and are no specification.",
+        c.row->name));
+  }
+  return reasons;
+}
+
+Breakdown breakdownOf(std::string_view mode, const calcmod::Composition& c,
+                      const CalculationResult& r) {
+  Breakdown b;
+  b.mode = std::string(mode);
+  if (c.row != nullptr) {
+    const calcmod::RowOrigin origin = calcmod::originOf(*c.row);
+    static constexpr std::string_view kClass[] = {"main", "generous", "no_guarantee"};
+    b.accuracy_range = Breakdown::Row{std::string(origin.table), std::string(c.row->name),
+                                      c.row->value,
+                                      std::string(kClass[static_cast<int>(origin.rowClass)])};
+  }
+  b.figure = c.basic.figure;
+  b.correction = c.basic.correction;
+  b.basic = c.basic.value;
+  b.ksl = c.ksl;
+  b.kms = c.kms;
+  b.kcl = c.kcl;
+  b.kb = c.kb;
+  b.kt = c.kt;
+  b.kf = c.kf;
+  b.measurement_range = std::string(c.rangeName);
+  if (c.measurementRange != nullptr) {
+    b.range_low = c.measurementRange->imp_l;
+    b.range_high = c.measurementRange->imp_h;
+  }
+  b.calibration_impedance = c.calibration.impedance;
+  b.calibration_phase = c.calibration.phase;
+  b.unrounded = detail::unrounded(c);
+  for (const FieldInfo& field : kResultFields) {
+    b.rounded[static_cast<std::size_t>(field.field)] = figure(r, field.field);
+  }
+  return b;
+}
+
+Assessment assess(const Point& p) {
+  Assessment a;
+  const calcmod::Composition c = detail::composeCalculation(
+      p.device, p.src_imp, p.z, p.f, p.v, p.speed, p.cable, p.bias, p.mode, p.t);
+  if (c.ok()) a.result = detail::record(c);
+  if (!a.result.defined) {
+    a.verdict = Verdict::outside;
+    a.reasons = outsideReasons(p, c);
+    if (knownSource(p.src_imp)) {
+      const calcmod::QuietScope quiet;
+      if (const auto* row = detail::levelRow(p.src_imp, p.z, p.f, p.mode)) {
+        a.permitted_level = LevelSpan{row->voltage_l, row->voltage_h};
+      }
+    }
+    return a;
+  }
+  const detail::Findings found = detail::findings(c, a.result, p.src_imp, p.z, p.f, p.v, p.mode);
+  a.verdict = detail::verdictOf(found);
+  a.reasons = findingReasons(p, found, c, a.result);
+  if (found.levelRange != nullptr) {
+    a.permitted_level = LevelSpan{found.levelRange->voltage_l, found.levelRange->voltage_h};
+  }
+  a.breakdown = breakdownOf(p.mode, c, a.result);
+  return a;
+}
+
+}  // namespace
+
+std::string_view toString(Verdict verdict) noexcept {
+  switch (verdict) {
+    case Verdict::guaranteed:
+      return "guaranteed";
+    case Verdict::no_guarantee:
+      return "no_guarantee";
+    case Verdict::level_not_permitted:
+      return "level_not_permitted";
+    case Verdict::beyond_meaning:
+      return "beyond_meaning";
+    case Verdict::outside:
+      break;
+  }
+  return "outside";
+}
+
+Assessment Analysis::assessment(std::string_view device, std::string_view src_imp, Numeric imp,
+                                Numeric freq, Numeric test_volt, std::string_view speed,
+                                std::string_view cable, std::string_view bias,
+                                std::string_view mode, Numeric temperature) const noexcept {
+  try {
+    struct Reading {
+      const Numeric& value;
+      std::string_view name;
+      double number = 0;
+    };
+    Reading readings[] = {{imp, "impedance"},
+                          {freq, "frequency"},
+                          {test_volt, "test signal level"},
+                          {temperature, "temperature"}};
+    std::vector<std::string> unreadable;
+    for (Reading& r : readings) {
+      if (!r.value.toDouble(r.number)) {
+        unreadable.push_back(fmt::format("The {} is not a number.", r.name));
+      } else if (!std::isfinite(r.number)) {
+        unreadable.push_back(fmt::format("The {} is not a finite number.", r.name));
+      }
+    }
+    if (!unreadable.empty()) {
+      Assessment a;
+      a.reasons = std::move(unreadable);
+      return a;
+    }
+    return assess({device, src_imp, readings[0].number, readings[1].number, readings[2].number,
+                   speed, cable, bias, mode, readings[3].number});
+  } catch (...) {
+    // Only an allocation failure gets here; the failure record says no more than that.
+    Assessment a;
+    return a;
+  }
+}
+
+Assessment Analysis::assessment(const Settings& s) const noexcept {
+  return assessment(s.device, s.src_imp, s.imp, s.freq, s.test_volt, s.speed, s.cable, s.bias,
+                    s.mode, s.temperature);
+}
+
+}  // namespace app

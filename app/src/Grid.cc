@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: MIT
+// The grid: the figures and verdicts of a whole map of points in one call, on several threads.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "Record.h"
+#include "app/Analysis.h"
+#include "calcmod/Diagnostics.h"
+
+namespace app {
+namespace {
+
+// More threads than this gain nothing on a grid of at most 160 000 cells.
+constexpr unsigned kMaxThreads = 8;
+// Cells that one thread takes at a time: big enough to make the shared counter cheap, small
+// enough to share out the rows that fail fast and those that compute.
+constexpr std::size_t kChunk = 256;
+
+std::string_view nameOf(Quantity q) {
+  switch (q) {
+    case Quantity::impedance:
+      return "impedance";
+    case Quantity::frequency:
+      return "frequency";
+    case Quantity::level:
+      return "level";
+    case Quantity::temperature:
+      break;
+  }
+  return "temperature";
+}
+
+void check(const Axis& axis, std::string_view which) {
+  const auto fail = [&](std::string_view why) {
+    throw GridError(fmt::format("grid: axis {} ({}): {}", which, nameOf(axis.quantity), why));
+  };
+  if (axis.count == 0) fail("count must be at least 1");
+  if (axis.count > kMaxAxisCount) fail(fmt::format("count must be at most {}", kMaxAxisCount));
+  if (!std::isfinite(axis.from) || !std::isfinite(axis.to)) fail("bounds must be finite");
+  if (!(axis.from < axis.to)) fail("from must be less than to");
+  if (axis.log && !(axis.from > 0)) fail("bounds must be positive on a log axis");
+}
+
+std::vector<double> valuesOf(const Axis& axis) {
+  std::vector<double> values(axis.count);
+  const double last = axis.count - 1;
+  for (std::uint32_t i = 0; i < axis.count; ++i) {
+    const double t = axis.count == 1 ? 0 : i / last;
+    values[i] = axis.log ? axis.from * std::pow(axis.to / axis.from, t)
+                         : axis.from + (axis.to - axis.from) * t;
+  }
+  if (axis.count > 1) values.back() = axis.to;  // exact, whatever the rounding on the way
+  return values;
+}
+
+double& settingOf(Quantity q, double& z, double& f, double& v, double& t) {
+  switch (q) {
+    case Quantity::impedance:
+      return z;
+    case Quantity::frequency:
+      return f;
+    case Quantity::level:
+      return v;
+    case Quantity::temperature:
+      break;
+  }
+  return t;
+}
+
+unsigned threadCount(unsigned asked, std::size_t cells) {
+  unsigned n = asked;
+  if (n == 0) n = std::min(std::max(std::thread::hardware_concurrency(), 1U), kMaxThreads);
+  const std::size_t chunks = (cells + kChunk - 1) / kChunk;
+  return static_cast<unsigned>(std::clamp<std::size_t>(chunks, 1, n));
+}
+
+// Appends the little-endian bytes of `x`.
+template <typename T>
+void put(std::string& out, T x) {
+  char bytes[sizeof(T)];
+  std::memcpy(bytes, &x, sizeof(T));
+  if constexpr (std::endian::native == std::endian::big) std::reverse(bytes, bytes + sizeof(T));
+  out.append(bytes, sizeof(T));
+}
+
+}  // namespace
+
+Grid Analysis::grid(const GridRequest& request) const {
+  check(request.x, "x");
+  if (request.y) {
+    check(*request.y, "y");
+    if (request.y->quantity == request.x.quantity) {
+      throw GridError("grid: x and y must vary different quantities");
+    }
+  }
+  for (std::size_t i = 0; i < request.figures.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (request.figures[i] == request.figures[j]) {
+        throw GridError(fmt::format("grid: figure {} is asked for twice",
+                                    info(request.figures[i]).name));
+      }
+    }
+  }
+
+  Grid grid;
+  grid.x = valuesOf(request.x);
+  if (request.y) grid.y = valuesOf(*request.y);
+  grid.figures = request.figures;
+  const std::size_t nx = grid.x.size();
+  const std::size_t cells = nx * std::max<std::size_t>(grid.y.size(), 1);
+  const std::size_t nfig = grid.figures.size();
+  grid.values.assign(nfig * cells, std::numeric_limits<float>::quiet_NaN());
+  grid.status.assign(cells, Verdict::outside);
+
+  const Settings& s = request.settings;
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    // The cells' debug and printed lines would be thousands of copies of the same few.
+    const calcmod::QuietScope quiet;
+    for (;;) {
+      const std::size_t begin = next.fetch_add(kChunk, std::memory_order_relaxed);
+      if (begin >= cells) return;
+      const std::size_t end = std::min(begin + kChunk, cells);
+      for (std::size_t cell = begin; cell < end; ++cell) {
+        double z = s.imp, f = s.freq, v = s.test_volt, t = s.temperature;
+        settingOf(request.x.quantity, z, f, v, t) = grid.x[cell % nx];
+        if (request.y) settingOf(request.y->quantity, z, f, v, t) = grid.y[cell / nx];
+        const calcmod::Composition c = detail::composeCalculation(
+            s.device, s.src_imp, z, f, v, s.speed, s.cable, s.bias, s.mode, t);
+        if (!c.ok()) continue;
+        const CalculationResult r = detail::record(c);
+        if (!r.defined) continue;
+        grid.status[cell] =
+            detail::verdictOf(detail::findings(c, r, s.src_imp, z, f, v, s.mode));
+        for (std::size_t k = 0; k < nfig; ++k) {
+          grid.values[k * cells + cell] = static_cast<float>(figure(r, grid.figures[k]));
+        }
+      }
+    }
+  };
+
+  const unsigned threads = threadCount(request.threads, cells);
+  {
+    std::vector<std::jthread> helpers;
+    helpers.reserve(threads - 1);
+    for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(work);
+    work();
+  }  // the helpers join here
+  return grid;
+}
+
+std::string encodeGrid(const Grid& grid) {
+  constexpr std::uint32_t kVersion = 1;
+  const std::size_t cells = grid.cells();
+  std::string out;
+  out.reserve(24 + 8 * (grid.x.size() + grid.y.size()) + 4 * grid.values.size() + cells);
+  out.append("LCRG", 4);
+  put<std::uint32_t>(out, kVersion);
+  put<std::uint32_t>(out, static_cast<std::uint32_t>(grid.x.size()));
+  put<std::uint32_t>(out, static_cast<std::uint32_t>(grid.y.size()));
+  put<std::uint32_t>(out, static_cast<std::uint32_t>(grid.figures.size()));
+  put<std::uint32_t>(out, 0);
+  for (double x : grid.x) put(out, x);
+  for (double y : grid.y) put(out, y);
+  if constexpr (std::endian::native == std::endian::little) {
+    out.append(reinterpret_cast<const char*>(grid.values.data()), 4 * grid.values.size());
+  } else {
+    for (float v : grid.values) put(out, v);
+  }
+  for (Verdict v : grid.status) out.push_back(static_cast<char>(v));
+  return out;
+}
+
+}  // namespace app

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+// The record of `calculation` from a composition: shared by the calculation, the assessment and
+// the grid, so that all three answer the same numbers.
+#pragma once
+
+#include <cmath>
+
+#include "app/Analysis.h"
+#include "app/Api.h"
+#include "app/ResultFields.h"
+#include "calcmod/Composition.h"
+#include "calcmod/Format.h"
+#include "calcmod/NoThrow.h"
+
+namespace app::detail {
+
+/// The composition's seven figures, unrounded, indexed by Field.
+inline Figures unrounded(const calcmod::Composition& c) noexcept {
+  return {c.imp_acc, c.abs_acc, c.abs_pha, c.upper, c.lower, c.pha_acc, c.abs_d};
+}
+
+/// The rounded record of a composition without fault; the failure record when a figure is not
+/// finite (it overflowed, or came from a value that is not a number).
+[[gnu::always_inline]] inline CalculationResult record(const calcmod::Composition& c) noexcept {
+  const auto round = [](double x, Field field) {
+    return calcmod::roundHalfEven(x, info(field).decimals);
+  };
+  CalculationResult r;
+  r.imp_acc = round(c.imp_acc, Field::imp_acc);
+  r.abs_acc = round(c.abs_acc, Field::abs_acc);
+  r.abs_pha = round(c.abs_pha, Field::abs_pha);
+  r.upper = round(c.upper, Field::upper);
+  r.lower = round(c.lower, Field::lower);
+  r.pha_acc = round(c.pha_acc, Field::pha_acc);
+  r.abs_d = round(c.abs_d, Field::abs_d);
+  r.defined = std::isfinite(r.imp_acc) && std::isfinite(r.abs_acc) && std::isfinite(r.abs_pha) &&
+              std::isfinite(r.upper) && std::isfinite(r.lower) && std::isfinite(r.pha_acc) &&
+              std::isfinite(r.abs_d);
+  return r.defined ? r : CalculationResult::undefined();
+}
+
+/// The composition of `calculation`: no generous rows, Kf always, no phase floor, the selected
+/// measurement range, carrying on through a no-guarantee row.
+inline calcmod::Composition composeCalculation(std::string_view device, std::string_view src_imp,
+                                               double z, double f, double v,
+                                               std::string_view speed, std::string_view cable,
+                                               std::string_view bias, std::string_view mode,
+                                               double t) {
+  return calcmod::compose(device, src_imp, z, f, v, speed, cable, bias, mode, t, {});
+}
+
+/// The voltage range that decides the level of a point: the DC rows in "RDC" mode.
+inline const calcmod::VoltageRange* levelRow(std::string_view src_imp, double z, double f,
+                                             std::string_view mode) {
+  return calcmod::nothrow::getVoltageRange(src_imp, z, mode == "RDC" ? 0 : f).value;
+}
+
+/// Absolute accuracy from which the limits and the phase figures lose their meaning, percent.
+inline constexpr double kMeaningfulAccuracy = 100;
+
+/// What applies to a point with figures, one flag per verdict other than `outside`.
+struct Findings {
+  bool noGuarantee = false;
+  bool levelNotPermitted = false;
+  bool beyondMeaning = false;
+  const calcmod::VoltageRange* levelRange = nullptr;
+};
+
+/// The findings of a composition without fault whose record is `r` (defined).
+inline Findings findings(const calcmod::Composition& c, const CalculationResult& r,
+                         std::string_view src_imp, double z, double f, double v,
+                         std::string_view mode) {
+  Findings out;
+  out.noGuarantee = c.row != nullptr && c.row->value == 0;
+  out.levelRange = levelRow(src_imp, z, f, mode);
+  // Where no voltage row holds the point (most rows without guaranteed accuracy) the tables
+  // say nothing about the level, and nothing is held against it.
+  out.levelNotPermitted = out.levelRange != nullptr && !calcmod::permits(*out.levelRange, v);
+  out.beyondMeaning = r.abs_acc >= kMeaningfulAccuracy;
+  return out;
+}
+
+/// The most severe verdict that the findings allow.
+constexpr Verdict verdictOf(const Findings& f) noexcept {
+  if (f.beyondMeaning) return Verdict::beyond_meaning;
+  if (f.levelNotPermitted) return Verdict::level_not_permitted;
+  if (f.noGuarantee) return Verdict::no_guarantee;
+  return Verdict::guaranteed;
+}
+
+}  // namespace app::detail

@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: MIT
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/Analysis.h"
+#include "app/JsonSurface.h"
+#include "calcmod/CalcMod.h"
+
+namespace app {
+namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+const Api kApi;
+const Analysis kAnalysis;
+
+Json assessJson(const char* args) {
+  return callAnalysis(kAnalysis, "assessment", Json::parse(args));
+}
+
+struct VerdictCase {
+  const char* name;
+  const char* args;
+  Verdict verdict;
+  std::vector<std::string> reasonParts;  // one part of each reason, in order
+  double levelMin, levelMax;             // NaN: no permitted level
+};
+
+class AssessmentVerdict : public testing::TestWithParam<VerdictCase> {};
+
+constexpr double kNone = std::nan("");
+
+TEST_P(AssessmentVerdict, SaysWhatHoldsAndWhy) {
+  const VerdictCase& c = GetParam();
+  const Json a = assessJson(c.args);
+  EXPECT_EQ(a["verdict"], toString(c.verdict));
+  ASSERT_EQ(a["reasons"].size(), c.reasonParts.size()) << a["reasons"].dump();
+  for (std::size_t i = 0; i < c.reasonParts.size(); ++i) {
+    EXPECT_THAT(a["reasons"][i].get<std::string>(), HasSubstr(c.reasonParts[i]));
+  }
+  if (std::isnan(c.levelMin)) {
+    EXPECT_TRUE(a["permitted_level"].is_null());
+  } else {
+    EXPECT_EQ(a["permitted_level"]["min"], c.levelMin);
+    EXPECT_EQ(a["permitted_level"]["max"], c.levelMax);
+  }
+  // The record is the one of calculation, and only `outside` has no breakdown.
+  EXPECT_EQ(a["result"], callOperation(kApi, "calculation", Json::parse(c.args)));
+  EXPECT_EQ(a["breakdown"].is_null(), c.verdict == Verdict::outside);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, AssessmentVerdict,
+    testing::Values(
+        VerdictCase{"WorkedExample",
+                    R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35])",
+                    Verdict::guaranteed,
+                    {},
+                    0.01,
+                    10},
+        VerdictCase{"RowWithoutGuarantee",
+                    R"(["QUORIN","100R",5e7,5e4,1,"slow","0m","Off","AC",23])",
+                    Verdict::no_guarantee,
+                    {"Row P"},
+                    kNone,
+                    kNone},
+        VerdictCase{"LevelAboveTheVoltageRange",
+                    R"(["QUORIN","10R",50,1e6,1.5,"medium","0m","Off","AC",23])",
+                    Verdict::level_not_permitted,
+                    {"from 10 mV to 1 V"},
+                    0.01,
+                    1},
+        VerdictCase{"TenVoltsAtTheLowSource",
+                    R"(["QUORIN","10R",50,1e6,10,"medium","0m","Off","AC",23])",
+                    Verdict::level_not_permitted,
+                    {"10 V is not permitted"},
+                    0.01,
+                    1},
+        VerdictCase{"DcResistanceUsesTheDcRows",
+                    R"(["QUORIN","100R",5,1e6,0.01,"slow","0m","Off","RDC",23])",
+                    Verdict::level_not_permitted,
+                    {"from 50 mV to 10 V"},
+                    0.05,
+                    10},
+        VerdictCase{"AccuracyOfHundredsOfPercent",
+                    R"(["QUORIN","10R",0.3,4,0.01,"fast","0m","Current","AC",23])",
+                    Verdict::beyond_meaning,
+                    {"308.03 %", "from 50 mV to 2 V"},
+                    0.05,
+                    2},
+        VerdictCase{"ModelEndsBelowTheFrequency",
+                    R"(["PELKAR","100R",500,500000,1,"medium","0m","Off","AC",23])",
+                    Verdict::outside,
+                    {"PELKAR is specified up to 300 kHz at the 100 \u03a9 source; QUORIN reaches "
+                     "10 MHz"},
+                    0.01,
+                    10},
+        VerdictCase{"EveryCauseAtOnce",
+                    R"(["QUORIN","100R",1e3,1,0,"fastest","2m","on","AC",23])",
+                    Verdict::outside,
+                    {"from 4 Hz", "0 V", "\"fastest\" is not one of slow, medium, fast",
+                     "\"2m\" is not one of 0m, 1m", "\"on\""},
+                    kNone,
+                    kNone},
+        VerdictCase{"ImpedanceBeyondTheTables",
+                    R"(["QUORIN","10R",200,1000,1,"slow","0m","Off","AC",23])",
+                    Verdict::outside,
+                    {"from 10 m\u03a9 to below 100 \u03a9"},
+                    kNone,
+                    kNone},
+        VerdictCase{"ResistanceAboveTheDcLimit",
+                    R"(["QUORIN","100R",2e8,0,1,"slow","0m","Off","RDC",23])",
+                    Verdict::outside,
+                    {"up to 100 M\u03a9"},
+                    kNone,
+                    kNone},
+        VerdictCase{"ResistanceOutsideTheMeasurementRanges",
+                    R"(["QUORIN","10R",200,0,20,"slow","0m","Off","RDC",23])",
+                    Verdict::outside,
+                    {"from 10 m\u03a9 to 105 \u03a9", "up to 10 V"},
+                    kNone,
+                    kNone},
+        VerdictCase{"UnknownTexts",
+                    R"(["QUORIN","1R",500,1000,1,"slow","0m","Off","dc",23])",
+                    Verdict::outside,
+                    {"mode \"dc\"", "source impedance \"1R\""},
+                    kNone,
+                    kNone},
+        VerdictCase{"NumbersThatAreNot",
+                    R"(["QUORIN","100R","5k","inf",1,"slow","0m","Off","AC","nan"])",
+                    Verdict::outside,
+                    {"impedance is not a number", "frequency is not a finite number",
+                     "temperature is not a finite number"},
+                    kNone,
+                    kNone}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(AssessmentBreakdown, WorkedExampleMultipliesOut) {
+  const Assessment a =
+      kAnalysis.assessment("QUORIN", "100R", 500.0, 10000.0, 0.5, "medium", "1m", "Voltage",
+                           "AC", 35.0);
+  ASSERT_TRUE(a.breakdown);
+  const Breakdown& b = *a.breakdown;
+  ASSERT_TRUE(b.accuracy_range);
+  EXPECT_EQ(b.accuracy_range->table, "accuracy_ranges_100R");
+  EXPECT_EQ(b.accuracy_range->name, "J");
+  EXPECT_EQ(b.accuracy_range->row_class, "main");
+  EXPECT_EQ(b.figure, 0.05);
+  EXPECT_DOUBLE_EQ(b.correction, 0.00025);
+  EXPECT_EQ(b.basic, b.figure + b.correction);
+  EXPECT_THAT((std::vector{b.ksl, b.kms, b.kcl, b.kb, b.kt, b.kf}),
+              testing::Pointwise(testing::DoubleEq(), std::vector{1.5, 3.0, 1.5, 2.0, 2.2, 1.0}));
+  EXPECT_EQ(b.measurement_range, "300R");
+  EXPECT_EQ(b.range_low, 270);
+  EXPECT_EQ(b.range_high, 1000);
+  EXPECT_EQ(b.calibration_impedance, 0.03);
+  EXPECT_EQ(b.calibration_phase, 0.025);
+  const double imp_acc = b.basic * b.ksl * b.kms * b.kcl * b.kb * b.kt * b.kf;
+  EXPECT_EQ(b.unrounded[0], imp_acc);
+  EXPECT_EQ(b.unrounded[1], imp_acc + b.calibration_impedance);
+  EXPECT_EQ(b.rounded, (Figures{1.492, 1.522, 0.88, 507.612, 492.388, 0.8551, 0.01536}));
+}
+
+TEST(AssessmentBreakdown, DcResistanceHasNoAccuracyRow) {
+  const Assessment a =
+      kAnalysis.assessment("QUORIN", "100R", 1000.0, 0.0, 1.0, "slow", "0m", "Off", "RDC", 23.0);
+  ASSERT_TRUE(a.breakdown);
+  EXPECT_FALSE(a.breakdown->accuracy_range);
+  EXPECT_EQ(a.breakdown->figure, 0.1);
+  EXPECT_EQ(a.breakdown->measurement_range, "1K");
+  EXPECT_EQ(assessJson(R"(["QUORIN","100R",1000,0,1,"slow","0m","Off","RDC",23])")["breakdown"]
+                      ["accuracy_range"],
+            nullptr);
+}
+
+// The calculation and the accuracy evaluation are one composition: where the evaluation's
+// options change nothing (a main row, Kf applied, a phase above the floor, the selected range),
+// they give the same absolute figures.
+TEST(Compositions, CalculationAndEvaluationAgree) {
+  int compared = 0;
+  for (const char* device : {"QUORIN", "PELKAR"}) {
+    for (const char* source : {"100R", "10R"}) {
+      for (double z = 0.01; z < 1e8; z *= 3.7) {
+        for (double f = 4; f <= 1e7; f *= 4.3) {
+          const Assessment a =
+              kAnalysis.assessment(device, source, z, f, 0.7, "fast", "1m", "Current", "AC", 27.0);
+          if (!a.breakdown || a.breakdown->accuracy_range->row_class != "main") continue;
+          const Breakdown& b = *a.breakdown;
+          if (b.unrounded[static_cast<int>(Field::pha_acc)] < 0.03) continue;
+          const auto [impedance, phase] = calcmod::getAccuracy(
+              z, f, 0.7, source, b.measurement_range, "fast", 27, "1m", "Current", device, "AC");
+          EXPECT_EQ(impedance, b.unrounded[static_cast<int>(Field::abs_acc)] / 100) << z << " " << f;
+          EXPECT_EQ(phase, b.unrounded[static_cast<int>(Field::abs_pha)]) << z << " " << f;
+          ++compared;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 100);
+}
+
+TEST(AssessmentArguments, WrongFormsAreArgumentErrors) {
+  const char* calls[] = {
+      R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC"])",
+      R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35,1])",
+      R"([null,"100R",500,10000,0.5,"medium","1m","Voltage","AC",35])",
+      R"(["QUORIN","100R",true,10000,0.5,"medium","1m","Voltage","AC",35])",
+      R"(["QUORIN","100R",500,[1],0.5,"medium","1m","Voltage","AC",35])",
+      R"({"device":"QUORIN"})",
+  };
+  for (const char* args : calls) {
+    try {
+      assessJson(args);
+      ADD_FAILURE() << args;
+    } catch (const CallError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::arguments) << args;
+    }
+  }
+}
+
+// A deeply nested argument is refused before anything recursive reads it.
+TEST(JsonSurfaceNesting, DeepArgumentsAreRefused) {
+  Json args = Json::array();
+  for (int i = 0; i < 100000; ++i) {
+    Json outer = Json::array();
+    outer.push_back(std::move(args));
+    args = std::move(outer);
+  }
+  for (const char* op : {"calculation", "assessment", "grid", "calc_imp_cap"}) {
+    try {
+      answer(kApi, kAnalysis, op, args);
+      ADD_FAILURE() << op;
+    } catch (const CallError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::arguments) << op;
+      EXPECT_THAT(e.what(), HasSubstr("nested deeper")) << op;
+    }
+  }
+}
+
+TEST(JsonAnswer, NumbersInTheirShortestText) {
+  const Answer a = answer(kApi, kAnalysis, "calculation",
+                          Json::parse(R"(["PELKAR","100R",19916,100000,0.7,"medium","0m",)"
+                                      R"("Voltage","AC",28])"));
+  EXPECT_FALSE(a.binary);
+  EXPECT_THAT(a.bytes, AllOf(HasSubstr(R"("pha_acc":1.02137,)"), testing::Not(HasSubstr("999"))));
+  EXPECT_EQ(answer(kApi, kAnalysis, "calc_imp_ind", Json::parse(R"([0,0.001,"H"])")).bytes, "0.0");
+}
+
+TEST(JsonWriter, WritesTheShortestRoundTrip) {
+  struct Case {
+    Json value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.0213699999999999, "1.02137"},
+      {20.0, "20.0"},
+      {5e-05, "5e-05"},
+      {1e16, "1e+16"},
+      {std::nan(""), "null"},
+      {-0.0, "-0.0"},
+      {Json(42), "42"},
+      {Json("a\"b\xff"), "\"a\\\"b\xef\xbf\xbd\""},
+      {Json::parse(R"({"b":[1,2.5,null,true],"a":"x"})"), R"({"b":[1,2.5,null,true],"a":"x"})"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(jsonText(c.value), c.text);
+  EXPECT_THAT(kAnalysisOperations, ElementsAre("assessment", "grid"));
+  EXPECT_THAT(assessJson(R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35])")
+                  ["reasons"],
+              IsEmpty());
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: MIT
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "LogCapture.h"
+#include "app/Analysis.h"
+#include "app/JsonSurface.h"
+#include "calcmod/Diagnostics.h"
+
+namespace app {
+namespace {
+
+using testing::HasSubstr;
+
+const Api kApi;
+const Analysis kAnalysis;
+
+Axis logAxis(Quantity q, double from, double to, std::uint32_t count) {
+  return {q, from, to, count, true};
+}
+
+const std::vector<Field> kAllFigures = {Field::imp_acc, Field::abs_acc, Field::abs_pha,
+                                        Field::upper,   Field::lower,   Field::pha_acc,
+                                        Field::abs_d};
+
+// Every cell holds the rounded figures of `calculation` at its point, and a verdict that is
+// `outside` exactly where calculation answers the failure record, the assessment's elsewhere.
+TEST(Grid, EveryCellAgreesWithCalculation) {
+  for (const char* device : {"QUORIN", "PELKAR"}) {
+    for (const char* source : {"100R", "10R"}) {
+      GridRequest request;
+      request.settings.device = device;
+      request.settings.src_imp = source;
+      request.settings.speed = "fast";
+      request.settings.test_volt = 0.3;
+      request.x = logAxis(Quantity::frequency, 1, 2e7, 100);
+      request.y = logAxis(Quantity::impedance, 1e-3, 2e8, 100);
+      request.figures = kAllFigures;
+      const Grid grid = kAnalysis.grid(request);
+      ASSERT_EQ(grid.cells(), 10000U);
+      std::size_t defined = 0, mismatches = 0;
+      for (std::size_t iy = 0; iy < 100; ++iy) {
+        for (std::size_t ix = 0; ix < 100; ++ix) {
+          const std::size_t cell = iy * 100 + ix;
+          const Settings& s = request.settings;
+          const CalculationResult r =
+              kApi.calculation(s.device, s.src_imp, grid.y[iy], grid.x[ix], s.test_volt, s.speed,
+                               s.cable, s.bias, s.mode, s.temperature);
+          const bool outside = grid.status[cell] == Verdict::outside;
+          if (outside == r.defined) ++mismatches;
+          for (std::size_t k = 0; k < kAllFigures.size(); ++k) {
+            const float value = grid.values[k * grid.cells() + cell];
+            if (r.defined ? value != static_cast<float>(figure(r, kAllFigures[k]))
+                          : !std::isnan(value)) {
+              ++mismatches;
+            }
+          }
+          if (r.defined) {
+            ++defined;
+            Settings point = s;
+            point.imp = grid.y[iy];
+            point.freq = grid.x[ix];
+            if (grid.status[cell] != kAnalysis.assessment(point).verdict) ++mismatches;
+          }
+        }
+      }
+      EXPECT_EQ(mismatches, 0U) << device << " " << source;
+      EXPECT_GT(defined, 1000U) << device << " " << source;
+    }
+  }
+}
+
+TEST(Grid, AxesRunFromTheFirstBoundToTheLast) {
+  GridRequest request;
+  request.x = {Quantity::level, 0.1, 1.1, 11, false};
+  request.figures = {Field::abs_acc};
+  const Grid grid = kAnalysis.grid(request);
+  EXPECT_TRUE(grid.y.empty());
+  ASSERT_EQ(grid.x.size(), 11U);
+  EXPECT_EQ(grid.x.front(), 0.1);
+  EXPECT_DOUBLE_EQ(grid.x[5], 0.6);
+  EXPECT_EQ(grid.x.back(), 1.1);
+  request.x = logAxis(Quantity::frequency, 10, 1e6, 6);
+  EXPECT_THAT(kAnalysis.grid(request).x,
+              testing::Pointwise(testing::DoubleEq(), std::vector{10.0, 100.0, 1e3, 1e4, 1e5, 1e6}));
+  request.x = logAxis(Quantity::temperature, 20, 30, 1);
+  EXPECT_EQ(kAnalysis.grid(request).x, std::vector{20.0});
+}
+
+TEST(Grid, OneThreadOrMany) {
+  GridRequest request;
+  request.x = logAxis(Quantity::frequency, 4, 1e7, 150);
+  request.y = logAxis(Quantity::impedance, 0.05, 1e8, 170);
+  request.figures = {Field::abs_d, Field::imp_acc};
+  request.threads = 1;
+  const Grid one = kAnalysis.grid(request);
+  request.threads = 7;
+  const Grid many = kAnalysis.grid(request);
+  EXPECT_EQ(std::memcmp(one.values.data(), many.values.data(), one.values.size() * 4), 0);
+  EXPECT_EQ(one.status, many.status);
+}
+
+// The cells' lines stay off, on the grid's threads only: a call on another thread at the same
+// time writes its lines as ever.
+TEST(Grid, WritesNoLinesOfItsOwnCells) {
+  const testing_support::LogCapture capture;
+  std::vector<std::string> printed;
+  static std::vector<std::string>* sink = nullptr;
+  sink = &printed;
+  const auto previous = calcmod::setPrintSink([](std::string_view line) {
+    if (sink) sink->emplace_back(line);
+  });
+  GridRequest request;
+  request.x = logAxis(Quantity::impedance, 1e-3, 1e9, 300);  // some without measurement range
+  request.figures = {Field::abs_acc};
+  request.threads = 4;
+  kAnalysis.grid(request);
+  calcmod::setPrintSink(previous);
+  sink = nullptr;
+  EXPECT_TRUE(printed.empty());
+  EXPECT_TRUE(capture.lines().empty());
+  kApi.calculation("QUORIN", "100R", 500.0, 10000.0, 0.5, "medium", "1m", "Voltage", "AC", 35.0);
+  EXPECT_FALSE(capture.lines().empty());
+}
+
+TEST(GridBinary, HeaderAxesFiguresStatus) {
+  const Answer a = answer(
+      kApi, kAnalysis, "grid",
+      Json::parse(R"([["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35],)"
+                  R"({"quantity":"frequency","from":1000,"to":1e9,"count":3,"scale":"log"},)"
+                  R"(null,["abs_acc","lower"]])"));
+  ASSERT_TRUE(a.binary);
+  const std::string& b = a.bytes;
+  ASSERT_EQ(b.size(), 24 + 3 * 8 + 2 * 3 * 4 + 3U);
+  const auto u32 = [&](std::size_t at) {
+    std::uint32_t v;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+  };
+  EXPECT_EQ(b.substr(0, 4), "LCRG");
+  EXPECT_EQ(u32(4), 1U);
+  EXPECT_EQ(u32(8), 3U);
+  EXPECT_EQ(u32(12), 0U);
+  EXPECT_EQ(u32(16), 2U);
+  EXPECT_EQ(u32(20), 0U);
+  double x[3];
+  std::memcpy(x, b.data() + 24, sizeof x);
+  EXPECT_EQ(x[0], 1000);
+  EXPECT_DOUBLE_EQ(x[1], 1e6);
+  EXPECT_EQ(x[2], 1e9);
+  float f[6];
+  std::memcpy(f, b.data() + 48, sizeof f);
+  const CalculationResult at1k =
+      kApi.calculation("QUORIN", "100R", 500.0, 1000.0, 0.5, "medium", "1m", "Voltage", "AC", 35.0);
+  EXPECT_EQ(f[0], static_cast<float>(at1k.abs_acc));
+  EXPECT_EQ(f[3], static_cast<float>(at1k.lower));
+  EXPECT_TRUE(std::isnan(f[2]));  // nothing at 1 GHz
+  EXPECT_TRUE(std::isnan(f[5]));
+  EXPECT_EQ(static_cast<unsigned char>(b[72]), 0);  // guaranteed
+  EXPECT_EQ(static_cast<unsigned char>(b[74]), 4);  // outside
+}
+
+// JSON carries no infinity; the C++ form can.
+TEST(GridLimits, BoundsThatAreNotFinite) {
+  GridRequest request;
+  for (double bad : {std::nan(""), HUGE_VAL}) {
+    request.x = {Quantity::frequency, 1, bad, 5, false};
+    EXPECT_THROW(kAnalysis.grid(request), GridError);
+    request.x = {Quantity::frequency, -bad, 1, 5, false};
+    EXPECT_THROW(kAnalysis.grid(request), GridError);
+  }
+  request.x = {Quantity::frequency, 1, 2, kMaxAxisCount + 1, false};
+  EXPECT_THROW(kAnalysis.grid(request), GridError);
+}
+
+struct BadGrid {
+  const char* name;
+  const char* args;
+  const char* reason;
+};
+
+class GridArguments : public testing::TestWithParam<BadGrid> {};
+
+TEST_P(GridArguments, AreRefusedWithTheReason) {
+  try {
+    answer(kApi, kAnalysis, "grid", Json::parse(GetParam().args));
+    FAIL() << "answered";
+  } catch (const CallError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::arguments);
+    EXPECT_THAT(e.what(), HasSubstr(GetParam().reason));
+  }
+}
+
+#define SETTINGS R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35])"
+#define FREQ(body) R"({"quantity":"frequency",)" body "}"
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, GridArguments,
+    testing::Values(
+        BadGrid{"CountZero", "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":0,"scale":"log")")
+                ",null,[]]", "count must be a whole number from 1 to 400"},
+        BadGrid{"CountTooLarge",
+                "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":401,"scale":"log")") ",null,[]]",
+                "from 1 to 400"},
+        BadGrid{"CountHuge",
+                "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":1e300,"scale":"log")")
+                ",null,[]]", "from 1 to 400"},
+        BadGrid{"CountFraction",
+                "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":2.5,"scale":"log")") ",null,[]]",
+                "whole number"},
+        BadGrid{"FromNotBelowTo",
+                "[" SETTINGS "," FREQ(R"("from":2,"to":2,"count":5,"scale":"linear")")
+                ",null,[]]", "from must be less than to"},
+        BadGrid{"NotPositiveOnLog",
+                "[" SETTINGS "," FREQ(R"("from":0,"to":2,"count":5,"scale":"log")") ",null,[]]",
+                "positive on a log axis"},
+        BadGrid{"UnknownQuantity",
+                "[" SETTINGS R"(,{"quantity":"speed","from":1,"to":2,"count":5,"scale":"log"})"
+                ",null,[]]", "quantity must be"},
+        BadGrid{"UnknownScale",
+                "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":5,"scale":"ln")") ",null,[]]",
+                "scale must be log or linear"},
+        BadGrid{"MissingMember", "[" SETTINGS "," FREQ(R"("from":1,"to":2,"scale":"log")")
+                ",null,[]]", "needs 'count'"},
+        BadGrid{"SameQuantityTwice",
+                "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":5,"scale":"log")") ","
+                FREQ(R"("from":1,"to":2,"count":5,"scale":"log")") ",[]]", "different quantities"},
+        BadGrid{"UnknownFigure",
+                "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":5,"scale":"log")")
+                R"(,null,["abs_acc","D"]])", "unknown figure \"D\""},
+        BadGrid{"FigureTwice",
+                "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":5,"scale":"log")")
+                R"(,null,["abs_acc","abs_acc"]])", "twice"},
+        BadGrid{"TooFewArguments", "[" SETTINGS "]", "grid takes 4 arguments (1 given)"},
+        BadGrid{"SettingsShort", R"([["QUORIN"],)" FREQ(R"("from":1,"to":2,"count":5,"scale":"log")")
+                ",null,[]]", "10 arguments"},
+        BadGrid{"SettingOfTheWrongType",
+                R"([["QUORIN","100R",500,10000,0.5,"medium","1m",false,"AC",35],)" FREQ(
+                    R"("from":1,"to":2,"count":5,"scale":"log")") ",null,[]]",
+                "argument 8 (bias) must be a text"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace app
