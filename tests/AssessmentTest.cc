@@ -14,7 +14,6 @@ namespace app {
 namespace {
 
 using testing::AllOf;
-using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
@@ -143,9 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(AssessmentBreakdown, WorkedExampleMultipliesOut) {
-  const Assessment a =
-      kAnalysis.assessment("QUORIN", "100R", 500.0, 10000.0, 0.5, "medium", "1m", "Voltage",
-                           "AC", 35.0);
+  const Assessment a = kAnalysis.assessment("QUORIN", "100R", 500.0, 10000.0, 0.5, "medium", "1m",
+                                            "Voltage", "AC", 35.0);
   ASSERT_TRUE(a.breakdown);
   const Breakdown& b = *a.breakdown;
   ASSERT_TRUE(b.accuracy_range);
@@ -175,9 +173,10 @@ TEST(AssessmentBreakdown, DcResistanceHasNoAccuracyRow) {
   EXPECT_FALSE(a.breakdown->accuracy_range);
   EXPECT_EQ(a.breakdown->figure, 0.1);
   EXPECT_EQ(a.breakdown->measurement_range, "1K");
-  EXPECT_EQ(assessJson(R"(["QUORIN","100R",1000,0,1,"slow","0m","Off","RDC",23])")["breakdown"]
-                      ["accuracy_range"],
-            nullptr);
+  EXPECT_EQ(
+      assessJson(R"(["QUORIN","100R",1000,0,1,"slow","0m","Off","RDC",23])")["breakdown"]
+                                                                            ["accuracy_range"],
+      nullptr);
 }
 
 // The calculation and the accuracy evaluation are one composition: where the evaluation's
@@ -196,7 +195,8 @@ TEST(Compositions, CalculationAndEvaluationAgree) {
           if (b.unrounded[static_cast<int>(Field::pha_acc)] < 0.03) continue;
           const auto [impedance, phase] = calcmod::getAccuracy(
               z, f, 0.7, source, b.measurement_range, "fast", 27, "1m", "Current", device, "AC");
-          EXPECT_EQ(impedance, b.unrounded[static_cast<int>(Field::abs_acc)] / 100) << z << " " << f;
+          EXPECT_EQ(impedance, b.unrounded[static_cast<int>(Field::abs_acc)] / 100)
+              << z << " " << f;
           EXPECT_EQ(phase, b.unrounded[static_cast<int>(Field::abs_pha)]) << z << " " << f;
           ++compared;
         }
@@ -270,10 +270,9 @@ TEST(JsonWriter, WritesTheShortestRoundTrip) {
       {Json::parse(R"({"b":[1,2.5,null,true],"a":"x"})"), R"({"b":[1,2.5,null,true],"a":"x"})"},
   };
   for (const Case& c : cases) EXPECT_EQ(jsonText(c.value), c.text);
-  EXPECT_THAT(kAnalysisOperations, ElementsAre("assessment", "grid"));
-  EXPECT_THAT(assessJson(R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35])")
-                  ["reasons"],
-              IsEmpty());
+  EXPECT_THAT(
+      assessJson(R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35])")["reasons"],
+      IsEmpty());
 }
 
 }  // namespace

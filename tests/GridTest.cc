@@ -87,8 +87,9 @@ TEST(Grid, AxesRunFromTheFirstBoundToTheLast) {
   EXPECT_DOUBLE_EQ(grid.x[5], 0.6);
   EXPECT_EQ(grid.x.back(), 1.1);
   request.x = logAxis(Quantity::frequency, 10, 1e6, 6);
-  EXPECT_THAT(kAnalysis.grid(request).x,
-              testing::Pointwise(testing::DoubleEq(), std::vector{10.0, 100.0, 1e3, 1e4, 1e5, 1e6}));
+  EXPECT_THAT(
+      kAnalysis.grid(request).x,
+      testing::Pointwise(testing::DoubleEq(), std::vector{10.0, 100.0, 1e3, 1e4, 1e5, 1e6}));
   request.x = logAxis(Quantity::temperature, 20, 30, 1);
   EXPECT_EQ(kAnalysis.grid(request).x, std::vector{20.0});
 }
@@ -130,11 +131,11 @@ TEST(Grid, WritesNoLinesOfItsOwnCells) {
 }
 
 TEST(GridBinary, HeaderAxesFiguresStatus) {
-  const Answer a = answer(
-      kApi, kAnalysis, "grid",
-      Json::parse(R"([["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35],)"
-                  R"({"quantity":"frequency","from":1000,"to":1e9,"count":3,"scale":"log"},)"
-                  R"(null,["abs_acc","lower"]])"));
+  const Answer a =
+      answer(kApi, kAnalysis, "grid",
+             Json::parse(R"([["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35],)"
+                         R"({"quantity":"frequency","from":1000,"to":1e9,"count":3,"scale":"log"},)"
+                         R"(null,["abs_acc","lower"]])"));
   ASSERT_TRUE(a.binary);
   const std::string& b = a.bytes;
   ASSERT_EQ(b.size(), 24 + 3 * 8 + 2 * 3 * 4 + 3U);
@@ -203,43 +204,50 @@ TEST_P(GridArguments, AreRefusedWithTheReason) {
 INSTANTIATE_TEST_SUITE_P(
     Requests, GridArguments,
     testing::Values(
-        BadGrid{"CountZero", "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":0,"scale":"log")")
-                ",null,[]]", "count must be a whole number from 1 to 400"},
+        BadGrid{"CountZero",
+                "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":0,"scale":"log")") ",null,[]]",
+                "count must be a whole number from 1 to 400"},
         BadGrid{"CountTooLarge",
                 "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":401,"scale":"log")") ",null,[]]",
                 "from 1 to 400"},
         BadGrid{"CountHuge",
-                "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":1e300,"scale":"log")")
-                ",null,[]]", "from 1 to 400"},
+                "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":1e300,"scale":"log")") ",null,[]]",
+                "from 1 to 400"},
         BadGrid{"CountFraction",
                 "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":2.5,"scale":"log")") ",null,[]]",
                 "whole number"},
         BadGrid{"FromNotBelowTo",
-                "[" SETTINGS "," FREQ(R"("from":2,"to":2,"count":5,"scale":"linear")")
-                ",null,[]]", "from must be less than to"},
+                "[" SETTINGS "," FREQ(R"("from":2,"to":2,"count":5,"scale":"linear")") ",null,[]]",
+                "from must be less than to"},
         BadGrid{"NotPositiveOnLog",
                 "[" SETTINGS "," FREQ(R"("from":0,"to":2,"count":5,"scale":"log")") ",null,[]]",
                 "positive on a log axis"},
         BadGrid{"UnknownQuantity",
                 "[" SETTINGS R"(,{"quantity":"speed","from":1,"to":2,"count":5,"scale":"log"})"
-                ",null,[]]", "quantity must be"},
+                ",null,[]]",
+                "quantity must be"},
         BadGrid{"UnknownScale",
                 "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":5,"scale":"ln")") ",null,[]]",
                 "scale must be log or linear"},
-        BadGrid{"MissingMember", "[" SETTINGS "," FREQ(R"("from":1,"to":2,"scale":"log")")
-                ",null,[]]", "needs 'count'"},
+        BadGrid{"MissingMember",
+                "[" SETTINGS "," FREQ(R"("from":1,"to":2,"scale":"log")") ",null,[]]",
+                "needs 'count'"},
         BadGrid{"SameQuantityTwice",
-                "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":5,"scale":"log")") ","
-                FREQ(R"("from":1,"to":2,"count":5,"scale":"log")") ",[]]", "different quantities"},
+                "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":5,"scale":"log")") "," FREQ(
+                    R"("from":1,"to":2,"count":5,"scale":"log")") ",[]]",
+                "different quantities"},
         BadGrid{"UnknownFigure",
-                "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":5,"scale":"log")")
-                R"(,null,["abs_acc","D"]])", "unknown figure \"D\""},
+                "[" SETTINGS
+                "," FREQ(R"("from":1,"to":2,"count":5,"scale":"log")") R"(,null,["abs_acc","D"]])",
+                "unknown figure \"D\""},
         BadGrid{"FigureTwice",
-                "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":5,"scale":"log")")
-                R"(,null,["abs_acc","abs_acc"]])", "twice"},
+                "[" SETTINGS "," FREQ(
+                    R"("from":1,"to":2,"count":5,"scale":"log")") R"(,null,["abs_acc","abs_acc"]])",
+                "twice"},
         BadGrid{"TooFewArguments", "[" SETTINGS "]", "grid takes 4 arguments (1 given)"},
-        BadGrid{"SettingsShort", R"([["QUORIN"],)" FREQ(R"("from":1,"to":2,"count":5,"scale":"log")")
-                ",null,[]]", "10 arguments"},
+        BadGrid{"SettingsShort",
+                R"([["QUORIN"],)" FREQ(R"("from":1,"to":2,"count":5,"scale":"log")") ",null,[]]",
+                "10 arguments"},
         BadGrid{"SettingOfTheWrongType",
                 R"([["QUORIN","100R",500,10000,0.5,"medium","1m",false,"AC",35],)" FREQ(
                     R"("from":1,"to":2,"count":5,"scale":"log")") ",null,[]]",

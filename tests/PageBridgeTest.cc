@@ -67,10 +67,10 @@ const CallCase kCallCases[] = {
      R"({"imp_acc":1.783,"abs_acc":1.813,"abs_pha":1.046,"upper":20277.004,"lower":19554.996,)"
      R"("pha_acc":1.02137,"abs_d":0.01826})",
      "", ""},
-    {"AssessmentOutside", "assessment",
-     R"(["QUORIN","100R",5,0,1,"slow","0m","Off","RDC","nan"])",
+    {"AssessmentOutside", "assessment", R"(["QUORIN","100R",5,0,1,"slow","0m","Off","RDC","nan"])",
      R"({"verdict":"outside","reasons":["The temperature is not a finite number."],)"
-     R"("permitted_level":null,"result":)" R"({"imp_acc":"undefined","abs_acc":"undefined",)"
+     R"("permitted_level":null,"result":)"
+     R"({"imp_acc":"undefined","abs_acc":"undefined",)"
      R"("abs_pha":"undefined","upper":"undefined","lower":"undefined","pha_acc":"undefined",)"
      R"("abs_d":"undefined"},"breakdown":null})",
      "", ""},

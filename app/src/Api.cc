@@ -6,8 +6,8 @@
 #include <numbers>
 #include <string>
 
-#include "calcmod/CalcMod.h"
 #include "Record.h"
+#include "calcmod/CalcMod.h"
 
 namespace app {
 namespace {

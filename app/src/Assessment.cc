@@ -102,7 +102,8 @@ std::vector<std::string> outsideReasons(const Point& p, const calcmod::Compositi
   namespace model = calcmod::nothrow;
   const bool ac = p.mode == "AC";
   if (!ac && p.mode != "RDC") {
-    reasons.push_back(fmt::format("The mode \"{}\" is neither AC nor RDC (DC resistance).", p.mode));
+    reasons.push_back(
+        fmt::format("The mode \"{}\" is neither AC nor RDC (DC resistance).", p.mode));
   }
   if (!knownSource(p.src_imp)) {
     reasons.push_back(
@@ -158,8 +159,7 @@ std::vector<std::string> outsideReasons(const Point& p, const calcmod::Compositi
 }
 
 std::vector<std::string> findingReasons(const Point& p, const detail::Findings& f,
-                                        const calcmod::Composition& c,
-                                        const CalculationResult& r) {
+                                        const calcmod::Composition& c, const CalculationResult& r) {
   std::vector<std::string> reasons;
   if (f.beyondMeaning) {
     reasons.push_back(fmt::format(
@@ -168,16 +168,16 @@ std::vector<std::string> findingReasons(const Point& p, const detail::Findings& 
         r.abs_acc, detail::kMeaningfulAccuracy));
   }
   if (f.levelNotPermitted) {
-    reasons.push_back(fmt::format(
-        "A test signal level of {} is not permitted here: it must lie from {} to {}.",
-        withPrefix(p.v, "V"), withPrefix(f.levelRange->voltage_l, "V"),
-        withPrefix(f.levelRange->voltage_h, "V")));
+    reasons.push_back(
+        fmt::format("A test signal level of {} is not permitted here: it must lie from {} to {}.",
+                    withPrefix(p.v, "V"), withPrefix(f.levelRange->voltage_l, "V"),
+                    withPrefix(f.levelRange->voltage_h, "V")));
   }
   if (f.noGuarantee) {
-    reasons.push_back(fmt::format(
-        "Row {} of the accuracy table has no guaranteed accuracy: the figures hold the "
-        "impedance correction alone and are no specification.",
-        c.row->name));
+    reasons.push_back(
+        fmt::format("Row {} of the accuracy table has no guaranteed accuracy: the figures hold the "
+                    "impedance correction alone and are no specification.",
+                    c.row->name));
   }
   return reasons;
 }
@@ -189,9 +189,9 @@ Breakdown breakdownOf(std::string_view mode, const calcmod::Composition& c,
   if (c.row != nullptr) {
     const calcmod::RowOrigin origin = calcmod::originOf(*c.row);
     static constexpr std::string_view kClass[] = {"main", "generous", "no_guarantee"};
-    b.accuracy_range = Breakdown::Row{std::string(origin.table), std::string(c.row->name),
-                                      c.row->value,
-                                      std::string(kClass[static_cast<int>(origin.rowClass)])};
+    b.accuracy_range =
+        Breakdown::Row{std::string(origin.table), std::string(c.row->name), c.row->value,
+                       std::string(kClass[static_cast<int>(origin.rowClass)])};
   }
   b.figure = c.basic.figure;
   b.correction = c.basic.correction;
@@ -218,8 +218,8 @@ Breakdown breakdownOf(std::string_view mode, const calcmod::Composition& c,
 
 Assessment assess(const Point& p) {
   Assessment a;
-  const calcmod::Composition c = detail::composeCalculation(
-      p.device, p.src_imp, p.z, p.f, p.v, p.speed, p.cable, p.bias, p.mode, p.t);
+  const calcmod::Composition c = detail::composeCalculation(p.device, p.src_imp, p.z, p.f, p.v,
+                                                            p.speed, p.cable, p.bias, p.mode, p.t);
   if (c.ok()) a.result = detail::record(c);
   if (!a.result.defined) {
     a.verdict = Verdict::outside;

@@ -104,8 +104,8 @@ Grid Analysis::grid(const GridRequest& request) const {
   for (std::size_t i = 0; i < request.figures.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
       if (request.figures[i] == request.figures[j]) {
-        throw GridError(fmt::format("grid: figure {} is asked for twice",
-                                    info(request.figures[i]).name));
+        throw GridError(
+            fmt::format("grid: figure {} is asked for twice", info(request.figures[i]).name));
       }
     }
   }
@@ -138,8 +138,7 @@ Grid Analysis::grid(const GridRequest& request) const {
         if (!c.ok()) continue;
         const CalculationResult r = detail::record(c);
         if (!r.defined) continue;
-        grid.status[cell] =
-            detail::verdictOf(detail::findings(c, r, s.src_imp, z, f, v, s.mode));
+        grid.status[cell] = detail::verdictOf(detail::findings(c, r, s.src_imp, z, f, v, s.mode));
         for (std::size_t k = 0; k < nfig; ++k) {
           grid.values[k * cells + cell] = static_cast<float>(figure(r, grid.figures[k]));
         }

@@ -85,9 +85,8 @@ bool deeperThan(const Json& value, std::size_t limit) {
 void requireShallow(std::string_view op, const Json& args) {
   // The list itself is the first level.
   if (deeperThan(args, kMaxArgumentDepth)) {
-    throw CallError(ErrorKind::arguments,
-                    fmt::format("{}: arguments nested deeper than {} levels", op,
-                                kMaxArgumentDepth));
+    throw CallError(ErrorKind::arguments, fmt::format("{}: arguments nested deeper than {} levels",
+                                                      op, kMaxArgumentDepth));
   }
 }
 
@@ -109,9 +108,8 @@ Numeric numericSetting(std::string_view op, const Json& args, std::size_t index,
   return numeric(arg);
 }
 
-constexpr std::string_view kSettingNames[] = {
-    "device", "src_imp", "imp",  "freq", "test_volt",
-    "speed",  "cable",   "bias", "mode", "temperature"};
+constexpr std::string_view kSettingNames[] = {"device", "src_imp", "imp",  "freq", "test_volt",
+                                              "speed",  "cable",   "bias", "mode", "temperature"};
 
 Json assessment(const Analysis& analysis, const Json& args) {
   constexpr std::string_view op = "assessment";
@@ -177,6 +175,7 @@ Json callAnalysis(const Analysis& analysis, std::string_view op, const Json& arg
   requireArray(op, args);
   requireShallow(op, args);
   if (op == "assessment") return translatingFailures([&] { return assessment(analysis, args); });
+  if (op == "component") return translatingFailures([&] { return callComponent(analysis, args); });
   if (op == "grid") {
     throw CallError(ErrorKind::arguments, "grid answers binary data: call it through answer()");
   }
@@ -231,16 +230,16 @@ Axis gridAxis(const Json& value, std::string_view which) {
     return quantity.is_string() && quantity.get_ref<const std::string&>() == q.first;
   });
   if (known == std::end(kQuantities)) {
-    badGrid(fmt::format("axis {}: quantity must be impedance, frequency, level or temperature",
-                        which));
+    badGrid(
+        fmt::format("axis {}: quantity must be impedance, frequency, level or temperature", which));
   }
   axis.quantity = known->second;
   axis.from = gridNumber(value["from"], fmt::format("axis {}: from", which));
   axis.to = gridNumber(value["to"], fmt::format("axis {}: to", which));
   const double count = gridNumber(value["count"], fmt::format("axis {}: count", which));
   if (!(count >= 1 && count <= kMaxAxisCount && count == std::floor(count))) {
-    badGrid(fmt::format("axis {}: count must be a whole number from 1 to {}", which,
-                        kMaxAxisCount));
+    badGrid(
+        fmt::format("axis {}: count must be a whole number from 1 to {}", which, kMaxAxisCount));
   }
   axis.count = static_cast<std::uint32_t>(count);
   const Json& scale = value["scale"];
@@ -268,7 +267,7 @@ GridRequest gridRequest(const Json& args) {
   Settings& s = request.settings;
   std::string* texts[] = {&s.device, &s.src_imp, nullptr, nullptr, nullptr,
                           &s.speed,  &s.cable,   &s.bias, &s.mode, nullptr};
-  double* numbers[] = {nullptr, nullptr, &s.imp,  &s.freq,  &s.test_volt,
+  double* numbers[] = {nullptr, nullptr, &s.imp,  &s.freq, &s.test_volt,
                        nullptr, nullptr, nullptr, nullptr, &s.temperature};
   for (std::size_t i = 0; i < 10; ++i) {
     if (texts[i] != nullptr) {
@@ -288,7 +287,8 @@ GridRequest gridRequest(const Json& args) {
         name.is_string() ? fieldNamed(name.get_ref<const std::string&>()) : std::nullopt;
     if (!field) {
       std::string known;
-      for (const FieldInfo& f : kResultFields) known += (known.empty() ? "" : ", ") + std::string(f.name);
+      for (const FieldInfo& f : kResultFields)
+        known += (known.empty() ? "" : ", ") + std::string(f.name);
       badGrid(fmt::format("unknown figure {} (one of {})",
                           name.dump(-1, ' ', false, Json::error_handler_t::replace), known));
     }
@@ -340,8 +340,7 @@ Json breakdownJson(const Breakdown& b) {
   } else {
     out["accuracy_range"] = nullptr;
   }
-  out["basic_accuracy"] = {
-      {"figure", b.figure}, {"correction", b.correction}, {"value", b.basic}};
+  out["basic_accuracy"] = {{"figure", b.figure}, {"correction", b.correction}, {"value", b.basic}};
   out["factors"] = {{"Ksl", b.ksl}, {"Kms", b.kms}, {"Kcl", b.kcl},
                     {"Kb", b.kb},   {"Kt", b.kt},   {"Kf", b.kf}};
   out["measurement_range"] = {

@@ -25,9 +25,8 @@ Composition& fail(Composition& c, Stage stage, Fault fault) {
 }  // namespace
 
 Composition compose(std::string_view device, std::string_view r_source, double z, double f,
-                    double v, std::string_view speed, std::string_view cable,
-                    std::string_view bias, std::string_view mode, double temperature,
-                    const CompositionOptions& options) {
+                    double v, std::string_view speed, std::string_view cable, std::string_view bias,
+                    std::string_view mode, double temperature, const CompositionOptions& options) {
   Composition c;
   c.context.z = z;
   c.context.f = f;
@@ -93,9 +92,8 @@ Composition compose(std::string_view device, std::string_view r_source, double z
     }
   }
   if (options.stepLines) {
-    debugLine([&] {
-      return "Impedance Measurement Accuracy: " + formatFixed(c.imp_acc, 4, 6) + "%";
-    });
+    debugLine(
+        [&] { return "Impedance Measurement Accuracy: " + formatFixed(c.imp_acc, 4, 6) + "%"; });
   }
 
   // 4. Phase.

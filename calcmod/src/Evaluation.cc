@@ -26,14 +26,13 @@ std::pair<double, double> getAccuracy(double z, double f, double v, std::string_
                                       double temperature, std::string_view cable,
                                       std::string_view bias, std::string_view device,
                                       std::string_view mode, bool generous, bool useKf) {
-  const Composition c =
-      compose(device, r_source, z, f, v, speed, cable, bias, mode, temperature,
-              {.generous = generous,
-               .useKf = useKf,
-               .phaseFloor = true,
-               .range = range,
-               .stopAtNoGuarantee = true,
-               .stepLines = true});
+  const Composition c = compose(device, r_source, z, f, v, speed, cable, bias, mode, temperature,
+                                {.generous = generous,
+                                 .useKf = useKf,
+                                 .phaseFloor = true,
+                                 .range = range,
+                                 .stopAtNoGuarantee = true,
+                                 .stepLines = true});
   if (c.stopped) return {0, 0};  // no guaranteed accuracy
   if (!c.ok()) {
     if (mode == "AC" && noAccuracyFigure(c)) {

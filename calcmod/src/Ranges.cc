@@ -104,8 +104,7 @@ RowOrigin originOf(const Accuracy& row) noexcept {
       {accuracy_ranges_100R_PELKAR, "accuracy_ranges_100R_PELKAR", RowClass::main},
       {accuracy_ranges_100R_PELKAR_generous, "accuracy_ranges_100R_PELKAR_generous",
        RowClass::generous},
-      {accuracy_ranges_100R_PELKAR_abng, "accuracy_ranges_100R_PELKAR_abng",
-       RowClass::noGuarantee},
+      {accuracy_ranges_100R_PELKAR_abng, "accuracy_ranges_100R_PELKAR_abng", RowClass::noGuarantee},
       {accuracy_ranges_10R, "accuracy_ranges_10R", RowClass::main},
       {accuracy_ranges_10R_generous, "accuracy_ranges_10R_generous", RowClass::generous},
   };

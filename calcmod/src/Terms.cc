@@ -78,7 +78,9 @@ const CorrectionBand* correctionBand(std::string_view model, std::string_view r_
 
 }  // namespace
 
-void throwMissingKey(std::string_view key) { throwFault(Fault::missingKey, FaultContext::text(key)); }
+void throwMissingKey(std::string_view key) {
+  throwFault(Fault::missingKey, FaultContext::text(key));
+}
 
 namespace nothrow {
 

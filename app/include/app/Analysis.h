@@ -20,9 +20,9 @@ namespace app {
 struct Settings {
   std::string device = "QUORIN";
   std::string src_imp = "100R";
-  double imp = 1000;       ///< ohms
-  double freq = 1000;      ///< hertz
-  double test_volt = 1;    ///< volts
+  double imp = 1000;     ///< ohms
+  double freq = 1000;    ///< hertz
+  double test_volt = 1;  ///< volts
   std::string speed = "medium";
   std::string cable = "0m";
   std::string bias = "Off";
@@ -56,9 +56,9 @@ struct Breakdown {
   std::string mode;  ///< "AC" or "RDC"
   /// AC: the selected accuracy range. RDC has none (the DC figure is `figure` below).
   struct Row {
-    std::string table;  ///< "accuracy_ranges_100R", "accuracy_ranges_100R_abng", ...
-    std::string name;   ///< "J"
-    double figure = 0;  ///< percent
+    std::string table;      ///< "accuracy_ranges_100R", "accuracy_ranges_100R_abng", ...
+    std::string name;       ///< "J"
+    double figure = 0;      ///< percent
     std::string row_class;  ///< "main", "generous" or "no_guarantee"
   };
   std::optional<Row> accuracy_range;
@@ -66,22 +66,22 @@ struct Breakdown {
   double correction = 0;  ///< percent, impedance-dependent
   double basic = 0;       ///< percent: figure + correction
   double ksl = 0, kms = 0, kcl = 0, kb = 0, kt = 0, kf = 0;
-  std::string measurement_range;       ///< designation, "300R"
+  std::string measurement_range;         ///< designation, "300R"
   double range_low = 0, range_high = 0;  ///< ohms, both included
-  double calibration_impedance = 0;    ///< percent
-  double calibration_phase = 0;        ///< degrees
-  Figures unrounded;                   ///< the seven figures before rounding
-  Figures rounded;                     ///< the same after rounding (the record's numbers)
+  double calibration_impedance = 0;      ///< percent
+  double calibration_phase = 0;          ///< degrees
+  Figures unrounded;                     ///< the seven figures before rounding
+  Figures rounded;                       ///< the same after rounding (the record's numbers)
 };
 
 /// The assessment of one point: the verdict with every reason that applies, the record of
 /// `calculation` unchanged, and the breakdown when there are figures.
 struct Assessment {
   Verdict verdict = Verdict::outside;
-  std::vector<std::string> reasons;       ///< texts for the user, most specific first
+  std::vector<std::string> reasons;          ///< texts for the user, most specific first
   std::optional<LevelSpan> permitted_level;  ///< the point's voltage range, when it has one
-  CalculationResult result;               ///< exactly what `calculation` answers
-  std::optional<Breakdown> breakdown;     ///< absent for `outside`
+  CalculationResult result;                  ///< exactly what `calculation` answers
+  std::optional<Breakdown> breakdown;        ///< absent for `outside`
 };
 
 // --- grid -------------------------------------------------------------------------------------
@@ -115,8 +115,8 @@ struct Grid {
   std::vector<double> x;
   std::vector<double> y;
   std::vector<Field> figures;
-  std::vector<float> values;           ///< [figure][cell], NaN where no figure
-  std::vector<Verdict> status;         ///< [cell]
+  std::vector<float> values;    ///< [figure][cell], NaN where no figure
+  std::vector<Verdict> status;  ///< [cell]
   std::size_t cells() const noexcept { return status.size(); }
 };
 

@@ -65,8 +65,8 @@ struct Composition {
 /// the steps before it keep their values. Writes the rules' debug and printed lines, and with
 /// `stepLines` the evaluation's own.
 Composition compose(std::string_view device, std::string_view r_source, double z, double f,
-                    double v, std::string_view speed, std::string_view cable,
-                    std::string_view bias, std::string_view mode, double temperature,
+                    double v, std::string_view speed, std::string_view cable, std::string_view bias,
+                    std::string_view mode, double temperature,
                     const CompositionOptions& options = {});
 
 }  // namespace calcmod
