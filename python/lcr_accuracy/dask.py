@@ -11,12 +11,15 @@
 Every worker needs lcr_accuracy importable (installed, or on its PYTHONPATH).
 """
 
-from typing import Any, Mapping, Optional
+from typing import TYPE_CHECKING, Any, Mapping, Optional
 
 import numpy
 import pandas
 
 import lcr_accuracy
+
+if TYPE_CHECKING:
+    import dask.dataframe
 
 
 def _meta(frame: "dask.dataframe.DataFrame", prefix: str) -> pandas.DataFrame:

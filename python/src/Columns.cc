@@ -102,14 +102,52 @@ py::array nativeContiguous(const py::array& array) {
 
 }  // namespace
 
-std::string_view TextCache::text(const char* cell, std::size_t size) {
-  for (std::size_t k = 0; k < used_; ++k) {
-    Entry& e = entries_[k];
-    if (e.cell.size() == size && std::memcmp(e.cell.data(), cell, size) == 0) return e.text;
+namespace {
+
+// Equal UCS-4 cells, compared a word at a time: the cache's lookups are most of the cost of a row
+// after the calculation itself. `size` is a multiple of 4.
+inline bool sameCell(const char* a, const char* b, std::size_t size) {
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    if (x != y) return false;
   }
-  Entry& e = entries_[next_];
-  next_ = (next_ + 1) % kEntries;
-  used_ = std::min(used_ + 1, kEntries);
+  if (i < size) {
+    std::uint32_t x, y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    return x == y;
+  }
+  return true;
+}
+
+// A slot of the cache for a cell: a multiplicative hash of its words.
+inline std::size_t slotOf(const char* cell, std::size_t size, std::size_t slots) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  std::uint64_t h = size;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, cell + i, sizeof w);
+    h = (h ^ w) * kMultiplier;
+  }
+  if (i < size) {
+    std::uint32_t w;
+    std::memcpy(&w, cell + i, sizeof w);
+    h = (h ^ w) * kMultiplier;
+  }
+  return static_cast<std::size_t>(h >> 32) % slots;
+}
+
+}  // namespace
+
+std::string_view TextCache::text(const char* cell, std::size_t size) {
+  // Direct-mapped: one slot per hash, so that finding a text takes no search whose branches
+  // follow the data.
+  Entry& e = entries_[slotOf(cell, size, kEntries)];
+  if (e.cell.size() == size && sameCell(e.cell.data(), cell, size)) return e.text;
   e.cell.assign(cell, size);
   decodeUcs4(cell, size, e.text);
   return e.text;

@@ -21,10 +21,10 @@ namespace lcrpy {
 
 namespace py = pybind11;
 
-/// The last few texts a worker decoded from one column of UCS-4 cells (NumPy's "U" arrays).
+/// The texts a worker decoded from one column of UCS-4 cells (NumPy's "U" arrays).
 class TextCache {
  public:
-  /// The UTF-8 text of a cell of `size` bytes.
+  /// The UTF-8 text of a cell of `size` bytes (a multiple of 4), all of one column.
   std::string_view text(const char* cell, std::size_t size);
 
  private:
@@ -32,10 +32,8 @@ class TextCache {
     std::string cell;
     std::string text;
   };
-  static constexpr std::size_t kEntries = 8;
+  static constexpr std::size_t kEntries = 61;  // prime: slots spread whatever the hash's bits
   std::array<Entry, kEntries> entries_;
-  std::size_t used_ = 0;
-  std::size_t next_ = 0;  // the entry to replace next
 };
 
 /// A text setting: one text for all rows, or a text per row.

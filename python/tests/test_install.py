@@ -20,7 +20,7 @@ def test_installed_package_prints_the_worked_example(tmp_path):
                    check=True, capture_output=True)
     site = prefix / "lib" / "python3" / "dist-packages"
     assert sorted(p.name for p in (site / "lcr_accuracy").iterdir() if p.suffix != ".so") == [
-        "__init__.py", "__init__.pyi", "_core.pyi", "_types.py", "dask.py", "py.typed"]
+        "__init__.py", "_core.pyi", "_types.py", "dask.py", "py.typed"]
     env = {k: v for k, v in os.environ.items() if k != "PYTHONPATH"}
     env["PYTHONPATH"] = str(site)
     done = subprocess.run([sys.executable, "-c", WORKED + "; print(lcr_accuracy.__file__)"],
