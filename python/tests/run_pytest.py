@@ -3,7 +3,8 @@
 """Runs the Python module's tests with pytest, for ctest.
 
 The built package is put first on the path. With --preload (the sanitizer build) the sanitizer's
-runtime is loaded into the interpreter first, as the module needs it; when the module does not
+runtime is loaded into the interpreter first, as the module needs it (and the C++ runtime with
+it, whose exceptions the sanitizer must see from the start); when the module does not
 load that way the tests are skipped (exit status 77) with the reason. pytest's status 5, no test
 collected, is a failure: a selection that matches nothing tests nothing.
 """
@@ -28,17 +29,18 @@ def with_option(options, setting):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--path", required=True, help="folder that holds the built lcr_accuracy")
-    parser.add_argument("--preload", help="sanitizer runtime to load into Python first")
+    parser.add_argument("--preload", action="append", default=[],
+                        help="a library to load into Python first (the sanitizer's runtime)")
     parser.add_argument("pytest_args", nargs=argparse.REMAINDER)
     args = parser.parse_args()
 
     env = dict(os.environ)
     env["PYTHONPATH"] = os.pathsep.join(
-        p for p in (args.path, HERE, env.get("PYTHONPATH", "")) if p
+        p for p in (os.path.abspath(args.path), HERE, env.get("PYTHONPATH", "")) if p
     )
     env["PYTHONDONTWRITEBYTECODE"] = "1"
     if args.preload:
-        env["LD_PRELOAD"] = " ".join(p for p in (args.preload, env.get("LD_PRELOAD", "")) if p)
+        env["LD_PRELOAD"] = " ".join(args.preload + [env.get("LD_PRELOAD", "")]).strip()
         # The interpreter is not built with the sanitizer and keeps its memory to the end.
         env["ASAN_OPTIONS"] = with_option(env.get("ASAN_OPTIONS", ""), "detect_leaks=0")
         probe = subprocess.run(
@@ -47,7 +49,7 @@ def main():
         )
         if probe.returncode != 0:
             print(f"Skipped: the module does not load into {sys.executable} with "
-                  f"{args.preload} preloaded:\n{probe.stderr[-3000:]}")
+                  f"{' '.join(args.preload)} preloaded:\n{probe.stderr[-3000:]}")
             return SKIPPED
 
     pytest_args = [a for a in args.pytest_args if a != "--"]
