@@ -363,7 +363,7 @@ const char* const kBatch[] = {
 const char* const kBatchAnswers[] = {
     R"({"result":{"imp_acc":1.492,"abs_acc":1.522,"abs_pha":0.88,"upper":507.612,"lower":492.388,"pha_acc":0.8551,"abs_d":0.01536}})",
     R"({"error":{"kind":"zero_division","message":"float division by zero"}})",
-    R"({"error":{"kind":"input","message":"line 3: not valid JSON: parse error at line 1, column 38: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"}})",
+    R"({"error":{"kind":"input","message":"line 3: not valid JSON: malformed JSON"}})",
     R"({"error":{"kind":"input","message":"line 4: empty line"}})",
     R"({"error":{"kind":"missing_key","message":"'turbo'"}})",
     R"({"error":{"kind":"value","message":"Invalid range designation \"10k\""}})",

@@ -16,7 +16,7 @@ constexpr std::size_t kMaxLength = 200;
 
 struct LineCase {
   const char* name;
-  const char* line;
+  std::string line;
   const char* answer;  // without the line break
 };
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
@@ -69,10 +69,19 @@ INSTANTIATE_TEST_SUITE_P(
                  R"x(arguments (1 given)"}})x"},
         LineCase{"UnknownOperation", R"({"op":"calc","args":[]})",
                  R"({"error":{"kind":"arguments","message":"line 7: unknown operation 'calc'"}})"},
-        LineCase{"NotJson", "op=calculation",
-                 R"({"error":{"kind":"input","message":"line 7: not valid JSON: parse error at )"
-                 R"(line 1, column 1: syntax error while parsing value - invalid literal; last )"
-                 R"(read: 'o'"}})"},
+        LineCase{
+            "NotJson", "op=calculation",
+            R"({"error":{"kind":"input","message":"line 7: not valid JSON: malformed JSON"}})"},
+        LineCase{"NumberBeyondADouble",
+                 R"({"op":"calculation","args":["QUORIN","100R",500,1e999,0.5,"medium","1m",)"
+                 R"("Voltage","AC",35]})",
+                 R"({"error":{"kind":"input","message":"line 7: not valid JSON: a malformed )"
+                 R"(number, or one beyond the range of a double"}})"},
+        LineCase{"NestedFiftyThousandDeep",
+                 "{\"op\":\"calc_imp_cap\",\"args\":[1000,1e-6," + std::string(50000, '[') +
+                     std::string(50000, ']') + "]}",
+                 R"({"error":{"kind":"input","message":"line 7: not valid JSON: nested deeper )"
+                 R"(than 64 levels"}})"},
         LineCase{"Empty", "   ", R"({"error":{"kind":"input","message":"line 7: empty line"}})"},
         LineCase{"NoArguments", R"({"op":"calculation"})",
                  R"({"error":{"kind":"input","message":"line 7: expected {\"op\": NAME, )"
@@ -130,7 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
         R"({"op":"calculation","args":["QUORIN","100R","500","10000",0.5,"medium","1m","Voltage","AC",35]})",
         R"({"op":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage",1,35]})",
         R"({"op":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",true]})",
-        R"({"op":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35],"id":7})"));
+        R"({"op":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35],"id":7})",
+        R"({"op":"calculation","args":["QU\u004fRIN","100R",500,10000,0.5,"medium","1m","Voltage","A\u0043",35]})",
+        R"({"\u006fp":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35]})",
+        R"({"op":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","\u00b5",35]})",
+        R"({"op":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35],"op":"calculation"})"));
 
 }  // namespace
 }  // namespace cli

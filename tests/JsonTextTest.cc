@@ -19,18 +19,19 @@ struct TextCase {
 };
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
-class SimpleJsonReads : public testing::TestWithParam<TextCase> {};
+class JsonReads : public testing::TestWithParam<TextCase> {};
 
-TEST_P(SimpleJsonReads, WhatTheGeneralParserReads) {
-  Json quick;
-  ASSERT_TRUE(readSimpleJson(GetParam().text, quick));
+TEST_P(JsonReads, WhatTheGeneralParserReads) {
+  Json read;
+  std::string error;
+  ASSERT_TRUE(readJson(GetParam().text, read, error)) << error;
   const Json general = Json::parse(GetParam().text);
-  EXPECT_EQ(quick, general);
-  EXPECT_EQ(quick.dump(), general.dump());  // same number kinds, same member order
+  EXPECT_EQ(read, general);
+  EXPECT_EQ(read.dump(), general.dump());  // same number kinds, same member order
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Requests, SimpleJsonReads,
+    Requests, JsonReads,
     testing::Values(TextCase{"Calculation",
                              R"({"op":"calculation","args":["QUORIN","100R",500,10000,0.5,)"
                              R"("medium","1m","Voltage","AC",35]})"},
@@ -38,29 +39,67 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"EmptyContainers", R"({"op":"x","args":[],"more":{}})"},
                     TextCase{"Literals", R"([true,false,null])"},
                     TextCase{"Numbers", R"([0,-0,12,-12,0.5,-1.25e-3,1E+2,123456789012345678])"},
-                    TextCase{"NestedArray", R"({"args":[[1,[2]]]})"},
-                    TextCase{"TopLevelScalar", R"("text")"}),
+                    TextCase{"LongIntegers",
+                             R"([1234567890123456789,18446744073709551615,18446744073709551616,)"
+                             R"(-9223372036854775808,-9223372036854775809])"},
+                    TextCase{"Underflow", "[1e-400,-1e-400]"},
+                    TextCase{"Nested", R"({"args":[[1,[2,{"a":[[[]]]}]]]})"},
+                    TextCase{"Escapes", R"(["a\"b\\c\/\b\f\n\r\t\u00b5\ud83d\ude00"])"},
+                    TextCase{"Utf8", "[\"\u00b5F \u2126\"]"},
+                    TextCase{"RepeatedKey", R"({"op":"a","args":[],"op":"b"})"},
+                    TextCase{"TopLevelScalar", R"("text")"}, TextCase{"TopLevelNumber", "42"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class SimpleJsonDeclines : public testing::TestWithParam<TextCase> {};
+struct RefusalCase {
+  const char* name;
+  std::string text;
+  const char* reason;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(SimpleJsonDeclines, WhatItLeavesToTheGeneralParser) {
+class JsonRefuses : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(JsonRefuses, WithTheReason) {
   Json value;
-  EXPECT_FALSE(readSimpleJson(GetParam().text, value));
+  std::string error;
+  EXPECT_FALSE(readJson(GetParam().text, value, error));
+  EXPECT_EQ(error, GetParam().reason);
 }
 
+constexpr const char* kBadNumber = "a malformed number, or one beyond the range of a double";
+
 INSTANTIATE_TEST_SUITE_P(
-    Texts, SimpleJsonDeclines,
-    testing::Values(
-        TextCase{"Empty", ""}, TextCase{"Escape", R"(["a\"b"])"},
-        TextCase{"NonAscii", "[\"\u00b5F\"]"}, TextCase{"ControlCharacter", "[\"a\tb\"]"},
-        TextCase{"RepeatedKey", R"({"op":"a","op":"b"})"}, TextCase{"TooDeep", "[[[[[1]]]]]"},
-        TextCase{"LongInteger", "[1234567890123456789]"}, TextCase{"Overflow", "[1e999]"},
-        TextCase{"LeadingZero", "[01]"}, TextCase{"PlusSign", "[+1]"},
-        TextCase{"BarePoint", "[1.]"}, TextCase{"TrailingComma", "[1,]"},
-        TextCase{"Unclosed", R"({"op":"x")"}, TextCase{"TrailingText", "[1] x"},
-        TextCase{"BadLiteral", "[tru]"}, TextCase{"SingleQuotes", "['a']"}),
+    Texts, JsonRefuses,
+    testing::Values(RefusalCase{"Empty", "", "no value"},
+                    RefusalCase{"Overflow", "[1e999]", kBadNumber},
+                    RefusalCase{"RoundsToInfinity", "[1.7976931348623159e308]", kBadNumber},
+                    RefusalCase{"NegativeOverflow", R"({"args":[-1e400]})", kBadNumber},
+                    RefusalCase{"LeadingZero", "[01]", kBadNumber},
+                    RefusalCase{"PlusSign", "[+1]", "malformed JSON"},
+                    RefusalCase{"BarePoint", "[1.]", kBadNumber},
+                    RefusalCase{"TrailingComma", "[1,]", "malformed JSON"},
+                    RefusalCase{"Unclosed", R"({"op":"x")", "malformed JSON"},
+                    RefusalCase{"TrailingText", "[1] x", "malformed JSON"},
+                    RefusalCase{"SecondValue", "[1] [2]", "text after the value"},
+                    RefusalCase{"BadLiteral", "[tru]", "malformed JSON"},
+                    RefusalCase{"SingleQuotes", "['a']", "malformed JSON"},
+                    RefusalCase{"BadEscape", R"(["\x"])", "a malformed text"},
+                    RefusalCase{"NotUtf8", "[\"\xff\"]", "bytes that are not UTF-8"},
+                    RefusalCase{"TooDeep", std::string(65, '[') + std::string(65, ']'),
+                                "nested deeper than 64 levels"},
+                    // Deep enough to overflow the stack of a recursive reader.
+                    RefusalCase{"FiftyThousandDeep",
+                                std::string(50000, '[') + std::string(50000, ']'),
+                                "nested deeper than 64 levels"},
+                    RefusalCase{"FiftyThousandDeepUnclosed", "{\"args\":" + std::string(50000, '['),
+                                "malformed JSON"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JsonReadsAtTheLimit, SixtyFourLevels) {
+  Json value;
+  std::string error;
+  EXPECT_TRUE(readJson(std::string(64, '[') + std::string(64, ']'), value, error)) << error;
+}
 
 TEST(WriteJson, ShortestRoundTripNumbersAndCompactLayout) {
   const Json value =
@@ -130,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
             "ElevenArguments",
             R"({"op":"calculation","args":["QUORIN","100R",500,1,1,"slow","0m","Off","AC",23,1]})"},
         TextCase{
-            "EscapedText",
-            R"({"op":"calculation","args":["QUORIN","100R",500,1,1,"slow","0m","Off","A\u0043",23]})"},
+            "Overflow",
+            R"({"op":"calculation","args":["QUORIN","100R",1e999,1,1,"slow","0m","Off","AC",23]})"},
         TextCase{
             "ExtraKey",
             R"({"op":"calculation","args":["QUORIN","100R",500,1,1,"slow","0m","Off","AC",23],"id":1})"},

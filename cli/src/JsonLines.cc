@@ -30,16 +30,6 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// nlohmann's messages begin with their own tag, "[json.exception.parse_error.101] ".
-std::string withoutTag(const char* what) {
-  std::string_view message(what);
-  if (!message.empty() && message.front() == '[') {
-    const std::size_t close = message.find("] ");
-    if (close != std::string_view::npos) message.remove_prefix(close + 2);
-  }
-  return std::string(message);
-}
-
 // The seven figures of a calculation in the page's order, as app::toJson writes them.
 void appendCalculation(const app::CalculationResult& r, std::string& out) {
   const std::pair<const char*, double> figures[] = {{R"({"result":{"imp_acc":)", r.imp_acc},
@@ -79,12 +69,8 @@ void answerJsonLine(const app::Api& api, const Record& line, std::size_t maxLeng
                              out);
   }
   Json request;
-  if (!readSimpleJson(text, request)) {
-    try {
-      request = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-      return appendError("input", where() + "not valid JSON: " + withoutTag(e.what()), out);
-    }
+  if (std::string error; !readJson(text, request, error)) {
+    return appendError("input", where() + "not valid JSON: " + error, out);
   }
   const auto op = request.is_object() ? request.find("op") : request.end();
   const auto args = request.is_object() ? request.find("args") : request.end();

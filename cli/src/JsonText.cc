@@ -3,6 +3,7 @@
 
 #include <fmt/compile.h>
 #include <fmt/format.h>
+#include <simdjson.h>
 
 #include <algorithm>
 #include <charconv>
@@ -15,13 +16,159 @@ namespace cli {
 namespace {
 
 using app::Json;
+namespace od = simdjson::ondemand;
 
-// Requests are an object holding an array; a little more nesting still takes the quick road.
-constexpr int kMaxDepth = 4;
-// Room for the arguments of every operation without a reallocation.
-constexpr std::size_t kArrayCapacity = 16;
-constexpr std::size_t kObjectCapacity = 4;
-// Integers of up to 18 digits fit 64 bits; longer ones go to the general parser.
+// Errors of our own beside simdjson's, for the messages.
+constexpr auto kTooDeep = simdjson::DEPTH_ERROR;
+constexpr auto kTrailing = simdjson::TRAILING_CONTENT;
+
+// One parser per thread, with the line copied into a buffer that has the padding the parser's
+// wide loads need.
+class LineParser {
+ public:
+  simdjson::simdjson_result<od::document> iterate(std::string_view text) {
+    // The padding's content does not matter: the buffer only grows, and is never cleared.
+    if (padded_.size() < text.size() + simdjson::SIMDJSON_PADDING) {
+      padded_.resize(text.size() + simdjson::SIMDJSON_PADDING);
+    }
+    std::copy(text.begin(), text.end(), padded_.begin());
+    return parser_.iterate(padded_.data(), text.size(), padded_.size());
+  }
+
+  static LineParser& local() {
+    thread_local LineParser parser;
+    return parser;
+  }
+
+ private:
+  od::parser parser_;
+  std::string padded_;
+};
+
+// A number as the general parser keeps it: an integer that fits 64 bits as such, others as
+// their double; a double that overflows is an error.
+template <typename Source>
+simdjson::error_code readNumber(Source& source, Json& out) {
+  od::number_type type{};
+  if (auto e = source.get_number_type().get(type)) return e;
+  if (type == od::number_type::signed_integer) {
+    std::int64_t n = 0;
+    if (source.get_int64().get(n) == simdjson::SUCCESS) {
+      out = n;
+      return simdjson::SUCCESS;
+    }
+  } else if (type == od::number_type::unsigned_integer) {
+    std::uint64_t n = 0;
+    if (source.get_uint64().get(n) == simdjson::SUCCESS) {
+      out = n;
+      return simdjson::SUCCESS;
+    }
+  }
+  double d = 0;
+  if (auto e = source.get_double().get(d)) return e;
+  out = d;
+  return simdjson::SUCCESS;
+}
+
+template <typename Source>
+simdjson::error_code readValue(Source& source, Json& out, std::size_t depth);
+
+// Whether the whole text was read: the document's iterator has no token left.
+bool consumed(od::document& document) {
+  const char* where = nullptr;
+  return document.current_location().get(where) == simdjson::OUT_OF_BOUNDS;
+}
+
+simdjson::error_code readArray(od::array array, Json& out, std::size_t depth) {
+  out = Json::array();
+  for (auto element : array) {
+    od::value v;
+    if (auto e = element.get(v)) return e;
+    Json item;
+    if (auto e = readValue(v, item, depth)) return e;
+    out.push_back(std::move(item));
+  }
+  return simdjson::SUCCESS;
+}
+
+simdjson::error_code readObject(od::object object, Json& out, std::size_t depth) {
+  out = Json::object();
+  for (auto field : object) {
+    std::string_view key;
+    if (auto e = field.unescaped_key().get(key)) return e;
+    od::value v;
+    if (auto e = field.value().get(v)) return e;
+    Json item;
+    if (auto e = readValue(v, item, depth)) return e;
+    out[std::string(key)] = std::move(item);  // a repeated key: the last wins, in its first place
+  }
+  return simdjson::SUCCESS;
+}
+
+template <typename Source>
+simdjson::error_code readValue(Source& source, Json& out, std::size_t depth) {
+  od::json_type type{};
+  if (auto e = source.type().get(type)) return e;
+  switch (type) {
+    case od::json_type::array: {
+      if (depth >= kMaxJsonDepth) return kTooDeep;
+      od::array array;
+      if (auto e = source.get_array().get(array)) return e;
+      return readArray(array, out, depth + 1);
+    }
+    case od::json_type::object: {
+      if (depth >= kMaxJsonDepth) return kTooDeep;
+      od::object object;
+      if (auto e = source.get_object().get(object)) return e;
+      return readObject(object, out, depth + 1);
+    }
+    case od::json_type::string: {
+      std::string_view text;
+      if (auto e = source.get_string().get(text)) return e;
+      out = std::string(text);
+      return simdjson::SUCCESS;
+    }
+    case od::json_type::number:
+      return readNumber(source, out);
+    case od::json_type::boolean: {
+      bool b = false;
+      if (auto e = source.get_bool().get(b)) return e;
+      out = b;
+      return simdjson::SUCCESS;
+    }
+    case od::json_type::null: {
+      bool null = false;
+      if (auto e = source.is_null().get(null)) return e;
+      if (!null) return simdjson::N_ATOM_ERROR;
+      out = nullptr;
+      return simdjson::SUCCESS;
+    }
+  }
+  return simdjson::TAPE_ERROR;
+}
+
+std::string describe(simdjson::error_code e) {
+  switch (e) {
+    case kTooDeep:
+      return fmt::format("nested deeper than {} levels", kMaxJsonDepth);
+    case kTrailing:
+      return "text after the value";
+    case simdjson::NUMBER_ERROR:
+      return "a malformed number, or one beyond the range of a double";
+    case simdjson::UTF8_ERROR:
+      return "bytes that are not UTF-8";
+    case simdjson::STRING_ERROR:
+    case simdjson::UNCLOSED_STRING:
+    case simdjson::UNESCAPED_CHARS:
+      return "a malformed text";
+    case simdjson::EMPTY:
+      return "no value";
+    default:
+      return "malformed JSON";
+  }
+}
+
+// Integers of up to 18 digits fit 64 bits; longer ones go to the general road.
 constexpr std::size_t kMaxIntegerDigits = 18;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -51,13 +198,6 @@ class Scanner {
   bool take(char c) {
     if (peek() != c) return false;
     ++at_;
-    return true;
-  }
-
-  bool literal(std::string_view word) {
-    skipSpace();
-    if (text_.substr(at_, word.size()) != word) return false;
-    at_ += word.size();
     return true;
   }
 
@@ -128,70 +268,6 @@ class Scanner {
  private:
   std::string_view text_;
   std::size_t at_ = 0;
-};
-
-class SimpleReader {
- public:
-  explicit SimpleReader(std::string_view text) : scan_(text) {}
-
-  bool document(Json& out) { return value(out, 0) && scan_.atEnd(); }
-
- private:
-  bool value(Json& out, int depth) {
-    switch (scan_.peek()) {
-      case '"': {
-        std::string_view s;
-        if (!scan_.string(s)) return false;
-        out = std::string(s);
-        return true;
-      }
-      case '[':
-        return depth < kMaxDepth && array(out, depth + 1);
-      case '{':
-        return depth < kMaxDepth && object(out, depth + 1);
-      case 't':
-        out = true;
-        return scan_.literal("true");
-      case 'f':
-        out = false;
-        return scan_.literal("false");
-      case 'n':
-        out = nullptr;
-        return scan_.literal("null");
-      default:
-        return scan_.number(out);
-    }
-  }
-
-  bool array(Json& out, int depth) {
-    scan_.take('[');
-    out = Json::array();
-    out.get_ref<Json::array_t&>().reserve(kArrayCapacity);
-    if (scan_.take(']')) return true;
-    do {
-      Json element;
-      if (!value(element, depth)) return false;
-      out.push_back(std::move(element));
-    } while (scan_.take(','));
-    return scan_.take(']');
-  }
-
-  bool object(Json& out, int depth) {
-    scan_.take('{');
-    out = Json::object();
-    out.get_ref<Json::object_t&>().reserve(kObjectCapacity);
-    if (scan_.take('}')) return true;
-    do {
-      std::string_view key;
-      if (!scan_.string(key) || !scan_.take(':')) return false;
-      const auto [member, added] = out.get_ref<Json::object_t&>().emplace(std::string(key), Json());
-      if (!added) return false;  // which one wins is the general parser's rule
-      if (!value(member->second, depth)) return false;
-    } while (scan_.take(','));
-    return scan_.take('}');
-  }
-
-  Scanner scan_;
 };
 
 // Reads {"op": "calculation", "args": [10 values]} with the settings as texts and the four
@@ -284,7 +360,14 @@ void writeDouble(double x, std::string& out) {
 
 }  // namespace
 
-bool readSimpleJson(std::string_view text, Json& out) { return SimpleReader(text).document(out); }
+bool readJson(std::string_view text, Json& out, std::string& error) {
+  od::document document;
+  simdjson::error_code e = LineParser::local().iterate(text).get(document);
+  if (!e) e = readValue(document, out, 0);
+  if (!e && !consumed(document)) e = kTrailing;
+  if (e) error = describe(e);
+  return !e;
+}
 
 bool readCalculationRequest(std::string_view text, CalculationRequest& out) {
   return CalculationReader(text).read(out);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,11 +9,14 @@
 
 namespace cli {
 
-/// Reads the common form of a request line quickly: JSON whose texts are printable ASCII without
-/// escapes, whose numbers fit a double, without repeated keys or deep nesting. Answers false for
-/// anything else, valid or not, which the general parser then reads; a true answer gives the same
-/// value as the general parser would.
-bool readSimpleJson(std::string_view text, app::Json& out);
+/// Lines nested deeper than this are refused before anything recursive reads them.
+inline constexpr std::size_t kMaxJsonDepth = 64;
+
+/// Reads a request line as JSON (UTF-8 and escapes checked, nesting bounded by kMaxJsonDepth),
+/// with the number kinds the general parser gives: integers that fit 64 bits as integers, others
+/// as doubles. Answers false with the reason in `error` for text that is not JSON, and for a
+/// number that does not fit a double (1e999).
+bool readJson(std::string_view text, app::Json& out, std::string& error);
 
 /// The arguments of a `calculation` line, viewing the line's text.
 struct CalculationRequest {
@@ -23,8 +27,10 @@ struct CalculationRequest {
 };
 
 /// Reads a line of exactly the form {"op": "calculation", "args": [...]} whose six settings are
-/// texts as readSimpleJson takes them and whose four numeric settings are JSON numbers. Answers
-/// false for any other line, which then takes the general road.
+/// texts of printable ASCII without escapes and whose four numeric settings are JSON numbers that
+/// fit a double, without recursion. Answers false for any other line, which then takes the
+/// general road (readJson); a true answer holds the same values as the general road would read.
+/// Kept beside readJson because it reads the common line in about two thirds of the time.
 bool readCalculationRequest(std::string_view text, CalculationRequest& out);
 
 /// Appends a number as writeJson does.
