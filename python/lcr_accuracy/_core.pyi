@@ -36,6 +36,18 @@ def calculation(
     mode: str,
     temperature: Number,
 ) -> Optional[Figures]: ...
+def assessment(
+    device: str,
+    src_imp: str,
+    imp: Number,
+    freq: Number,
+    test_volt: Number,
+    speed: str,
+    cable: str,
+    bias: str,
+    mode: str,
+    temperature: Number,
+) -> Dict[str, Any]: ...
 @overload
 def calculation_array(
     device: Setting,

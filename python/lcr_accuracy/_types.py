@@ -58,3 +58,9 @@ class VoltageRange(NamedTuple):
     voltage_h: float  #: volts, inclusive
     guaranteed: bool
 
+
+# Shown as lcr_accuracy.ModelValueError and so on, where users find them.
+for _type in (Error, ModelValueError, MissingKeyError, ModelZeroDivisionError, ComponentLimits,
+              VoltageRange):
+    _type.__module__ = "lcr_accuracy"
+del _type

@@ -5,13 +5,17 @@
 #include <pybind11/stl.h>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Columns.h"
 #include "Conversions.h"
+#include "app/Analysis.h"
 #include "app/Api.h"
+#include "app/JsonSurface.h"
 #include "app/ResultFields.h"
 #include "calcmod/CalcMod.h"
 
@@ -71,6 +75,55 @@ py::object calculation(py::handle device, py::handle src_imp, py::handle imp, py
       numericSetting(test_volt, storage[4]), settingText(speed, storage[5]),
       settingText(cable, storage[6]), settingText(bias, storage[7]),
       settingText(mode, storage[8]), numericSetting(temperature, storage[9])));
+}
+
+// A JSON answer as Python values; a number that is not finite, which the JSON writer sends as
+// null, as None.
+py::object fromJson(const app::Json& j) {
+  switch (j.type()) {
+    case app::Json::value_t::object: {
+      py::dict d;
+      for (const auto& [key, value] : j.items()) d[py::str(key)] = fromJson(value);
+      return d;
+    }
+    case app::Json::value_t::array: {
+      py::list l;
+      for (const app::Json& value : j) l.append(fromJson(value));
+      return l;
+    }
+    case app::Json::value_t::string:
+      return py::str(j.get_ref<const std::string&>());
+    case app::Json::value_t::boolean:
+      return py::bool_(j.get<bool>());
+    case app::Json::value_t::number_integer:
+      return py::int_(j.get<std::int64_t>());
+    case app::Json::value_t::number_unsigned:
+      return py::int_(j.get<std::uint64_t>());
+    case app::Json::value_t::number_float: {
+      const double x = j.get<double>();
+      if (!std::isfinite(x)) return py::none();
+      return py::float_(x);
+    }
+    default:
+      return py::none();
+  }
+}
+
+py::object assessment(py::handle device, py::handle src_imp, py::handle imp, py::handle freq,
+                      py::handle test_volt, py::handle speed, py::handle cable, py::handle bias,
+                      py::handle mode, py::handle temperature) {
+  std::array<std::string, 10> storage;
+  const app::Analysis analysis;
+  const app::Assessment a = analysis.assessment(
+      settingText(device, storage[0]), settingText(src_imp, storage[1]),
+      numericSetting(imp, storage[2]), numericSetting(freq, storage[3]),
+      numericSetting(test_volt, storage[4]), settingText(speed, storage[5]),
+      settingText(cable, storage[6]), settingText(bias, storage[7]),
+      settingText(mode, storage[8]), numericSetting(temperature, storage[9]));
+  py::dict answer = fromJson(app::toJson(a));
+  // The record as `calculation` answers it in Python.
+  answer["result"] = figures(a.result);
+  return answer;
 }
 
 unsigned threadCount(int threads) {
@@ -196,6 +249,16 @@ test_volt (volts) and temperature (degrees Celsius): numbers or numeric texts; s
 
 Answers the seven figures as a Figures named tuple, or None when the settings lie outside the
 instrument's specified range or do not read (never raises for a setting's value).)");
+
+  m.def("assessment", &assessment, "device"_a, "src_imp"_a, "imp"_a, "freq"_a, "test_volt"_a,
+        "speed"_a, "cable"_a, "bias"_a, "mode"_a, "temperature"_a,
+        R"(What the instrument's specification says about the point of `calculation`'s settings.
+
+Answers a dict: "verdict" ("guaranteed", "no_guarantee", "level_not_permitted",
+"beyond_meaning" or "outside"), "reasons" (texts, most severe first; empty when guaranteed),
+"permitted_level" ({"min", "max"} volts, or None when no voltage range holds the point),
+"result" (what `calculation` answers: Figures, or None) and "breakdown" (each step of the
+composition with its numbers, or None when outside). Never raises for a setting's value.)");
 
   m.def("calculation_array", &calculationArray, "device"_a, "src_imp"_a, "imp"_a, "freq"_a,
         "test_volt"_a, "speed"_a, "cable"_a, "bias"_a, "mode"_a, "temperature"_a, py::kw_only(),

@@ -156,3 +156,21 @@ def test_same_answers_as_the_command_line_tool(batch):
     expected = batch(SAME_AS_TOOL)
     for (op, args), tool in zip(SAME_AS_TOOL, expected):
         assert python_answer(op, args) == tool, (op, args)
+
+
+def test_records_and_failures_travel_pickled():
+    """As they do between a cluster's workers and its client."""
+    import pickle
+
+    records = [
+        lcr.calculation("QUORIN", "100R", 500, 10000, 0.5, "medium", "1m", "Voltage", "AC", 35),
+        lcr.calc_back_cap(1000, 158.0, 160.3, "nF", 0.1),
+        lcr.getVoltageRange("100R", 500, 1000),
+    ]
+    for record in records:
+        assert pickle.loads(pickle.dumps(record)) == record
+    with pytest.raises(lcr.ModelValueError) as caught:
+        lcr.RangeToFloat("4X")
+    back = pickle.loads(pickle.dumps(caught.value))
+    assert type(back) is lcr.ModelValueError and back.message == caught.value.message
+    assert repr(back).startswith("ModelValueError(")
