@@ -189,3 +189,106 @@ export async function calc_back_ind(
 ): Promise<ComponentLimits> {
   return toLimits(await call('calc_back_ind', [f, imp_low, imp_up, unit, pha_acc]));
 }
+
+/** One quantity of a part: where its true value lies, or that it cannot be resolved. */
+export interface ComponentQuantity {
+  unit: string;
+  nominal: number | null;
+  resolved: boolean;
+  lower: number | null;
+  upper: number | null;
+  /** Unresolved towards zero: the magnitude is at most this. */
+  at_most: number | null;
+  /** Unresolved towards infinity: the magnitude is at least this. */
+  at_least: number | null;
+  message: string | null;
+}
+
+export const COMPONENT_QUANTITIES = [
+  'Cs',
+  'Cp',
+  'Ls',
+  'Lp',
+  'Rs',
+  'Rp',
+  'Xs',
+  'G',
+  'B',
+  'D',
+  'Q',
+  'Z',
+  'theta',
+] as const;
+export type QuantityName = (typeof COMPONENT_QUANTITIES)[number];
+
+/** A part as `component` takes it; `unit` names the kind (nF, µH, Ω...). */
+export interface ComponentPart {
+  value: number;
+  unit: string;
+  circuit: 'auto' | 'series' | 'parallel';
+  phase?: number | null;
+  d?: number | null;
+  q?: number | null;
+}
+
+export interface ComponentTolerance {
+  percent: number;
+  reading: number | null;
+}
+
+export interface ToleranceOutcome {
+  percent: number;
+  nominal: number;
+  quantity: QuantityName;
+  unit: string;
+  limits: ComponentLimits;
+  acceptance: ComponentLimits | null;
+  ratio: number | null;
+  warning: string | null;
+  reading: number | null;
+  outcome: 'pass' | 'fail' | 'undetermined' | null;
+}
+
+/** The answer of `component`. */
+export interface ComponentAnswer {
+  part: {
+    kind: 'capacitor' | 'inductor' | 'resistor';
+    circuit: 'series' | 'parallel';
+    impedance: number;
+    phase: number;
+    frequency: number;
+  };
+  result: CalculationResult;
+  defined: boolean;
+  quantities: Record<QuantityName, ComponentQuantity | null> | null;
+  tolerance: ToleranceOutcome | null;
+}
+
+/**
+ * The intervals of a part's quantities at the ten settings (their impedance is the part's own),
+ * and the judgement of a tolerance.
+ */
+export async function component(
+  settings: readonly (string | number)[],
+  part: ComponentPart,
+  tolerance: ComponentTolerance | null,
+): Promise<ComponentAnswer> {
+  const answer = (await callJson('component', [
+    settings,
+    { ...part },
+    tolerance ? { ...tolerance } : null,
+  ])) as Record<string, unknown> | null;
+  if (answer === null || typeof answer !== 'object' || typeof answer.defined !== 'boolean') {
+    throw new BridgeError('protocol', 'The calculator answered no component analysis');
+  }
+  const record = (answer.result ?? {}) as Record<string, unknown>;
+  const result: CalculationResult = FIGURE_KEYS.every((key) => record[key] === 'undefined')
+    ? { defined: false }
+    : {
+        defined: true,
+        ...(Object.fromEntries(
+          FIGURE_KEYS.map((key) => [key, expectNumber(record[key], key)]),
+        ) as Record<FigureKey, number>),
+      };
+  return { ...(answer as unknown as ComponentAnswer), result };
+}

@@ -1,71 +1,152 @@
 // SPDX-License-Identifier: MIT
-// The component tab: a capacitor or an inductor at its own frequency, measured with the shared
-// settings in AC mode; its reactance, accuracy and value limits.
+// The component tab: a capacitor or an inductor measured with the shared settings (in AC mode),
+// the intervals of every quantity engineers read (C, L, ESR, D, Q...), and a tolerance judged
+// with guard bands.
+import '../components/checkbox/checkbox';
+import '../components/dropdown/dropdown';
+import '../components/numericInput/numericInput';
+import '../components/radioButton/radioButton';
+
 import capacitorImage from '../assets/images/capacitor.png';
 import inductorImage from '../assets/images/inductor.png';
-import type { CapacitanceUnit, InductanceUnit } from '../bridge';
-import { BIASES, HERTZ_UNITS, SOURCES, SPEEDS, labelOf } from '../choices';
-import { type Choice, type ChoiceChange, chosen } from '../components/dropdown/dropdown';
-import { LitElement, customElement, html, property, state } from '../components/input/input';
-import type { NumericChange } from '../components/numericInput/numericInput';
 import {
-  CAPACITANCE_UNITS,
-  type Figures,
-  INDUCTANCE_UNITS,
-  type Part,
-  failureText,
-  partAccuracy,
-} from '../compose';
-import { degrees, impedanceLimits, ohms, percent } from '../format';
+  type ComponentAnswer,
+  type ComponentPart,
+  type ComponentTolerance,
+  type QuantityName,
+  component,
+} from '../bridge';
+import {
+  BIASES,
+  CELSIUS_UNITS,
+  DEVICES,
+  HERTZ_UNITS,
+  SOURCES,
+  SPEEDS,
+  VOLT_UNITS,
+} from '../choices';
+import type { CheckChange } from '../components/checkbox/checkbox';
+import { type Choice, type ChoiceChange, chosen } from '../components/dropdown/dropdown';
+import {
+  LitElement,
+  css,
+  customElement,
+  html,
+  nothing,
+  property,
+  state,
+} from '../components/input/input';
+import type { NumericChange } from '../components/numericInput/numericInput';
+import { failureText } from '../compose';
 import { formatFixed } from '../lib/arb_and_log';
-import { SettingsController, SettingsStore } from '../settings';
+import {
+  type ChoiceSetting,
+  type Choices,
+  type NumericSetting,
+  type Point,
+  SettingsController,
+  SettingsStore,
+  pointArgs,
+} from '../settings';
 import { type Status, banner } from './banner';
-import { numericField } from './numericField';
+import { QUANTITY_LABELS, formatInterval, formatValue, quantityText } from './componentFormat';
+import { componentReportText, shareStyles, shareTools } from './componentShare';
+import { type NumericOptions, numericField } from './numericField';
 import { bannerStyles, sectionStyles } from './styles';
-import { css } from '../components/input/input';
 
-type ComponentKind = 'cap' | 'ind';
+export type ComponentKind = 'cap' | 'ind';
+export type Circuit = 'auto' | 'series' | 'parallel';
+export type LossKind = 'none' | 'd' | 'q' | 'phase';
 
 const COMPONENTS: readonly Choice<ComponentKind>[] = [
   { value: 'cap', label: 'Capacitor', image: capacitorImage },
   { value: 'ind', label: 'Inductor', image: inductorImage },
 ];
-const CAPACITANCE_CHOICES: readonly Choice<CapacitanceUnit>[] = CAPACITANCE_UNITS.map(([u]) => ({
-  value: u,
-  label: u,
-}));
-const INDUCTANCE_CHOICES: readonly Choice<InductanceUnit>[] = INDUCTANCE_UNITS.map(([u]) => ({
-  value: u,
-  label: u,
-}));
+const CIRCUITS: readonly Choice<Circuit>[] = [
+  { value: 'auto', label: 'By the part' },
+  { value: 'series', label: 'Series' },
+  { value: 'parallel', label: 'Parallel' },
+];
+const LOSSES: readonly Choice<LossKind>[] = [
+  { value: 'none', label: 'Not measured (ideal part)' },
+  { value: 'd', label: 'D (dissipation factor)' },
+  { value: 'q', label: 'Q (quality factor)' },
+  { value: 'phase', label: 'Phase θ' },
+];
+const VALUE_UNITS = ['F', 'H'];
 
 /** What the tab's own fields hold; kept by the page so it survives switching tabs. */
 export class ComponentSettings {
   kind: ComponentKind = 'cap';
-  capUnit: CapacitanceUnit = '\u00b5F';
-  indUnit: InductanceUnit = 'mH';
-  valueText = '1';
-  value: number | null = 1;
-  freqText = '1k';
-  freq: number | null = 1000;
+  valueText = '100 nF';
+  /** In farads or henries; null while the text is invalid. */
+  value: number | null = 100e-9;
+  circuit: Circuit = 'auto';
+  loss: LossKind = 'none';
+  lossText = '';
+  lossValue: number | null = null;
+  /** Percent; empty text: no tolerance. */
+  toleranceText = '';
+  tolerance: number | null = null;
+  /** A reading to judge, in farads or henries; empty text: none. */
+  readingText = '';
+  reading: number | null = null;
 
-  /** The part the fields describe, or null while a field is invalid. */
-  get part(): Part | null {
-    if (this.value === null || this.freq === null) return null;
-    return this.kind === 'cap'
-      ? { kind: 'cap', value: this.value, unit: this.capUnit, freq: this.freq }
-      : { kind: 'ind', value: this.value, unit: this.indUnit, freq: this.freq };
+  /** The part as `component` takes it, or null while a field is invalid. */
+  get part(): ComponentPart | null {
+    if (this.value === null) return null;
+    const part: ComponentPart = {
+      value: this.value,
+      unit: this.kind === 'cap' ? 'F' : 'H',
+      circuit: this.circuit,
+    };
+    if (this.loss === 'none') return part;
+    if (this.lossValue === null) return null;
+    return { ...part, [this.loss]: this.lossValue };
+  }
+
+  /** The tolerance, null without one; undefined while its fields are invalid. */
+  get judged(): ComponentTolerance | null | undefined {
+    if (this.toleranceText.trim() === '') return null;
+    if (this.tolerance === null) return undefined;
+    if (this.readingText.trim() !== '' && this.reading === null) return undefined;
+    return {
+      percent: this.tolerance,
+      reading: this.readingText.trim() === '' ? null : this.reading,
+    };
   }
 }
 
-interface ComponentView {
+/** A change of settings that would resolve what cannot be resolved now. */
+export interface Suggestion {
+  label: string;
+  abs_d: number;
+}
+
+export interface ComponentView {
   status: Status;
-  reactance?: number;
-  figures?: Figures;
-  limits?: { lower: number; upper: number };
-  unit?: string;
-  reasons?: string[];
+  answer?: ComponentAnswer;
   message?: string;
+  /** Undefined: nothing to resolve; null: still looking. */
+  suggestions?: Suggestion[] | null;
+}
+
+/** Settings changes tried for a loss that cannot be resolved, with their labels. */
+function alternatives(p: Point): Array<[string, Partial<Point>]> {
+  const out: Array<[string, Partial<Point>]> = [];
+  if (p.speed !== 'slow') out.push(['slow speed', { speed: 'slow' }]);
+  if (p.cable !== '0m') out.push(['no cable', { cable: '0m' }]);
+  if (p.speed !== 'slow' && p.cable !== '0m') {
+    out.push(['slow speed and no cable', { speed: 'slow', cable: '0m' }]);
+  }
+  out.push([
+    p.src_imp === '100R' ? '10 Ω source' : '100 Ω source',
+    { src_imp: p.src_imp === '100R' ? '10R' : '100R' },
+  ]);
+  for (const f of [p.freq / 10, p.freq * 10]) {
+    out.push([`${formatValue(f, 'Hz')} (if D stays the same)`, { freq: f }]);
+  }
+  return out;
 }
 
 @customElement('lcr-component-tab')
@@ -73,9 +154,98 @@ export class LcrComponentTab extends LitElement {
   static override styles = [
     sectionStyles,
     bannerStyles,
+    shareStyles,
     css`
       :host {
         display: contents;
+      }
+      .column {
+        display: grid;
+        gap: 16px;
+        align-content: start;
+        min-width: 0;
+      }
+      .grid3 {
+        display: grid;
+        grid-template-columns: repeat(3, minmax(0, 1fr));
+        gap: 6px 12px;
+      }
+      dd.primary {
+        grid-column: 1 / -1;
+        font-size: 1.5rem;
+        text-align: left;
+      }
+      table {
+        width: 100%;
+        border-collapse: collapse;
+        font-variant-numeric: tabular-nums;
+        margin-top: 10px;
+        font-size: 0.875rem;
+      }
+      th,
+      td {
+        text-align: left;
+        padding: 2px 6px;
+        border-bottom: 1px solid color-mix(in srgb, var(--border) 35%, transparent);
+      }
+      td.nominal {
+        white-space: nowrap;
+      }
+      #component-tolerance {
+        margin-top: 12px;
+      }
+      #component-tolerance dd {
+        font-size: 1.05rem;
+      }
+      td.interval {
+        text-align: right;
+        font-weight: 600;
+      }
+      td.unresolved {
+        color: var(--warn-text);
+        font-weight: 500;
+        text-align: right;
+      }
+      .outcome {
+        display: inline-block;
+        padding: 2px 10px;
+        border-radius: 6px;
+        font-weight: 700;
+        border: 2px solid var(--border);
+      }
+      .outcome.pass {
+        color: var(--ok);
+        border-color: var(--ok);
+      }
+      .outcome.fail {
+        color: var(--error);
+        border-color: var(--error);
+      }
+      .outcome.undetermined {
+        color: var(--warn-text);
+        border-color: var(--warn-border);
+      }
+      .warning {
+        color: var(--warn-text);
+      }
+      .resolve {
+        margin-top: 10px;
+        padding: 8px 12px;
+        border: 2px solid var(--warn-border);
+        background: var(--warn-bg);
+        color: var(--warn-text);
+        border-radius: 8px;
+        font-size: 0.875rem;
+      }
+      .resolve p {
+        margin: 0 0 4px;
+      }
+      .resolve ul {
+        margin: 0;
+        padding-left: 18px;
+      }
+      .stale td {
+        color: var(--stale);
       }
     `,
   ];
@@ -95,131 +265,312 @@ export class LcrComponentTab extends LitElement {
     );
   }
 
-  protected override render() {
-    return html`${this.renderInputs()} ${this.renderResult()}`;
+  /** The last answer, for the report. */
+  get current(): ComponentView {
+    return this.view;
   }
 
-  private renderInputs() {
+  protected override render() {
+    return html`<div class="column">${this.renderPart()} ${this.renderSettings()}</div>
+      <div class="column">${this.renderResult()}</div>`;
+  }
+
+  private renderPart() {
     const s = this.fields;
     const cap = s.kind === 'cap';
-    const unit = cap ? s.capUnit : s.indUnit;
     return html`<section aria-labelledby="component-heading">
       <h2 id="component-heading">Component</h2>
       <div class="grid">
-        <div class="wide">
-          <lcr-radio-group
-            label="Component"
-            .options=${COMPONENTS}
-            .value=${s.kind}
-            @change=${(e: CustomEvent<ChoiceChange>) => {
-              const kind = chosen(COMPONENTS, e.detail.value);
-              if (kind !== undefined) this.edited(() => (s.kind = kind), true);
-            }}
-          ></lcr-radio-group>
-        </div>
-        <div class="row wide">
-          ${numericField(
-            'value',
-            cap ? 'Capacitance' : 'Inductance',
-            s.valueText,
-            spellings(unit),
-            { prefixes: false, min: 0, hideUnit: true },
-            (c: NumericChange) =>
-              this.edited(() => {
-                s.valueText = c.text;
-                s.value = c.value;
-              }, c.stepped),
-          )}
-          <lcr-dropdown
-            label="Unit"
-            .options=${cap ? CAPACITANCE_CHOICES : INDUCTANCE_CHOICES}
-            .value=${unit}
-            @change=${(e: CustomEvent<ChoiceChange>) => this.chooseUnit(e.detail.value)}
-          ></lcr-dropdown>
-        </div>
+        <lcr-radio-group
+          class="wide"
+          label="Component"
+          .options=${COMPONENTS}
+          .value=${s.kind}
+          @change=${(e: CustomEvent<ChoiceChange>) => {
+            const kind = chosen(COMPONENTS, e.detail.value);
+            if (kind !== undefined) this.edited(() => (s.kind = kind), true);
+          }}
+        ></lcr-radio-group>
         ${numericField(
-          'comp_freq',
-          'Frequency',
-          s.freqText,
-          HERTZ_UNITS,
-          { min: 0 },
+          'value',
+          cap ? 'Capacitance' : 'Inductance',
+          s.valueText,
+          cap ? VALUE_UNITS : [...VALUE_UNITS].reverse(),
+          { min: 0, minExclusive: true },
           (c: NumericChange) =>
             this.edited(() => {
-              s.freqText = c.text;
-              s.freq = c.value;
+              s.valueText = c.text;
+              s.value = c.value;
+              // The unit typed says what the part is: "4.7 µH" is an inductor.
+              const unit = /([fFhH])\s*$/.exec(c.text)?.[1]?.toUpperCase();
+              if (unit === 'F') s.kind = 'cap';
+              if (unit === 'H') s.kind = 'ind';
             }, c.stepped),
         )}
+        ${this.settingField('freq', 'Frequency', HERTZ_UNITS, { min: 0, minExclusive: true })}
+        <lcr-radio-group
+          class="wide"
+          label="Equivalent circuit"
+          .options=${CIRCUITS}
+          .value=${s.circuit}
+          @change=${(e: CustomEvent<ChoiceChange>) => {
+            const circuit = chosen(CIRCUITS, e.detail.value);
+            if (circuit !== undefined) this.edited(() => (s.circuit = circuit), true);
+          }}
+        ></lcr-radio-group>
+        <lcr-dropdown
+          label="Measured loss"
+          .options=${LOSSES}
+          .value=${s.loss}
+          @change=${(e: CustomEvent<ChoiceChange>) => {
+            const loss = chosen(LOSSES, e.detail.value);
+            if (loss !== undefined) this.edited(() => this.chooseLoss(loss), true);
+          }}
+        ></lcr-dropdown>
+        ${s.loss === 'none' ? html`<div></div>` : this.lossField()}
+        <lcr-numeric-input
+          data-field="tolerance"
+          label="Tolerance ± (%)"
+          .value=${s.toleranceText}
+          .units=${['%']}
+          .prefixes=${false}
+          .min=${0}
+          .minExclusive=${true}
+          .optional=${true}
+          .stepping=${'log'}
+          @value-change=${(e: CustomEvent<NumericChange>) =>
+            this.edited(() => {
+              s.toleranceText = e.detail.text;
+              s.tolerance = e.detail.value;
+            }, e.detail.stepped)}
+        ></lcr-numeric-input>
+        <lcr-numeric-input
+          data-field="reading"
+          label="Reading to judge"
+          .value=${s.readingText}
+          .units=${cap ? VALUE_UNITS : [...VALUE_UNITS].reverse()}
+          .min=${0}
+          .minExclusive=${true}
+          .optional=${true}
+          @value-change=${(e: CustomEvent<NumericChange>) =>
+            this.edited(() => {
+              s.readingText = e.detail.text;
+              s.reading = e.detail.value;
+            }, e.detail.stepped)}
+        ></lcr-numeric-input>
       </div>
       <p class="note">
-        The accuracy is taken in AC mode with the settings of the Impedance accuracy tab:
-        <strong>${this.settingsSummary()}</strong>.
+        Values take engineering notation with the unit: "10n", "10 nF", "4.7 µH". Leave the
+        tolerance empty to skip it, the reading empty to see only the acceptance limits.
       </p>
     </section>`;
   }
 
-  private renderResult() {
-    const view = this.view;
-    const ok = view.status !== 'out-of-range' && view.status !== 'error';
-    const f = ok ? view.figures : undefined;
-    const sorted =
-      view.limits && ok ? [view.limits.lower, view.limits.upper].sort((a, b) => a - b) : undefined;
-    const name = this.fields.kind === 'cap' ? 'Capacitance limits' : 'Inductance limits';
-    return html`<section
-      aria-labelledby="component-result-heading"
-      class=${view.status === 'stale' || view.status === 'error' ? 'stale' : ''}
-    >
-      <h2 id="component-result-heading">Impedance and accuracy</h2>
-      ${banner(view.status, view.reasons, view.message)}
-      <dl id="component-figures" data-status=${view.status}>
-        <dt>Reactance |X|</dt>
-        <dd data-figure="reactance">
-          ${view.reactance !== undefined && view.status !== 'error' ? ohms(view.reactance) : '—'}
-        </dd>
-        <dt>Impedance accuracy</dt>
-        <dd data-figure="imp_acc">${percent(f?.imp_acc)}</dd>
-        <dt>Absolute impedance accuracy</dt>
-        <dd data-figure="abs_acc">${percent(f?.abs_acc)}</dd>
-        <dt>Absolute phase accuracy</dt>
-        <dd data-figure="abs_pha">${degrees(f?.abs_pha)}</dd>
-        <dt>Impedance limits</dt>
-        <dd data-figure="limits" class="limits">${impedanceLimits(f, view.reactance)}</dd>
-        <dt>${name}</dt>
-        <dd data-figure="component-limits" class="limits">
-          ${
-            sorted
-              ? `${formatFixed(sorted[0] ?? NaN, 3)} … ${formatFixed(sorted[1] ?? NaN, 3)} ${view.unit}`
-              : '—'
-          }
-        </dd>
-      </dl>
+  private lossField() {
+    const s = this.fields;
+    const phase = s.loss === 'phase';
+    const cap = s.kind === 'cap';
+    return html`<lcr-numeric-input
+      data-field="loss"
+      label=${phase ? 'Phase θ (°)' : s.loss === 'd' ? 'D' : 'Q'}
+      .value=${s.lossText}
+      .units=${phase ? ['°', 'deg'] : []}
+      .prefixes=${!phase}
+      .min=${phase ? (cap ? -90 : 0) : 0}
+      .max=${phase ? (cap ? 0 : 90) : undefined}
+      .minExclusive=${s.loss === 'q'}
+      .stepping=${phase ? 'linear' : 'log'}
+      .step=${phase ? 0.1 : 1}
+      @value-change=${(e: CustomEvent<NumericChange>) =>
+        this.edited(() => {
+          s.lossText = e.detail.text;
+          s.lossValue = e.detail.value;
+        }, e.detail.stepped)}
+    ></lcr-numeric-input>`;
+  }
+
+  private chooseLoss(loss: LossKind): void {
+    const s = this.fields;
+    s.loss = loss;
+    // A typical start for each, so the field is never empty and invalid at once.
+    const start: Record<LossKind, [string, number | null]> = {
+      none: ['', null],
+      d: ['0.001', 0.001],
+      q: ['100', 100],
+      phase: [s.kind === 'cap' ? '-89.9' : '89.9', s.kind === 'cap' ? -89.9 : 89.9],
+    };
+    [s.lossText, s.lossValue] = start[loss];
+  }
+
+  private renderSettings() {
+    const c = this.store.choices;
+    return html`<section aria-labelledby="component-settings-heading">
+      <h2 id="component-settings-heading">Measurement settings (shared with Impedance accuracy)</h2>
+      <div class="grid3">
+        ${this.choice('Model', 'device', DEVICES)} ${this.choice('Source', 'src_imp', SOURCES)}
+        ${this.choice('Speed', 'speed', SPEEDS)}
+        ${this.settingField('test_volt', 'Test signal level', VOLT_UNITS, {
+          min: 0,
+          minExclusive: true,
+          step: 0.01,
+        })}
+        ${this.settingField('temperature', 'Ambient temperature', CELSIUS_UNITS, {
+          prefixes: false,
+          stepping: 'linear',
+        })}
+        ${this.choice('DC bias', 'bias', BIASES)}
+        <div>
+          <span class="label-spacer" aria-hidden="true">&nbsp;</span>
+          <lcr-checkbox
+            label="1 m cable"
+            .checked=${c.cable === '1m'}
+            @change=${(e: CustomEvent<CheckChange>) =>
+              this.store.choose('cable', e.detail.checked ? '1m' : '0m')}
+          ></lcr-checkbox>
+        </div>
+      </div>
+      <p class="note">The part is measured in AC mode; its |Z| replaces the impedance setting.</p>
     </section>`;
   }
 
-  private chooseUnit(value: string): void {
-    const s = this.fields;
-    if (s.kind === 'cap') {
-      const unit = chosen(CAPACITANCE_CHOICES, value);
-      if (unit !== undefined) this.edited(() => (s.capUnit = unit), true);
-    } else {
-      const unit = chosen(INDUCTANCE_CHOICES, value);
-      if (unit !== undefined) this.edited(() => (s.indUnit = unit), true);
-    }
+  private choice<K extends ChoiceSetting>(
+    label: string,
+    key: K,
+    options: readonly Choice<Choices[K]>[],
+  ) {
+    return html`<lcr-dropdown
+      label=${label}
+      .options=${options}
+      .value=${this.store.choices[key]}
+      @change=${(e: CustomEvent<ChoiceChange>) => {
+        const typed = chosen(options, e.detail.value);
+        if (typed !== undefined) this.store.choose(key, typed);
+      }}
+    ></lcr-dropdown>`;
   }
 
-  private settingsSummary(): string {
-    const c = this.store.choices;
-    const speed = labelOf(SPEEDS, c.speed).toLowerCase();
-    const bias = c.bias === 'Off' ? 'no bias' : labelOf(BIASES, c.bias).toLowerCase();
-    const cable = c.cable === '1m' ? '1 m cable' : 'no cable';
-    return [
-      c.device,
-      `${labelOf(SOURCES, c.src_imp)} source`,
-      `${this.store.text('test_volt')} V`,
-      speed,
-      cable,
-      bias,
-      `${this.store.text('temperature')} °C`,
-    ].join(' · ');
+  private settingField(
+    key: NumericSetting,
+    label: string,
+    units: readonly string[],
+    options: NumericOptions,
+  ) {
+    return numericField(`component_${key}`, label, this.store.text(key), units, options, (change) =>
+      this.store.edit(key, change.text, change.value, change.stepped),
+    );
+  }
+
+  private renderResult() {
+    const view = this.view;
+    const a = view.status === 'error' ? undefined : view.answer;
+    const stale = view.status === 'stale' || view.status === 'error';
+    const own = a?.tolerance?.quantity ?? ownQuantity(a);
+    const ownQ = a?.quantities && own ? a.quantities[own] : null;
+    const r = a?.result.defined ? a.result : undefined;
+    return html`<section aria-labelledby="component-result-heading" class=${stale ? 'stale' : ''}>
+      <h2 id="component-result-heading">Where the true values lie</h2>
+      ${banner(view.status, outOfRangeReasons(a), view.message)}
+      <dl id="component-figures" data-status=${view.status}>
+        <dt>${a ? partLabel(a) : 'Part'}</dt>
+        <dd data-figure="component-limits" class="primary">${ownQ ? quantityText(ownQ) : '—'}</dd>
+        <dt>Impedance |Z| at ${formatValue(this.store.number('freq'), 'Hz')}</dt>
+        <dd data-figure="reactance">${a ? formatValue(a.part.impedance, 'Ω', 6) : '—'}</dd>
+        <dt>Absolute impedance accuracy</dt>
+        <dd data-figure="abs_acc">${r ? `± ${formatFixed(r.abs_acc, 3)} %` : '—'}</dd>
+        <dt>Absolute phase accuracy</dt>
+        <dd data-figure="abs_pha">${r ? `± ${formatFixed(r.abs_pha, 3)} °` : '—'}</dd>
+        <dt>D accuracy</dt>
+        <dd data-figure="abs_d">${r ? `± ${formatFixed(r.abs_d, 5)}` : '—'}</dd>
+      </dl>
+      ${a?.quantities ? this.renderQuantities(a) : nothing} ${this.renderResolve(a)}
+      ${a?.tolerance ? this.renderTolerance(a) : nothing}
+      ${shareTools(this, () => componentReportText(this.store, this.fields, this.view))}
+    </section>`;
+  }
+
+  private renderQuantities(a: ComponentAnswer) {
+    const q = a.quantities;
+    if (!q) return nothing;
+    return html`<table id="component-quantities" aria-label="Quantities of the part">
+      <thead>
+        <tr>
+          <th scope="col">Quantity</th>
+          <th scope="col">Nominal</th>
+          <th scope="col">True value</th>
+        </tr>
+      </thead>
+      <tbody>
+        ${QUANTITY_LABELS.map(([key, label]) => {
+          const entry = q[key];
+          if (!entry) return nothing;
+          return html`<tr data-quantity=${key}>
+            <th scope="row">${label}</th>
+            <td class="nominal">${formatValue(entry.nominal, entry.unit)}</td>
+            <td class=${entry.resolved ? 'interval' : 'unresolved'}>${quantityText(entry)}</td>
+          </tr>`;
+        })}
+      </tbody>
+    </table>`;
+  }
+
+  private renderResolve(a: ComponentAnswer | undefined) {
+    const suggestions = this.view.suggestions;
+    if (!a?.quantities || suggestions === undefined) return nothing;
+    const d = a.quantities.D?.nominal ?? null;
+    return html`<div class="resolve" id="component-resolve" role="note">
+      <p>
+        <strong>The ESR (and D) cannot be resolved at these settings:</strong> the D accuracy ±
+        ${a.result.defined ? formatFixed(a.result.abs_d, 5) : '—'} is not below the part's D of
+        ${formatValue(d, '')}.
+      </p>
+      ${
+        suggestions === null
+          ? html`<p>Looking for settings that resolve it…</p>`
+          : suggestions.length > 0
+            ? html`<p>These settings would resolve it:</p>
+                <ul>
+                  ${suggestions.map(
+                    (s) => html`<li>${s.label}: D accuracy ± ${formatFixed(s.abs_d, 5)}</li>`,
+                  )}
+                </ul>`
+            : html`<p>No single change of speed, cable, source or frequency resolves it.</p>`
+      }
+      <p>
+        The accuracy map on the Impedance accuracy tab shows where the D accuracy is below
+        ${formatValue(d, '')} for the part's |Z| and frequency.
+      </p>
+    </div>`;
+  }
+
+  private renderTolerance(a: ComponentAnswer) {
+    const t = a.tolerance;
+    if (!t) return nothing;
+    const unit = t.unit;
+    return html`<dl id="component-tolerance" aria-label="Tolerance">
+      <dt>Tolerance ± ${formatFixed(t.percent, 3)} % of ${formatValue(t.nominal, unit, 6)}</dt>
+      <dd data-figure="tolerance-limits">
+        ${formatInterval(t.limits.lower, t.limits.upper, unit, 1)}
+      </dd>
+      <dt>Acceptance limits (guard-banded)</dt>
+      <dd data-figure="acceptance">
+        ${
+          !a.defined
+            ? '—'
+            : t.acceptance
+              ? formatInterval(t.acceptance.lower, t.acceptance.upper, unit, 2)
+              : 'none: no reading can pass'
+        }
+      </dd>
+      <dt>Tolerance : accuracy</dt>
+      <dd data-figure="ratio">${t.ratio !== null ? `${t.ratio.toFixed(1)} : 1` : '—'}</dd>
+      ${t.warning ? html`<dd class="limits warning" data-figure="warning">${t.warning}</dd>` : nothing}
+      ${
+        t.outcome
+          ? html`<dt>Reading ${formatValue(t.reading, unit, 6)}</dt>
+              <dd data-figure="outcome"><span class="outcome ${t.outcome}">${t.outcome}</span></dd>`
+          : nothing
+      }
+    </dl>`;
   }
 
   /** The tab's own fields change: show it, and recalculate after the debounce or at once. */
@@ -233,39 +584,68 @@ export class LcrComponentTab extends LitElement {
   private async recalculate(): Promise<void> {
     const request = ++this.request;
     const part = this.fields.part;
+    const tolerance = this.fields.judged;
     const point = this.store.point;
-    if (part === null || point === null) {
-      this.view = {
-        ...this.view,
-        status: this.view.reactance !== undefined ? 'stale' : 'invalid',
-      };
+    if (part === null || point === null || tolerance === undefined) {
+      this.view = { ...this.view, status: this.view.answer ? 'stale' : 'invalid' };
       return;
     }
     const current = () => request === this.request;
+    const args = (p: Point) => pointArgs({ ...p, mode: 'AC' });
     try {
-      const { reactance, accuracy, limits } = await partAccuracy(point, part);
+      const answer = await component(args(point), part, tolerance);
       if (!current()) return;
-      this.view = accuracy.defined
-        ? {
-            status: 'ok',
-            reactance,
-            figures: accuracy.figures,
-            ...(limits ? { limits } : {}),
-            unit: part.unit,
+      const unresolved = needsResolving(answer, part);
+      this.view = {
+        status: answer.defined ? 'ok' : 'out-of-range',
+        answer,
+        ...(unresolved ? { suggestions: null } : {}),
+      };
+      if (!unresolved) return;
+      const found: Suggestion[] = [];
+      for (const [label, change] of alternatives(point)) {
+        try {
+          const other = await component(args({ ...point, ...change }), part, null);
+          if (other.quantities?.Rs?.resolved && other.result.defined) {
+            found.push({ label, abs_d: other.result.abs_d });
           }
-        : { status: 'out-of-range', reactance, reasons: accuracy.reasons };
+        } catch {
+          // A change the instrument does not cover is simply no suggestion.
+        }
+        if (!current()) return;
+      }
+      this.view = { ...this.view, suggestions: found };
     } catch (error) {
       if (!current()) return;
-      this.view = { status: 'error', message: failureText(error) };
+      this.view = { ...this.view, status: 'error', message: failureText(error) };
     }
   }
 }
 
-/** A unit as typed: "µF" also as "uF" or with the Greek mu, which keyboards give more often. */
-function spellings(unit: string): string[] {
-  return unit.includes('\u00b5')
-    ? [unit, unit.replace('\u00b5', 'u'), unit.replace('\u00b5', '\u03bc')]
-    : [unit];
+/** Whether to look for settings that resolve the loss: a lossy part whose ESR is unresolved. */
+function needsResolving(a: ComponentAnswer, part: ComponentPart): boolean {
+  const given = part.d != null || part.q != null || part.phase != null;
+  return given && a.quantities !== null && a.quantities.Rs?.resolved === false;
+}
+
+function ownQuantity(a: ComponentAnswer | undefined): QuantityName | undefined {
+  if (!a) return undefined;
+  const series = a.part.circuit === 'series';
+  if (a.part.kind === 'capacitor') return series ? 'Cs' : 'Cp';
+  if (a.part.kind === 'inductor') return series ? 'Ls' : 'Lp';
+  return 'Z';
+}
+
+function partLabel(a: ComponentAnswer): string {
+  const kind = a.part.kind === 'capacitor' ? 'Capacitance' : 'Inductance';
+  return `${kind}, ${a.part.circuit} circuit`;
+}
+
+function outOfRangeReasons(a: ComponentAnswer | undefined): string[] {
+  if (!a || a.defined) return [];
+  return [
+    `The part's |Z| of ${formatValue(a.part.impedance, 'Ω')} at ${formatValue(a.part.frequency, 'Hz')} has no accuracy statement at these settings.`,
+  ];
 }
 
 declare global {

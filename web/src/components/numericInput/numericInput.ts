@@ -34,6 +34,8 @@ export class LcrNumericInput extends LcrInput {
   @property({ type: Number }) step = 1;
   /** Whether the unit is left out after the text, where a control beside it shows the unit. */
   @property({ type: Boolean, attribute: 'hide-unit' }) hideUnit = false;
+  /** An empty text is no error (its number is null): for fields that may be left out. */
+  @property({ type: Boolean }) optional = false;
 
   /** The number the text stands for, or null while it is invalid. */
   get number(): number | null {
@@ -44,7 +46,8 @@ export class LcrNumericInput extends LcrInput {
   protected override willUpdate(changed: Map<PropertyKey, unknown>): void {
     if (changed.has('value') || changed.has('units') || changed.has('min') || changed.has('max')) {
       const checked = this.check(this.value);
-      this.error = typeof checked === 'number' ? '' : checked;
+      const omitted = this.optional && this.value.trim() === '';
+      this.error = typeof checked === 'number' || omitted ? '' : checked;
     }
     if (changed.has('units') || changed.has('hideUnit'))
       this.unit = this.hideUnit ? '' : (this.units[0] ?? '');

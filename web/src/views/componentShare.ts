@@ -1,0 +1,380 @@
+// SPDX-License-Identifier: MIT
+// Keeping and sharing a component analysis: copy as text, export as JSON and CSV, and a one-page
+// printed report (which a browser can also save as PDF).
+import { BIASES, DEVICES, SOURCES, SPEEDS, labelOf } from '../choices';
+import { css, html } from '../components/input/input';
+import { formatFixed } from '../lib/arb_and_log';
+import type { SettingsStore } from '../settings';
+import { QUANTITY_LABELS, formatInterval, formatValue, quantityText } from './componentFormat';
+import type { ComponentSettings, ComponentView } from './componentTab';
+
+export const shareStyles = css`
+  .share {
+    display: flex;
+    flex-wrap: wrap;
+    gap: 8px;
+    margin-top: 12px;
+    align-items: center;
+  }
+  .share button {
+    font: inherit;
+    font-size: 0.875rem;
+    padding: 4px 12px;
+    border-radius: 6px;
+    border: 1px solid var(--border);
+    background: var(--field);
+    color: var(--text);
+    cursor: pointer;
+  }
+  .share button:focus-visible {
+    outline: 2px solid var(--focus);
+    outline-offset: 2px;
+  }
+  .share .done {
+    font-size: 0.8125rem;
+    color: var(--muted);
+  }
+`;
+
+/** Everything a report holds, as plain data. */
+export interface Report {
+  title: string;
+  settings: Array<[string, string]>;
+  figures: Array<[string, string]>;
+  verdict: string;
+  quantities: Array<[string, string, string]>;
+  tolerance: Array<[string, string]>;
+  notes: string[];
+}
+
+export function componentReport(
+  store: SettingsStore,
+  fields: ComponentSettings,
+  view: ComponentView,
+): Report {
+  const c = store.choices;
+  const settings: Array<[string, string]> = [
+    ['Model', labelOf(DEVICES, c.device)],
+    ['Source impedance', labelOf(SOURCES, c.src_imp)],
+    ['Frequency', formatValue(store.number('freq'), 'Hz', 6)],
+    ['Test signal level', `${store.text('test_volt')} V`],
+    ['Speed', labelOf(SPEEDS, c.speed)],
+    ['Cable', c.cable === '1m' ? '1 m' : 'none'],
+    ['DC bias', labelOf(BIASES, c.bias)],
+    ['Mode', 'AC'],
+    ['Ambient temperature', `${store.text('temperature')} °C`],
+    ['Part', `${fields.kind === 'cap' ? 'Capacitor' : 'Inductor'} ${fields.valueText}`],
+    ['Equivalent circuit', fields.circuit],
+    [
+      'Measured loss',
+      fields.loss === 'none' ? 'not measured' : `${fields.loss.toUpperCase()} ${fields.lossText}`,
+    ],
+  ];
+  const a = view.answer;
+  const figures: Array<[string, string]> = [];
+  const quantities: Array<[string, string, string]> = [];
+  const tolerance: Array<[string, string]> = [];
+  const notes: string[] = [];
+  let verdict = 'No result';
+  if (a) {
+    figures.push(['|Z| of the part', formatValue(a.part.impedance, 'Ω', 6)]);
+    figures.push(['Phase of the part', `${formatFixed(a.part.phase, 4)}°`]);
+    if (a.result.defined) {
+      const r = a.result;
+      verdict = "Within the instrument's specified range";
+      figures.push(['Impedance measurement accuracy', `± ${formatFixed(r.imp_acc, 3)} %`]);
+      figures.push(['Absolute impedance accuracy', `± ${formatFixed(r.abs_acc, 3)} %`]);
+      figures.push(['Phase measurement accuracy', `± ${formatFixed(r.pha_acc, 5)} °`]);
+      figures.push(['Absolute phase accuracy', `± ${formatFixed(r.abs_pha, 3)} °`]);
+      figures.push(['D accuracy', `± ${formatFixed(r.abs_d, 5)}`]);
+      figures.push(['Impedance limits', formatInterval(r.lower, r.upper, 'Ω')]);
+    } else {
+      verdict = "Outside the instrument's specified range: no accuracy statement";
+    }
+    for (const [key, label] of QUANTITY_LABELS) {
+      const q = a.quantities?.[key];
+      if (q) quantities.push([label, formatValue(q.nominal, q.unit), quantityText(q)]);
+    }
+    const t = a.tolerance;
+    if (t) {
+      tolerance.push([
+        `Tolerance ± ${formatFixed(t.percent, 3)} %`,
+        formatInterval(t.limits.lower, t.limits.upper, t.unit, 1),
+      ]);
+      tolerance.push([
+        'Acceptance limits',
+        t.acceptance
+          ? formatInterval(t.acceptance.lower, t.acceptance.upper, t.unit, 2)
+          : 'none: no reading can pass',
+      ]);
+      tolerance.push([
+        'Tolerance : accuracy',
+        t.ratio !== null ? `${t.ratio.toFixed(1)} : 1` : '—',
+      ]);
+      if (t.outcome) tolerance.push([`Reading ${formatValue(t.reading, t.unit, 6)}`, t.outcome]);
+      if (t.warning) notes.push(t.warning);
+    }
+  }
+  if (view.status === 'stale' || view.status === 'error') {
+    notes.push('These figures are from the last valid settings.');
+  }
+  if (view.suggestions) {
+    notes.push(
+      view.suggestions.length > 0
+        ? `The ESR would resolve with: ${view.suggestions.map((s) => s.label).join('; ')}.`
+        : 'No single change of speed, cable, source or frequency resolves the ESR.',
+    );
+  }
+  return {
+    title: 'Component accuracy report',
+    settings,
+    figures,
+    verdict,
+    quantities,
+    tolerance,
+    notes,
+  };
+}
+
+/** The report as text lines, for the clipboard. */
+export function reportText(r: Report): string {
+  const block = (title: string, rows: ReadonlyArray<readonly string[]>) =>
+    rows.length === 0 ? [] : [title, ...rows.map((row) => `  ${row.join('  ')}`), ''];
+  return [
+    r.title,
+    '',
+    ...block('Settings', r.settings),
+    `Verdict: ${r.verdict}`,
+    '',
+    ...block('Figures', r.figures),
+    ...block('Quantities (nominal, true value)', r.quantities),
+    ...block('Tolerance', r.tolerance),
+    ...r.notes,
+  ]
+    .join('\n')
+    .trimEnd()
+    .concat('\n');
+}
+
+function csvCell(text: string): string {
+  return /[",\n]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text;
+}
+
+/** The report as CSV: section, name, value (and the interval for quantities). */
+export function reportCsv(r: Report): string {
+  const rows: string[][] = [['section', 'name', 'value', 'true value']];
+  for (const [name, value] of r.settings) rows.push(['settings', name, value, '']);
+  rows.push(['verdict', 'verdict', r.verdict, '']);
+  for (const [name, value] of r.figures) rows.push(['figures', name, value, '']);
+  for (const [name, nominal, interval] of r.quantities) {
+    rows.push(['quantities', name, nominal, interval]);
+  }
+  for (const [name, value] of r.tolerance) rows.push(['tolerance', name, value, '']);
+  for (const note of r.notes) rows.push(['notes', '', note, '']);
+  return `${rows.map((row) => row.map(csvCell).join(',')).join('\r\n')}\r\n`;
+}
+
+/** The report and the service's own answer, as JSON. */
+export function reportJson(r: Report, view: ComponentView): string {
+  return `${JSON.stringify({ report: r, answer: view.answer ?? null }, null, 2)}\n`;
+}
+
+async function copyText(text: string): Promise<void> {
+  if (navigator.clipboard?.writeText) {
+    await navigator.clipboard.writeText(text);
+    return;
+  }
+  // Engines without the asynchronous clipboard: a selected text area and the copy command.
+  const area = document.createElement('textarea');
+  area.value = text;
+  document.body.append(area);
+  area.select();
+  const copied = document.execCommand('copy');
+  area.remove();
+  if (!copied) throw new Error('The clipboard refused the text');
+}
+
+function download(name: string, type: string, text: string): void {
+  const url = URL.createObjectURL(new Blob([text], { type }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 10_000);
+}
+
+const PRINT_ID = 'print-report';
+let printSheetInstalled = false;
+
+// The report lives in the document itself, outside the page's shadow roots; on paper only it
+// shows. An adopted style sheet, as the page's policy refuses inline styles.
+function installPrintSheet(): void {
+  if (printSheetInstalled || document.adoptedStyleSheets === undefined) return;
+  const sheet = new CSSStyleSheet();
+  sheet.replaceSync(`
+@media screen { #${PRINT_ID} { display: none; } }
+@media print {
+  @page { size: A4; margin: 14mm; }
+  html, body { height: auto; background: #fff; color: #000; font-size: 10pt; }
+  body > *:not(#${PRINT_ID}) { display: none !important; }
+  #${PRINT_ID} { display: block; font-family: Inter, system-ui, sans-serif; }
+  #${PRINT_ID} h1 { font-size: 15pt; margin: 0 0 2mm; }
+  #${PRINT_ID} h2 { font-size: 11pt; margin: 4mm 0 1mm; border-bottom: 0.3mm solid #000; }
+  #${PRINT_ID} table { border-collapse: collapse; width: 100%; }
+  #${PRINT_ID} td, #${PRINT_ID} th { text-align: left; padding: 0.6mm 2mm; vertical-align: top; }
+  #${PRINT_ID} td.value { font-weight: 600; font-variant-numeric: tabular-nums; }
+  #${PRINT_ID} .columns { display: grid; grid-template-columns: 1fr 1fr; gap: 0 8mm; }
+  #${PRINT_ID} .verdict { font-weight: 700; font-size: 11pt; margin: 2mm 0; }
+  #${PRINT_ID} .meta { color: #444; }
+  #${PRINT_ID} canvas { max-width: 100%; }
+  #${PRINT_ID} section { break-inside: avoid; }
+}`);
+  document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
+  printSheetInstalled = true;
+}
+
+function table(rows: ReadonlyArray<readonly string[]>): HTMLTableElement {
+  const t = document.createElement('table');
+  for (const row of rows) {
+    const tr = t.insertRow();
+    row.forEach((cell, i) => {
+      const td = tr.insertCell();
+      td.textContent = cell;
+      if (i > 0) td.className = 'value';
+    });
+  }
+  return t;
+}
+
+function section(title: string, content: Node): HTMLElement {
+  const s = document.createElement('section');
+  const h = document.createElement('h2');
+  h.textContent = title;
+  s.append(h, content);
+  return s;
+}
+
+/** Every canvas of the page, through its shadow roots: the map and the curves where they are. */
+function charts(root: Document | ShadowRoot = document): HTMLCanvasElement[] {
+  const found: HTMLCanvasElement[] = [];
+  for (const el of root.querySelectorAll('*')) {
+    if (el instanceof HTMLCanvasElement && el.width > 0 && el.height > 0) found.push(el);
+    if (el.shadowRoot) found.push(...charts(el.shadowRoot));
+  }
+  return found;
+}
+
+/** Builds the printed report into the document; answers its element. */
+export function buildPrintReport(r: Report): HTMLElement {
+  installPrintSheet();
+  document.getElementById(PRINT_ID)?.remove();
+  const root = document.createElement('div');
+  root.id = PRINT_ID;
+  const h1 = document.createElement('h1');
+  h1.textContent = r.title;
+  const meta = document.createElement('div');
+  meta.className = 'meta';
+  meta.textContent = new Date().toLocaleString();
+  const verdict = document.createElement('div');
+  verdict.className = 'verdict';
+  verdict.textContent = r.verdict;
+  const columns = document.createElement('div');
+  columns.className = 'columns';
+  columns.append(section('Settings', table(r.settings)), section('Figures', table(r.figures)));
+  root.append(h1, meta, verdict, columns);
+  if (r.quantities.length > 0) {
+    root.append(
+      section(
+        'Quantities: nominal and where the true value lies',
+        table(r.quantities.map(([a, b, c]) => [a, b, c])),
+      ),
+    );
+  }
+  if (r.tolerance.length > 0) root.append(section('Tolerance', table(r.tolerance)));
+  if (r.notes.length > 0) {
+    const list = document.createElement('ul');
+    for (const note of r.notes) {
+      const li = document.createElement('li');
+      li.textContent = note;
+      list.append(li);
+    }
+    root.append(section('Notes', list));
+  }
+  const pictures = charts().filter((c) => !root.contains(c));
+  for (const chart of pictures.slice(0, 2)) {
+    // A copy drawn from the chart: the page's policy refuses data: images.
+    const copy = document.createElement('canvas');
+    copy.width = chart.width;
+    copy.height = chart.height;
+    copy.getContext('2d')?.drawImage(chart, 0, 0);
+    root.append(section(chart.getAttribute('aria-label') ?? 'Chart', copy));
+  }
+  document.body.append(root);
+  return root;
+}
+
+/** The Copy, Export and Print buttons, for a view whose report `report` answers. */
+export function shareTools(
+  host: HTMLElement & { requestUpdate(): void },
+  report: () => { report: Report; view: ComponentView },
+) {
+  const say = (text: string) => {
+    const status = host.shadowRoot?.querySelector('#share-status');
+    if (status) status.textContent = text;
+  };
+  return html`<div class="share" role="group" aria-label="Keep and share">
+    <button
+      type="button"
+      @click=${async () => {
+        try {
+          await copyText(reportText(report().report));
+          say('Copied as text');
+        } catch (error) {
+          say(`Not copied: ${error instanceof Error ? error.message : String(error)}`);
+        }
+      }}
+    >
+      Copy
+    </button>
+    <button
+      type="button"
+      @click=${() => {
+        const { report: r, view } = report();
+        download('component-report.json', 'application/json', reportJson(r, view));
+        say('Saved as JSON');
+      }}
+    >
+      Export JSON
+    </button>
+    <button
+      type="button"
+      @click=${() => {
+        download('component-report.csv', 'text/csv', reportCsv(report().report));
+        say('Saved as CSV');
+      }}
+    >
+      Export CSV
+    </button>
+    <button
+      type="button"
+      @click=${() => {
+        buildPrintReport(report().report);
+        globalThis.print();
+      }}
+    >
+      Print
+    </button>
+    <span class="done" id="share-status" role="status" aria-live="polite"></span>
+  </div>`;
+}
+
+/** The report of the component tab's current state. */
+export function componentReportText(
+  store: SettingsStore,
+  fields: ComponentSettings,
+  view: ComponentView,
+): { report: Report; view: ComponentView } {
+  return { report: componentReport(store, fields, view), view };
+}

@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: MIT
+// The component tab in Chromium against the real program: intervals, tolerance, copy, export and
+// the printed report.
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { type Program, figure, launchBrowser, screenshotDir, startProgram } from './harness';
+
+let program: Program;
+let browser: Browser;
+
+beforeAll(async () => {
+  program = await startProgram();
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await program?.stop();
+});
+
+async function openComponents(
+  options: { width?: number; height?: number; colorScheme?: 'light' | 'dark' } = {},
+) {
+  const context = await browser.newContext({
+    viewport: { width: options.width ?? 1000, height: options.height ?? 700 },
+    colorScheme: options.colorScheme ?? 'light',
+    acceptDownloads: true,
+  });
+  const page = await context.newPage();
+  const problems: string[] = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.goto(program.url);
+  await page.getByRole('tab', { name: 'Component values' }).click();
+  await settled(page);
+  return { page, problems, context };
+}
+
+/** Waits until the tab shows an answer for what its fields hold now. */
+async function settled(page: Page) {
+  await page.locator('#component-figures[data-status="ok"]').waitFor();
+}
+
+/** The text of a figure, '' while it is not there. */
+async function text(page: Page, name: string) {
+  const found = figure(page, 'component', name).or(
+    page.locator(`#component-tolerance [data-figure="${name}"]`),
+  );
+  if ((await found.count()) === 0) return '';
+  return ((await found.textContent()) ?? '').trim().replace(/\s+/g, ' ');
+}
+
+async function quantity(page: Page, name: string) {
+  const cell = page.locator(`#component-quantities tr[data-quantity="${name}"] td`).last();
+  if ((await cell.count()) === 0) return '';
+  return ((await cell.textContent()) ?? '').trim().replace(/\s+/g, ' ');
+}
+
+describe('component tab', () => {
+  it('shows 10 nF at 1 kHz, 1 V, medium, 1 m cable between 9.974 and 10.026 nF in three actions', async () => {
+    const { page, problems, context } = await openComponents();
+    // Action 1 was the tab; 2: the value with its unit; 3: the cable.
+    await page.getByLabel('Capacitance').fill('10n');
+    await page.getByRole('checkbox', { name: '1 m cable' }).check();
+    await expect.poll(() => text(page, 'component-limits')).toBe('9.974 … 10.026 nF');
+    expect(await text(page, 'abs_d')).toMatch(/^± 0\.00\d+$/);
+    expect(await quantity(page, 'Cp')).toBe('9.974 … 10.026 nF');
+    await page.screenshot({ path: path.join(screenshotDir(), 'component-10nF.png') });
+    expect(problems).toEqual([]);
+    await context.close();
+  });
+
+  it.each([
+    { typed: '10 nF', kind: 'Capacitor', own: 'Cp' },
+    { typed: '4.7 mH', kind: 'Inductor', own: 'Ls' },
+    { typed: '220 µH', kind: 'Inductor', own: 'Ls' },
+  ])('takes "$typed" with its unit and knows the part is a $kind', async ({ typed, kind, own }) => {
+    const { page, context } = await openComponents();
+    await page.getByLabel(/Capacitance|Inductance/).fill(typed);
+    await expect.poll(() => page.getByRole('radio', { name: kind }).isChecked()).toBe(true);
+    await expect.poll(() => quantity(page, own)).toMatch(/ … /);
+    await context.close();
+  });
+
+  it('says a low-loss ceramic capacitor has an ESR it cannot resolve, and what would', async () => {
+    const { page, context } = await openComponents();
+    await page.getByLabel('Capacitance').fill('100n');
+    await page.getByLabel('Measured loss').selectOption('d');
+    await page.getByLabel('D', { exact: true }).fill('0.001');
+    await expect
+      .poll(() => quantity(page, 'Rs'))
+      .toMatch(/^cannot be resolved at these settings \(at most [\d.]+ Ω\)$/);
+    const resolve = page.locator('#component-resolve');
+    await expect.poll(() => resolve.textContent()).toMatch(/would resolve it|No single change/);
+    await expect.poll(() => resolve.textContent()).toContain('accuracy map');
+    await page.screenshot({ path: path.join(screenshotDir(), 'component-esr.png') });
+    // With slow speed the D accuracy is small enough: the ESR gets an interval.
+    await page.getByLabel('Speed').selectOption('slow');
+    await expect.poll(() => quantity(page, 'Rs')).toMatch(/ … .*Ω$/);
+    await context.close();
+  });
+
+  it.each([
+    { reading: '10.0n', outcome: 'pass' },
+    { reading: '9.91n', outcome: 'undetermined' },
+    { reading: '9.7n', outcome: 'fail' },
+  ])(
+    'judges a reading of $reading against 10 nF ± 1 % as $outcome',
+    async ({ reading, outcome }) => {
+      const { page, context } = await openComponents();
+      await page.getByLabel('Capacitance').fill('10n');
+      await page.getByLabel('Tolerance ± (%)').fill('1');
+      await page.getByLabel('Reading to judge').fill(reading);
+      await expect.poll(() => text(page, 'outcome')).toBe(outcome);
+      const acceptance = await text(page, 'acceptance');
+      expect(acceptance).toMatch(/^9\.9\d+ … 10\.0\d+ nF$/);
+      expect(await text(page, 'ratio')).toMatch(/^\d+\.\d : 1$/);
+      if (outcome === 'pass') {
+        await page.screenshot({ path: path.join(screenshotDir(), 'component-tolerance.png') });
+      }
+      await context.close();
+    },
+  );
+
+  it('warns when the tolerance is less than four times the accuracy', async () => {
+    const { page, context } = await openComponents();
+    await page.getByLabel('Capacitance').fill('10n');
+    await page.getByLabel('Tolerance ± (%)').fill('0.5');
+    await expect.poll(() => text(page, 'warning')).toMatch(/below 4 : 1/);
+    await context.close();
+  });
+
+  it('marks bad input at the field and shows no number for it', async () => {
+    const { page, context } = await openComponents();
+    await page.getByLabel('Measured loss').selectOption('phase');
+    const phase = page.getByLabel('Phase θ (°)');
+    await phase.fill('-95');
+    await expect.poll(() => phase.getAttribute('aria-invalid')).toBe('true');
+    await page.locator('#component-figures[data-status="stale"]').waitFor();
+    await page.getByLabel('Capacitance').fill('10 nX');
+    await expect
+      .poll(() => page.getByLabel('Capacitance').getAttribute('aria-invalid'))
+      .toBe('true');
+    await context.close();
+  });
+});
+
+describe('keep and share', () => {
+  it('copies the settings and figures as text', async () => {
+    const { page, context } = await openComponents();
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    await page.getByLabel('Capacitance').fill('10n');
+    await expect.poll(() => quantity(page, 'Cp')).toMatch(/10\.0\d+ nF/);
+    await page.getByRole('button', { name: 'Copy' }).click();
+    await expect.poll(() => page.locator('#share-status').textContent()).toBe('Copied as text');
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    expect(copied).toContain('Component accuracy report');
+    expect(copied).toContain('Capacitor 10n');
+    expect(copied).toMatch(/Cp \(parallel\) {2}10 nF {2}9\.9\d+ … 10\.0\d+ nF/);
+    expect(copied).toMatch(/D accuracy {2}± 0\.00\d+/);
+    await context.close();
+  });
+
+  it('exports JSON and CSV', async () => {
+    const { page, context } = await openComponents();
+    await page.getByLabel('Capacitance').fill('10n');
+    await expect.poll(() => quantity(page, 'Cp')).toMatch(/10\.0\d+ nF/);
+    const dir = mkdtempSync(path.join(os.tmpdir(), 'lcr-export-'));
+
+    const [json] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByRole('button', { name: 'Export JSON' }).click(),
+    ]);
+    expect(json.suggestedFilename()).toBe('component-report.json');
+    await json.saveAs(path.join(dir, 'r.json'));
+    const parsed = JSON.parse(readFileSync(path.join(dir, 'r.json'), 'utf8'));
+    expect(parsed.answer.part.kind).toBe('capacitor');
+    expect(parsed.answer.quantities.Cp.resolved).toBe(true);
+    expect(parsed.report.settings).toContainEqual(['Model', 'QUORIN']);
+
+    const [csv] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByRole('button', { name: 'Export CSV' }).click(),
+    ]);
+    await csv.saveAs(path.join(dir, 'r.csv'));
+    const lines = readFileSync(path.join(dir, 'r.csv'), 'utf8').split('\r\n');
+    expect(lines[0]).toBe('section,name,value,true value');
+    expect(lines).toContainEqual(expect.stringMatching(/^quantities,Cp \(parallel\),10 nF,9\.9/));
+    await context.close();
+  });
+
+  it('prints a one-page report with settings, figures, verdict and quantities', async () => {
+    const { page, context } = await openComponents();
+    await page.getByLabel('Capacitance').fill('100n');
+    await page.getByLabel('Measured loss').selectOption('d');
+    await page.getByLabel('D', { exact: true }).fill('0.001');
+    await page.getByLabel('Tolerance ± (%)').fill('5');
+    await page.getByLabel('Reading to judge').fill('101n');
+    await expect.poll(() => text(page, 'outcome')).toBe('pass');
+    await expect
+      .poll(() => page.locator('#component-resolve').textContent())
+      .toMatch(/would resolve it|No single change/);
+    // Printing itself opens a dialog; the report is built as the button builds it.
+    await page.evaluate(() => {
+      globalThis.print = () => {};
+    });
+    await page.getByRole('button', { name: 'Print' }).click();
+    await page.emulateMedia({ media: 'print' });
+    const dir = mkdtempSync(path.join(os.tmpdir(), 'lcr-print-'));
+    const pdf = path.join(dir, 'report.pdf');
+    writeFileSync(pdf, await page.pdf({ format: 'A4', preferCSSPageSize: true }));
+    const pdfText = execFileSync('pdftotext', ['-layout', pdf, '-']).toString();
+    expect(pdfText).toContain('Component accuracy report');
+    expect(pdfText).toContain("Within the instrument's specified range");
+    expect(pdfText).toMatch(/Absolute impedance\s+± 0\.\d+ %/);
+    expect(pdfText).toContain('cannot be resolved at these settings');
+    expect(pdfText).toMatch(/Reading 101 nF\s+pass/);
+    const pages = /Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdf]).toString())?.[1];
+    expect(pages).toBe('1');
+    const png = path.join(screenshotDir(), 'component-print-report');
+    execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', '-singlefile', pdf, png]);
+    expect(existsSync(`${png}.png`)).toBe(true);
+    await context.close();
+  });
+});
