@@ -11,8 +11,8 @@
 #include <chrono>
 #include <fstream>
 #include <mutex>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "HostBridge.h"
@@ -82,8 +82,8 @@ std::string statusLineOf(std::string_view response) {
 class RobustnessTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    base_ = new fs::path(fs::temp_directory_path() /
-                         ("host-robustness-" + std::to_string(getpid())));
+    base_ =
+        new fs::path(fs::temp_directory_path() / ("host-robustness-" + std::to_string(getpid())));
     fs::create_directories(*base_);
     std::ofstream(*base_ / "index.html") << std::string(1000, 'x');
   }
@@ -102,9 +102,10 @@ class RobustnessTest : public testing::Test {
 
   std::string header(std::string_view method, std::string_view target,
                      std::string_view extra = "") const {
-    return std::string(method) + " " + std::string(target) + " HTTP/1.1\r\nHost: 127.0.0.1:" +
-           std::to_string(server_->port()) + "\r\nX-Api-Token: " + server_->token() +
-           "\r\nConnection: close\r\n" + std::string(extra);
+    return std::string(method) + " " + std::string(target) +
+           " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server_->port()) +
+           "\r\nX-Api-Token: " + server_->token() + "\r\nConnection: close\r\n" +
+           std::string(extra);
   }
 
   static fs::path* base_;
@@ -126,9 +127,7 @@ std::string chunked(std::string_view body, std::size_t chunk = 4096) {
   return out + "0\r\n\r\n";
 }
 
-std::string nested(std::size_t depth) {
-  return std::string(depth, '[') + std::string(depth, ']');
-}
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 TEST(NestingTest, CountsBracketsOutsideStringsOnly) {
   struct Case {
@@ -160,9 +159,8 @@ TEST_F(RobustnessTest, RefusesDeepNestingBeforeParsingIt) {
   const Case cases[] = {
       {"16000 deep with a length",
        header("POST", "/api/echo", "Content-Length: 32000\r\n\r\n") + nested(16000)},
-      {"100000 deep in chunks",
-       header("POST", "/api/echo", "Transfer-Encoding: chunked\r\n\r\n") +
-           chunked(nested(100000).substr(0, kMaxBodyBytes - 2) + "]]")},
+      {"100000 deep in chunks", header("POST", "/api/echo", "Transfer-Encoding: chunked\r\n\r\n") +
+                                    chunked(nested(100000).substr(0, kMaxBodyBytes - 2) + "]]")},
       {"33 deep", header("POST", "/api/echo", "Content-Length: 66\r\n\r\n") + nested(33)},
   };
   for (const auto& c : cases) {
@@ -190,9 +188,8 @@ TEST_F(RobustnessTest, HoldsTheSizeLimitForChunkedBodies) {
 
   // Within the limit, chunks are a body like any other.
   RawConnection small(server_->port());
-  ASSERT_TRUE(
-      small.send(header("POST", "/api/echo", "Transfer-Encoding: chunked\r\n\r\n") +
-                 chunked(R"([500,"1m"])", 3)));
+  ASSERT_TRUE(small.send(header("POST", "/api/echo", "Transfer-Encoding: chunked\r\n\r\n") +
+                         chunked(R"([500,"1m"])", 3)));
   const std::string response = small.receiveAll();
   EXPECT_EQ(statusLineOf(response), "HTTP/1.1 200 OK");
   EXPECT_TRUE(response.ends_with(R"([500,"1m"])"));
@@ -299,8 +296,8 @@ TEST_F(RobustnessTest, BoundsTheHeader) {
   std::string many = header("GET", "/index.html");
   for (int i = 0; i < 100000; ++i) many += "X-Filler: 1\r\n";
   many += "\r\n";
-  const std::string wide = header("GET", "/index.html", "X-Filler: " + std::string(20000, 'a') +
-                                                            "\r\n\r\n");
+  const std::string wide =
+      header("GET", "/index.html", "X-Filler: " + std::string(20000, 'a') + "\r\n\r\n");
   for (const std::string* request : {&std::as_const(many), &wide}) {
     RawConnection connection(server_->port());
     connection.send(*request);
@@ -346,7 +343,8 @@ TEST(RespondToBytesTest, AnswersEachRawRequest) {
       {"BREW /index.html HTTP/1.1\r\n" + ok + "\r\n", "HTTP/1.1 405 Method Not Allowed"},
       {"POST /api/echo HTTP/1.1\r\n" + ok + "Content-Length: 1, 2\r\n\r\n[1]",
        "HTTP/1.1 400 Bad Request"},
-      {"POST /api/echo HTTP/1.1\r\n" + ok + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n",
+      {"POST /api/echo HTTP/1.1\r\n" + ok +
+           "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n",
        "HTTP/1.1 400 Bad Request"},
       {"GET / HTTP/9.9\r\n\r\n", "HTTP/1.1 400 Bad Request"},
       {"\x01\x02\x03\r\n\r\n", "HTTP/1.1 400 Bad Request"},

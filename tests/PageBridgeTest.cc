@@ -103,9 +103,8 @@ TEST_P(PageBridgeTest, AnswersAsThePageContractSays) {
   std::string body;
   if (transport == Transport::webkitgtk) {
     // What the window's URI scheme answers to the page's POST lcr://app/api/NAME.
-    const host::Answer answer =
-        host::route(std::filesystem::temp_directory_path(), script_, std::string("/api/") + c.op,
-                    c.args);
+    const host::Answer answer = host::route(std::filesystem::temp_directory_path(), script_,
+                                            std::string("/api/") + c.op, c.args);
     status = answer.status;
     body = answer.body;
   } else {

@@ -65,8 +65,10 @@ Answer answerCall(const ScriptInterface& script, std::string_view op, std::strin
   }
   Reply reply = dispatch(script, op, args);
   if (auto* result = std::get_if<Payload>(&reply)) {
-    return Answer{200, result->binary ? "application/octet-stream" : "application/json",
-                  std::move(result->bytes), {}};
+    return Answer{200,
+                  result->binary ? "application/octet-stream" : "application/json",
+                  std::move(result->bytes),
+                  {}};
   }
   const auto& failed = std::get<Failure>(reply);
   return failureAnswer(statusOf(failed), failed.kind, failed.message);
@@ -77,8 +79,8 @@ Answer answerFile(const std::filesystem::path& root, std::string_view path) {
   if (file) {
     std::ifstream in(*file, std::ios::binary);
     if (in) {
-      return Answer{200, contentType(*file),
-                    std::string(std::istreambuf_iterator<char>(in), {}), {}};
+      return Answer{
+          200, contentType(*file), std::string(std::istreambuf_iterator<char>(in), {}), {}};
     }
   }
   return failureAnswer(404, kinds::not_found, "no such file");

@@ -32,7 +32,6 @@ using Response = http::response<http::string_body>;
 
 constexpr const char* kLoopback = "127.0.0.1";
 
-
 // What a refused client may still send is read and dropped, up to this much, so that its
 // answer is not lost to a reset; then the connection closes.
 constexpr std::size_t kMaxDrainBytes = 256 * 1024;
@@ -49,9 +48,8 @@ std::optional<std::string_view> single(const http::fields& fields, beast::string
 }
 
 RequestHead headOf(const http::request_header<>& header) {
-  return RequestHead{view(header.method_string()), view(header.target()),
-                     single(header, "Host"), single(header, "Origin"),
-                     single(header, "X-Api-Token")};
+  return RequestHead{view(header.method_string()), view(header.target()), single(header, "Host"),
+                     single(header, "Origin"), single(header, "X-Api-Token")};
 }
 
 // The parser of every request: a bounded header, and no body limit until the header has been
@@ -62,7 +60,9 @@ void configure(Parser& parser) {
   parser.body_limit(std::numeric_limits<std::uint64_t>::max());
 }
 
-Answer tooLarge() { return failureAnswer(413, kinds::too_large, "the request body is larger than 64 KiB"); }
+Answer tooLarge() {
+  return failureAnswer(413, kinds::too_large, "the request body is larger than 64 KiB");
+}
 
 // The refusal of a request whose header is in, or nothing; then its body may be read, within
 // the limit, whether it comes with a length or in chunks.
@@ -247,10 +247,9 @@ class BrowserServer::Impl::Session : public std::enable_shared_from_this<Session
     parser_.emplace();
     configure(*parser_);
     stream_.expires_after(kHeaderDeadline);
-    http::async_read_header(stream_, buffer_, *parser_,
-                            [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                              self->onHeader(ec);
-                            });
+    http::async_read_header(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
   }
 
   void onHeader(beast::error_code ec) {

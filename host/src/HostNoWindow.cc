@@ -5,8 +5,9 @@
 namespace host {
 
 std::unique_ptr<Backend> loadWebKitGtkBackend() {
-  throw StartError("this build has no window (it was built without WebKitGTK); start with "
-                   "--backend browser instead");
+  throw StartError(
+      "this build has no window (it was built without WebKitGTK); start with "
+      "--backend browser instead");
 }
 
 }  // namespace host

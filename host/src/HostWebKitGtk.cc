@@ -22,7 +22,6 @@ namespace {
 constexpr const char* kScheme = "lcr";
 constexpr std::string_view kOrigin = "lcr://app";
 
-
 // What the scheme handler needs; lives on run()'s stack for the whole loop.
 struct Session {
   std::filesystem::path root;
@@ -102,15 +101,13 @@ void answer(const Session& session, WebKitURISchemeRequest* request) {
   Answer answer = answerRequest(session, request);
   const gsize length = answer.body.size();
   auto* text = new std::string(std::move(answer.body));
-  GBytes* bytes = g_bytes_new_with_free_func(text->data(), length,
-                                             [](gpointer data) { delete static_cast<std::string*>(data); },
-                                             text);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      text->data(), length, [](gpointer data) { delete static_cast<std::string*>(data); }, text);
   GRef<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
   GRef<WebKitURISchemeResponse> response(
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(length)));
-  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status),
-                                        nullptr);
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
   const std::string type(answer.content_type);
   webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -152,8 +149,8 @@ class WebKitGtkBackend final : public Backend {
         },
         &session, nullptr);
 
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
-                                              nullptr));
+    GtkWidget* view =
+        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), nullptr));
     // Debug on: Inspect Element in the context menu; the inspector opens only when asked for.
     webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
                                                 debug);
@@ -166,8 +163,9 @@ class WebKitGtkBackend final : public Backend {
                            type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
                          return FALSE;
                        }
-                       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-                           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+                       WebKitNavigationAction* action =
+                           webkit_navigation_policy_decision_get_navigation_action(
+                               WEBKIT_NAVIGATION_POLICY_DECISION(decision));
                        const std::string_view uri =
                            webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
                        if (uri.starts_with(std::string(kOrigin) + "/") &&
@@ -209,6 +207,8 @@ class WebKitGtkBackend final : public Backend {
           gtk_main_quit();
         }),
         &session);
+    // The page's window.close() closes the window, as the user would.
+    g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), frame);
     gtk_container_add(GTK_CONTAINER(frame), view);
     g_signal_connect(frame, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
