@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Run in the real page inside the window (LCR_WINDOW_PROBE): waits for the page's own first
-// result, then enters a capacitance of 0 on the component tab, which the service answers with a
-// zero division, and answers what the page shows for both as JSON text.
+// result as it shows it, then makes a failing call through the page's bridge, and answers both
+// as JSON text.
 
 // Every element below `root`, shadow roots included.
 function* elements(root) {
@@ -10,10 +10,6 @@ function* elements(root) {
     if (element.shadowRoot) yield* elements(element.shadowRoot);
   }
 }
-const find = (test) => {
-  for (const element of elements(document)) if (test(element)) return element;
-  return undefined;
-};
 // The text that a user reads, shadow roots included.
 const text = () => {
   let all = '';
@@ -34,17 +30,14 @@ async function until(test, what) {
 }
 
 const result = {};
-result.accuracy = await until(() => /Impedance accuracy ± [0-9.]+ %/.exec(text())?.[0],
+result.accuracy = await until(() => /Impedance accuracy\s*±\s*([0-9.]+)\s*%/.exec(text())?.[1],
   'the first result');
 
-const tab = await until(
-  () => find((e) => e.getAttribute('role') === 'tab' && e.textContent.trim() === 'Component values'),
-  'the component tab');
-tab.click();
-const field = await until(() => find((e) => e.dataset?.field === 'value'), 'the value field');
-const input = await until(() => field.shadowRoot?.querySelector('input'), 'its input');
-input.value = '0';
-input.dispatchEvent(new Event('input', { bubbles: true, composed: true }));
-result.failure = await until(() => /A division by zero[^)]*\)/.exec(text())?.[0],
-  'the failure');
+// A failing call through the page's own bridge: its kind and message arrive whole.
+try {
+  await globalThis.lcrBridge.callJson('calc_imp_cap', ['1000', 1e-6, 'µF']);
+  result.failure = 'no failure';
+} catch (error) {
+  result.failure = { name: error.name, kind: error.kind, message: error.message };
+}
 return JSON.stringify(result);

@@ -103,6 +103,13 @@ export async function callBinary(op: string, args: readonly Argument[]): Promise
   return response.arrayBuffer();
 }
 
+// The untyped calls, for the developer's console and the window's smoke test; a script of the
+// page can reach the same through fetch, so this opens nothing new.
+Object.defineProperty(globalThis, 'lcrBridge', {
+  value: Object.freeze({ callJson, callBinary }),
+  configurable: true,
+});
+
 async function call(op: Operation, args: readonly (string | number)[]): Promise<unknown> {
   return callJson(op, args);
 }
