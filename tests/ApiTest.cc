@@ -59,13 +59,13 @@ TEST_P(Calculation, AnswersTheRoundedRecord) {
   expect("abs_d", r.abs_d, c.abs_d);
 }
 
-const Settings kWorked{"QUORIN", "100R", 500.0,     10000.0, 0.5,
+const Settings kRowJ{"QUORIN", "100R", 500.0,     10000.0, 0.5,
                        "medium", "1m",   "Voltage", "AC",    35.0};
 
 INSTANTIATE_TEST_SUITE_P(
     Points, Calculation,
     testing::Values(
-        CalculationCase{"WorkedExample", kWorked, 1.492, 1.522, 0.88, 507.612, 492.388, 0.8551,
+        CalculationCase{"RowJWithEveryFactor", kRowJ, 1.492, 1.522, 0.88, 507.612, 492.388, 0.8551,
                         0.01536},
         CalculationCase{
             "NumericTexts",
@@ -191,23 +191,23 @@ Settings with(Settings s, void (*change)(Settings&)) {
 INSTANTIATE_TEST_SUITE_P(
     Settings, CalculationFailure,
     testing::Values(
-        FailureCase{"ModeInLowerCase", with(kWorked, [](Settings& s) { s.mode = "ac"; })},
-        FailureCase{"SpeedInOtherCase", with(kWorked, [](Settings& s) { s.speed = "Medium"; })},
-        FailureCase{"CableInOtherCase", with(kWorked, [](Settings& s) { s.cable = "1M"; })},
-        FailureCase{"BiasInOtherCase", with(kWorked, [](Settings& s) { s.bias = "voltage"; })},
-        FailureCase{"UnknownSource", with(kWorked, [](Settings& s) { s.src_imp = "1R"; })},
-        FailureCase{"UnknownModelAt100R", with(kWorked, [](Settings& s) { s.device = "Q"; })},
-        FailureCase{"UnitAppended", with(kWorked, [](Settings& s) { s.imp = "500R"; })},
-        FailureCase{"PrefixAppended", with(kWorked, [](Settings& s) { s.freq = "10k"; })},
-        FailureCase{"EmptyText", with(kWorked, [](Settings& s) { s.test_volt = ""; })},
+        FailureCase{"ModeInLowerCase", with(kRowJ, [](Settings& s) { s.mode = "ac"; })},
+        FailureCase{"SpeedInOtherCase", with(kRowJ, [](Settings& s) { s.speed = "Medium"; })},
+        FailureCase{"CableInOtherCase", with(kRowJ, [](Settings& s) { s.cable = "1M"; })},
+        FailureCase{"BiasInOtherCase", with(kRowJ, [](Settings& s) { s.bias = "voltage"; })},
+        FailureCase{"UnknownSource", with(kRowJ, [](Settings& s) { s.src_imp = "1R"; })},
+        FailureCase{"UnknownModelAt100R", with(kRowJ, [](Settings& s) { s.device = "Q"; })},
+        FailureCase{"UnitAppended", with(kRowJ, [](Settings& s) { s.imp = "500R"; })},
+        FailureCase{"PrefixAppended", with(kRowJ, [](Settings& s) { s.freq = "10k"; })},
+        FailureCase{"EmptyText", with(kRowJ, [](Settings& s) { s.test_volt = ""; })},
         FailureCase{"NotANumber",
-                    with(kWorked, [](Settings& s) { s.temperature = Numeric::invalid(); })},
-        FailureCase{"NaNImpedance", with(kWorked, [](Settings& s) { s.imp = "nan"; })},
-        FailureCase{"ZeroLevel", with(kWorked, [](Settings& s) { s.test_volt = 0.0; })},
-        FailureCase{"LevelAboveTenVolt", with(kWorked, [](Settings& s) { s.test_volt = 10.5; })},
+                    with(kRowJ, [](Settings& s) { s.temperature = Numeric::invalid(); })},
+        FailureCase{"NaNImpedance", with(kRowJ, [](Settings& s) { s.imp = "nan"; })},
+        FailureCase{"ZeroLevel", with(kRowJ, [](Settings& s) { s.test_volt = 0.0; })},
+        FailureCase{"LevelAboveTenVolt", with(kRowJ, [](Settings& s) { s.test_volt = 10.5; })},
         // 0.2 / v overflows: an infinite accuracy is not an answer.
         FailureCase{"LevelSoSmallItOverflows",
-                    with(kWorked, [](Settings& s) { s.test_volt = 1e-320; })},
+                    with(kRowJ, [](Settings& s) { s.test_volt = 1e-320; })},
         FailureCase{"PelkarAbove300k",
                     {"PELKAR", "100R", 500.0, 500000.0, 1.0, "slow", "0m", "Off", "AC", 23.0}},
         FailureCase{"BelowFourHertz",
@@ -228,7 +228,7 @@ TEST(CalculationFailure, KeepsWhatTheModelPrinted) {
 }
 
 TEST(Calculation, TemperatureOutsideTheWindowScalesTheAccuracy) {
-  Settings cold = kWorked, warm = kWorked;
+  Settings cold = kRowJ, warm = kRowJ;
   cold.temperature = 19.0;  // Kt 1.4 against 2.2 at 35 °C: 1.492425 / 2.2 * 1.4
   warm.temperature = 30.0;  // Kt 1
   EXPECT_EQ(calculate(cold).imp_acc, 0.95);

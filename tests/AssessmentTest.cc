@@ -58,7 +58,7 @@ TEST_P(AssessmentVerdict, SaysWhatHoldsAndWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Points, AssessmentVerdict,
     testing::Values(
-        VerdictCase{"WorkedExample",
+        VerdictCase{"RowJWithEveryFactor",
                     R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35])",
                     Verdict::guaranteed,
                     {},
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kNone}),
     [](const auto& info) { return info.param.name; });
 
-TEST(AssessmentBreakdown, WorkedExampleMultipliesOut) {
+TEST(AssessmentBreakdown, RowJMultipliesOut) {
   const Assessment a = kAnalysis.assessment("QUORIN", "100R", 500.0, 10000.0, 0.5, "medium", "1m",
                                             "Voltage", "AC", 35.0);
   ASSERT_TRUE(a.breakdown);

@@ -38,7 +38,7 @@ class PrintCapture {
   PrintSink previous_;
 };
 
-// One call's arguments; the defaults are the floor example's settings.
+// One call's arguments; the defaults are a point where the phase floor takes effect.
 struct Point {
   double z = 1000;
   double f = 1000;
@@ -65,7 +65,7 @@ struct AnswerCase {
   Point point;
   double fraction;
   double degrees;
-  double tolerance;  // the document gives some figures to six significant digits only
+  double tolerance;  // some figures are known to six significant digits only
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }

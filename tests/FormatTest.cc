@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundCase{"LargeWithFraction", 123456789.0125, 3, 123456789.013},
         RoundCase{"LastFractionalHalf", 4503599627370495.5, 0, 4503599627370496.0},
         RoundCase{"TooLargeForAFraction", 1e300, 3, 1e300},
-        RoundCase{"WorkedExampleAccuracy", 1.492425, 3, 1.492},
+        RoundCase{"ImpedanceAccuracyOfRowJ", 1.492425, 3, 1.492},
         RoundCase{"FiveDecimals", 0.8550968960327778, 5, 0.8551}),
     [](const auto& info) { return info.param.name; });
 

@@ -34,7 +34,7 @@ TEST_P(JsonRoundTrip, AnswersAsThePageReceives) {
 INSTANTIATE_TEST_SUITE_P(
     Operations, JsonRoundTrip,
     testing::Values(
-        RoundTrip{"WorkedExample", "calculation",
+        RoundTrip{"RowJWithEveryFactor", "calculation",
                   R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35])",
                   R"({"imp_acc":1.492,"abs_acc":1.522,"abs_pha":0.88,"upper":507.612,)"
                   R"("lower":492.388,"pha_acc":0.8551,"abs_d":0.01536})"},

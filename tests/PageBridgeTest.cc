@@ -25,7 +25,7 @@ struct CallCase {
 
 void PrintTo(const CallCase& c, std::ostream* os) { *os << c.name; }
 
-constexpr const char* kWorkedExample =
+constexpr const char* kRowJRecord =
     R"({"imp_acc":1.492,"abs_acc":1.522,"abs_pha":0.88,"upper":507.612,"lower":492.388,)"
     R"("pha_acc":0.8551,"abs_d":0.01536})";
 constexpr const char* kUndefined =
@@ -33,10 +33,10 @@ constexpr const char* kUndefined =
     R"("lower":"undefined","pha_acc":"undefined","abs_d":"undefined"})";
 
 const CallCase kCallCases[] = {
-    {"CalculationWorkedExample", "calculation",
-     R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35])", kWorkedExample, "", ""},
+    {"CalculationRowJ", "calculation",
+     R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35])", kRowJRecord, "", ""},
     {"CalculationNumbersAsTexts", "calculation",
-     R"(["QUORIN","100R","500","10000","0.5","medium","1m","Voltage","AC","35"])", kWorkedExample,
+     R"(["QUORIN","100R","500","10000","0.5","medium","1m","Voltage","AC","35"])", kRowJRecord,
      "", ""},
     {"CalculationOutsideTheTables", "calculation",
      R"(["QUORIN","100R",500,1e9,0.5,"medium","1m","Voltage","AC",35])", kUndefined, "", ""},
@@ -149,7 +149,7 @@ TEST(PageBridgeConcurrencyTest, OverlappingCallsEachGetTheirOwnAnswer) {
     clients.emplace_back([&, i] {
       auto client = server.client();
       for (int call = 0; call < kCallsEach; ++call) {
-        // Half the clients ask for the worked example, half for a reactance.
+        // Half the clients ask for the point of row J, half for a reactance.
         const bool example = i % 2 == 0;
         const auto result =
             example
@@ -158,7 +158,7 @@ TEST(PageBridgeConcurrencyTest, OverlappingCallsEachGetTheirOwnAnswer) {
                               "application/json")
                 : client.Post("/api/calc_imp_cap", R"([1000,0.000001,"µF"])", "application/json");
         if (result && result->status == 200 &&
-            result->body == (example ? kWorkedExample : "159.155")) {
+            result->body == (example ? kRowJRecord : "159.155")) {
           ++right;
         }
       }

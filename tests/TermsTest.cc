@@ -34,7 +34,7 @@ TEST_P(BasicAccuracy, AddsTheBandCorrection) {
 INSTANTIATE_TEST_SUITE_P(
     Bands, BasicAccuracy,
     testing::Values(
-        BasicCase{"WorkedExample", "QUORIN", 0.05, "100R", 10000, 500, 0.05025},
+        BasicCase{"RowJWithEveryFactor", "QUORIN", 0.05, "100R", 10000, 500, 0.05025},
         BasicCase{"Quorin300kBand", "QUORIN", 0.1, "100R", 300000, 1000, 0.100816666667},
         BasicCase{"Pelkar300kBand", "PELKAR", 0.1, "100R", 300000, 1000, 0.10125},
         BasicCase{"QuorinTopBand", "QUORIN", 1, "100R", 10000000, 1000, 1.103},
