@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Analysis.h"
+#include "app/Component.h"
 #include "app/JsonSurface.h"
 
 namespace app {

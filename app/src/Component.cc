@@ -293,6 +293,16 @@ const QuantityInterval& own(const PartPoint& point, const ComponentQuantities& q
   return q.Z;
 }
 
+ToleranceOutcome toleranceLimits(const ComponentPart& part, const ComponentTolerance& tolerance) {
+  ToleranceOutcome out;
+  out.percent = tolerance.percent;
+  out.nominal = part.value;
+  out.limit_lower = part.value * (1 - tolerance.percent / kPercent);
+  out.limit_upper = part.value * (1 + tolerance.percent / kPercent);
+  out.reading = tolerance.reading;
+  return out;
+}
+
 }  // namespace
 
 PartPoint partPoint(const ComponentPart& part, double frequency) {
@@ -380,12 +390,7 @@ std::string_view ownQuantity(const PartPoint& point) {
 ToleranceOutcome judgeTolerance(const ComponentPart& part, const PartPoint& point,
                                 const ComponentQuantities& quantities,
                                 const ComponentTolerance& tolerance) {
-  ToleranceOutcome out;
-  out.percent = tolerance.percent;
-  out.nominal = part.value;
-  out.limit_lower = part.value * (1 - tolerance.percent / kPercent);
-  out.limit_upper = part.value * (1 + tolerance.percent / kPercent);
-  out.reading = tolerance.reading;
+  ToleranceOutcome out = toleranceLimits(part, tolerance);
   const QuantityInterval& q = own(point, quantities);
   if (!q.resolved) {
     out.warning = fmt::format("The part's value {}.", kUnresolved);
@@ -437,23 +442,24 @@ ComponentAnalysis Analysis::component(const Settings& s, const ComponentPart& pa
   ComponentAnalysis out;
   out.point = partPoint(part, s.freq);
   out.frequency = s.freq;
-  out.result = Api{}.calculation(s.device, s.src_imp, out.point.impedance, s.freq, s.test_volt,
-                                 s.speed, s.cable, s.bias, s.mode, s.temperature);
-  if (!out.result.defined) {
+  Settings at = s;
+  at.imp = out.point.impedance;
+  out.assessment = assessment(at);
+  out.result = out.assessment.result;
+  if (!out.result.defined || !out.assessment.breakdown) {
     if (tolerance) {
-      ToleranceOutcome t;
-      t.percent = tolerance->percent;
-      t.nominal = part.value;
-      t.limit_lower = part.value * (1 - tolerance->percent / kPercent);
-      t.limit_upper = part.value * (1 + tolerance->percent / kPercent);
-      t.reading = tolerance->reading;
+      ToleranceOutcome t = toleranceLimits(part, *tolerance);
       t.warning = "There is no accuracy statement at these settings.";
       if (t.reading) t.verdict = ToleranceOutcome::Verdict::undetermined;
       out.tolerance = t;
     }
     return out;
   }
-  out.quantities = componentIntervals(out.point, s.freq, out.result.abs_acc, out.result.abs_pha);
+  // The box from the figures before rounding: the rounded ones are for reading, not for sums.
+  const Figures& unrounded = out.assessment.breakdown->unrounded;
+  out.quantities =
+      componentIntervals(out.point, s.freq, unrounded[static_cast<std::size_t>(Field::abs_acc)],
+                         unrounded[static_cast<std::size_t>(Field::abs_pha)]);
   if (tolerance) out.tolerance = judgeTolerance(part, out.point, *out.quantities, *tolerance);
   return out;
 }
@@ -469,6 +475,7 @@ Json toJson(const ComponentAnalysis& a, std::string_view unit) {
   out["part"] = std::move(part);
   out["result"] = toJson(a.result);
   out["defined"] = a.quantities.has_value();
+  out["assessment"] = toJson(a.assessment);
   if (a.quantities) {
     const ComponentQuantities& q = *a.quantities;
     Json qs = Json::object();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "app/Component.h"
 #include "Present.h"
 
 namespace cli {

@@ -256,6 +256,20 @@ export interface ToleranceOutcome {
   outcome: 'pass' | 'fail' | 'undetermined' | null;
 }
 
+/** What the component analysis reads of the assessment of its point. */
+export interface ComponentAssessment {
+  verdict: 'guaranteed' | 'no_guarantee' | 'level_not_permitted' | 'beyond_meaning' | 'outside';
+  reasons: string[];
+  breakdown: {
+    mode: string;
+    accuracy_range: { table: string; name: string; figure: number; class: string } | null;
+    basic_accuracy: { figure: number; correction: number; value: number };
+    factors: Record<string, number>;
+    measurement_range: { name: string; low: number; high: number };
+    calibration: { impedance: number; phase: number };
+  } | null;
+}
+
 /** The answer of `component`. */
 export interface ComponentAnswer {
   part: {
@@ -267,6 +281,8 @@ export interface ComponentAnswer {
   };
   result: CalculationResult;
   defined: boolean;
+  /** The assessment of the part's point, as `assessment` answers it. */
+  assessment: ComponentAssessment;
   quantities: Record<QuantityName, ComponentQuantity | null> | null;
   tolerance: ToleranceOutcome | null;
 }

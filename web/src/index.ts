@@ -16,6 +16,7 @@ import quorinImage from './assets/images/quorin.png';
 import warningImage from './assets/images/warning.png';
 import { LitElement, css, customElement, html, state } from './components/input/input';
 import type { TabChange } from './components/tabs/tabs';
+import { keepSettings, resetKept } from './persist';
 import { SettingsStore } from './settings';
 import { installTheme } from './theme';
 import { ComponentSettings } from './views/componentTab';
@@ -50,6 +51,20 @@ export class LcrApp extends LitElement {
       margin: 0;
       flex: 1;
     }
+    button.reset {
+      font: inherit;
+      font-size: 0.8125rem;
+      padding: 3px 10px;
+      border-radius: 6px;
+      border: 1px solid var(--border);
+      background: var(--field);
+      color: var(--text);
+      cursor: pointer;
+    }
+    button.reset:focus-visible {
+      outline: 2px solid var(--focus);
+      outline-offset: 2px;
+    }
     lcr-tabs {
       flex: 1;
       background: var(--surface);
@@ -78,11 +93,27 @@ export class LcrApp extends LitElement {
   /** The component tab's own fields, kept here so they survive switching tabs. */
   private readonly componentFields = new ComponentSettings();
 
+  constructor() {
+    super();
+    keepSettings(this.store, this.componentFields);
+  }
+
   protected override render() {
     return html`
       <header>
         <img src=${logoImage} alt="" />
         <h1>LCR accuracy calculator</h1>
+        <button
+          type="button"
+          class="reset"
+          title="Forget the kept settings and theme"
+          @click=${() => {
+            resetKept();
+            globalThis.location.reload();
+          }}
+        >
+          Reset settings
+        </button>
         <lcr-dark-mode-switch></lcr-dark-mode-switch>
       </header>
       <lcr-tabs

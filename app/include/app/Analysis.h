@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/Api.h"
-#include "app/Component.h"
 #include "app/ResultFields.h"
 
 namespace app {
@@ -122,6 +121,12 @@ struct Grid {
 
 /// The binary form of a grid ("LCRG", version 1, little-endian; see GridCodec.cc).
 std::string encodeGrid(const Grid& grid);
+
+// --- component (app/Component.h) -------------------------------------------------------------
+
+struct ComponentPart;
+struct ComponentTolerance;
+struct ComponentAnalysis;
 
 // --- the object -------------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/Analysis.h"
 #include "app/Api.h"
 #include "app/JsonWriter.h"
 
@@ -77,7 +78,9 @@ struct ToleranceOutcome {
 
 struct ComponentAnalysis {
   PartPoint point;
-  double frequency = 0;                           ///< hertz
+  double frequency = 0;  ///< hertz
+  /// The assessment of the part's point: verdict, reasons, the calculation record, breakdown.
+  Assessment assessment;
   CalculationResult result;                       ///< the calculation record at the part's |Z|
   std::optional<ComponentQuantities> quantities;  ///< none when the record is the failure record
   std::optional<ToleranceOutcome> tolerance;

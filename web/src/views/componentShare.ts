@@ -44,8 +44,18 @@ export interface Report {
   verdict: string;
   quantities: Array<[string, string, string]>;
   tolerance: Array<[string, string]>;
+  /** How the accuracy came about: the steps of the composition with their numbers. */
+  breakdown: Array<[string, string]>;
   notes: string[];
 }
+
+const VERDICTS: Record<string, string> = {
+  guaranteed: "Within the instrument's specified range",
+  no_guarantee: 'No guaranteed accuracy at this point',
+  level_not_permitted: 'The test signal level is not permitted at this point',
+  beyond_meaning: 'The accuracy is 100 % or more: the limits carry no meaning',
+  outside: "Outside the instrument's specified range: no accuracy statement",
+};
 
 export function componentReport(
   store: SettingsStore,
@@ -75,21 +85,42 @@ export function componentReport(
   const quantities: Array<[string, string, string]> = [];
   const tolerance: Array<[string, string]> = [];
   const notes: string[] = [];
+  const breakdown: Array<[string, string]> = [];
   let verdict = 'No result';
   if (a) {
+    verdict = VERDICTS[a.assessment.verdict] ?? a.assessment.verdict;
+    notes.push(...a.assessment.reasons);
+    const b = a.assessment.breakdown;
+    if (b) {
+      if (b.accuracy_range) {
+        const row = b.accuracy_range;
+        breakdown.push(['Accuracy range', `${row.table} row ${row.name}, ${row.figure} %`]);
+      }
+      breakdown.push([
+        'Basic accuracy',
+        `${formatFixed(b.basic_accuracy.figure, 5)} % + ${formatFixed(b.basic_accuracy.correction, 6)} % = ${formatFixed(b.basic_accuracy.value, 6)} %`,
+      ]);
+      breakdown.push([
+        'Factors',
+        Object.entries(b.factors)
+          .map(([k, v]) => `${k} ${v}`)
+          .join(' · '),
+      ]);
+      breakdown.push([
+        'Measurement range',
+        `${b.measurement_range.name}: calibration ${b.calibration.impedance} % and ${b.calibration.phase}°`,
+      ]);
+    }
     figures.push(['|Z| of the part', formatValue(a.part.impedance, 'Ω', 6)]);
     figures.push(['Phase of the part', `${formatFixed(a.part.phase, 4)}°`]);
     if (a.result.defined) {
       const r = a.result;
-      verdict = "Within the instrument's specified range";
       figures.push(['Impedance measurement accuracy', `± ${formatFixed(r.imp_acc, 3)} %`]);
       figures.push(['Absolute impedance accuracy', `± ${formatFixed(r.abs_acc, 3)} %`]);
       figures.push(['Phase measurement accuracy', `± ${formatFixed(r.pha_acc, 5)} °`]);
       figures.push(['Absolute phase accuracy', `± ${formatFixed(r.abs_pha, 3)} °`]);
       figures.push(['D accuracy', `± ${formatFixed(r.abs_d, 5)}`]);
       figures.push(['Impedance limits', formatInterval(r.lower, r.upper, 'Ω')]);
-    } else {
-      verdict = "Outside the instrument's specified range: no accuracy statement";
     }
     for (const [key, label] of QUANTITY_LABELS) {
       const q = a.quantities?.[key];
@@ -132,6 +163,7 @@ export function componentReport(
     verdict,
     quantities,
     tolerance,
+    breakdown,
     notes,
   };
 }
@@ -149,6 +181,7 @@ export function reportText(r: Report): string {
     ...block('Figures', r.figures),
     ...block('Quantities (nominal, true value)', r.quantities),
     ...block('Tolerance', r.tolerance),
+    ...block('How the accuracy is calculated', r.breakdown),
     ...r.notes,
   ]
     .join('\n')
@@ -170,6 +203,7 @@ export function reportCsv(r: Report): string {
     rows.push(['quantities', name, nominal, interval]);
   }
   for (const [name, value] of r.tolerance) rows.push(['tolerance', name, value, '']);
+  for (const [name, value] of r.breakdown) rows.push(['breakdown', name, value, '']);
   for (const note of r.notes) rows.push(['notes', '', note, '']);
   return `${rows.map((row) => row.map(csvCell).join(',')).join('\r\n')}\r\n`;
 }
@@ -293,6 +327,9 @@ export function buildPrintReport(r: Report): HTMLElement {
     );
   }
   if (r.tolerance.length > 0) root.append(section('Tolerance', table(r.tolerance)));
+  if (r.breakdown.length > 0) {
+    root.append(section('How the accuracy is calculated', table(r.breakdown)));
+  }
   if (r.notes.length > 0) {
     const list = document.createElement('ul');
     for (const note of r.notes) {

@@ -91,6 +91,8 @@ export class ComponentSettings {
   /** A reading to judge, in farads or henries; empty text: none. */
   readingText = '';
   reading: number | null = null;
+  /** Told of every edit of these fields (the page keeps them). */
+  changed: () => void = () => {};
 
   /** The part as `component` takes it, or null while a field is invalid. */
   get part(): ComponentPart | null {
@@ -576,6 +578,7 @@ export class LcrComponentTab extends LitElement {
   /** The tab's own fields change: show it, and recalculate after the debounce or at once. */
   private edited(apply: () => void, immediate: boolean): void {
     apply();
+    this.fields.changed();
     this.requestUpdate();
     clearTimeout(this.timer);
     this.timer = setTimeout(() => void this.recalculate(), immediate ? 0 : this.store.debounceMs);
@@ -597,7 +600,8 @@ export class LcrComponentTab extends LitElement {
       if (!current()) return;
       const unresolved = needsResolving(answer, part);
       this.view = {
-        status: answer.defined ? 'ok' : 'out-of-range',
+        // Green only for guaranteed figures; every other verdict says why.
+        status: answer.assessment.verdict === 'guaranteed' ? 'ok' : 'out-of-range',
         answer,
         ...(unresolved ? { suggestions: null } : {}),
       };
@@ -642,7 +646,9 @@ function partLabel(a: ComponentAnswer): string {
 }
 
 function outOfRangeReasons(a: ComponentAnswer | undefined): string[] {
-  if (!a || a.defined) return [];
+  if (!a) return [];
+  if (a.assessment.reasons.length > 0) return a.assessment.reasons;
+  if (a.defined) return [];
   return [
     `The part's |Z| of ${formatValue(a.part.impedance, 'Ω')} at ${formatValue(a.part.frequency, 'Hz')} has no accuracy statement at these settings.`,
   ];

@@ -151,6 +151,35 @@ describe('component tab', () => {
 });
 
 describe('keep and share', () => {
+  it('keeps settings, the part and the theme across starts, until reset', async () => {
+    const { page, context } = await openComponents();
+    await page.getByLabel('Capacitance').fill('4.7 mH');
+    await page.getByLabel('Speed').selectOption('slow');
+    await page.getByRole('switch', { name: 'Dark mode' }).click();
+    await expect.poll(() => quantity(page, 'Ls')).toMatch(/ … .*mH$/);
+    await page.reload();
+    await page.getByRole('tab', { name: 'Component values' }).click();
+    await settled(page);
+    await expect(page.getByLabel('Inductance').inputValue()).resolves.toBe('4.7 mH');
+    await expect(page.getByLabel('Speed').inputValue()).resolves.toBe('slow');
+    await expect(page.evaluate(() => document.documentElement.dataset.theme)).resolves.toBe('dark');
+    await page.screenshot({ path: path.join(screenshotDir(), 'component-kept-dark.png') });
+    // The other tab reads the same kept settings.
+    await page.getByRole('tab', { name: 'Impedance accuracy' }).click();
+    await expect(page.getByRole('radio', { name: 'Slow' }).isChecked()).resolves.toBe(true);
+
+    await page.getByRole('button', { name: 'Reset settings' }).click();
+    await page.waitForLoadState('load');
+    await page.getByRole('tab', { name: 'Component values' }).click();
+    await settled(page);
+    await expect(page.getByLabel('Capacitance').inputValue()).resolves.toBe('100 nF');
+    await expect(page.getByLabel('Speed').inputValue()).resolves.toBe('medium');
+    await expect(page.evaluate(() => document.documentElement.dataset.theme)).resolves.toBe(
+      'light',
+    );
+    await context.close();
+  });
+
   it('copies the settings and figures as text', async () => {
     const { page, context } = await openComponents();
     await context.grantPermissions(['clipboard-read', 'clipboard-write']);
@@ -220,6 +249,8 @@ describe('keep and share', () => {
     expect(pdfText).toMatch(/Absolute impedance\s+± 0\.\d+ %/);
     expect(pdfText).toContain('cannot be resolved at these settings');
     expect(pdfText).toMatch(/Reading 101 nF\s+pass/);
+    expect(pdfText).toContain('How the accuracy is calculated');
+    expect(pdfText).toMatch(/accuracy_ranges_100R row J, 0\.05 %/);
     const pages = /Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdf]).toString())?.[1];
     expect(pages).toBe('1');
     const png = path.join(screenshotDir(), 'component-print-report');

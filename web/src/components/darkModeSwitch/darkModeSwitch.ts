@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import { LitElement, css, customElement, html, state } from '../input/input';
+import { THEME_KEY, readStorage, writeStorage } from '../../persist';
 
 const DARK_QUERY = '(prefers-color-scheme: dark)';
 
@@ -64,7 +65,10 @@ export class LcrDarkModeSwitch extends LitElement {
 
   override connectedCallback(): void {
     super.connectedCallback();
-    this.apply(this.media?.matches ?? false);
+    // A choice made before is kept across starts; without one the system's preference rules.
+    const kept = readStorage(THEME_KEY);
+    this.chosen = kept === 'dark' || kept === 'light';
+    this.apply(this.chosen ? kept === 'dark' : (this.media?.matches ?? false));
     this.media?.addEventListener('change', this.onSystemChange);
   }
 
@@ -87,6 +91,7 @@ export class LcrDarkModeSwitch extends LitElement {
   private toggle(): void {
     this.chosen = true;
     this.apply(!this.dark);
+    writeStorage(THEME_KEY, this.dark ? 'dark' : 'light');
   }
 
   private apply(dark: boolean): void {
