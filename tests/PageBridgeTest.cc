@@ -8,6 +8,7 @@
 #include "HostBridge.h"
 #include "PageBridge.h"
 #include "RunningServer.h"
+#include "app/JsonSurface.h"
 
 namespace app {
 namespace {
@@ -36,8 +37,8 @@ const CallCase kCallCases[] = {
     {"CalculationRowJ", "calculation",
      R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35])", kRowJRecord, "", ""},
     {"CalculationNumbersAsTexts", "calculation",
-     R"(["QUORIN","100R","500","10000","0.5","medium","1m","Voltage","AC","35"])", kRowJRecord,
-     "", ""},
+     R"(["QUORIN","100R","500","10000","0.5","medium","1m","Voltage","AC","35"])", kRowJRecord, "",
+     ""},
     {"CalculationOutsideTheTables", "calculation",
      R"(["QUORIN","100R",500,1e9,0.5,"medium","1m","Voltage","AC",35])", kUndefined, "", ""},
     {"CalculationUnknownDevice", "calculation",
@@ -135,6 +136,24 @@ INSTANTIATE_TEST_SUITE_P(Calls, PageBridgeTest,
                                   (std::get<1>(info.param) == Transport::webkitgtk ? "_WebKitGtk"
                                                                                    : "_Browser");
                          });
+
+// A grid travels as binary data: the same bytes as the service's encoding, as octet-stream.
+TEST(PageBridgeBinaryTest, GridAnswersItsBinaryForm) {
+  const Api api{};
+  const host::ScriptInterface script = pageInterface(api);
+  const char* args =
+      R"([["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35],)"
+      R"({"quantity":"frequency","from":10,"to":1e7,"count":40,"scale":"log"},)"
+      R"({"quantity":"impedance","from":0.1,"to":1e8,"count":30,"scale":"log"},["abs_acc"]])";
+  const std::string expected = encodeGrid(Analysis().grid(gridRequest(host::Json::parse(args))));
+  const host::RunningServer server(std::filesystem::temp_directory_path(), script);
+  const auto result = server.client().Post("/api/grid", args, "application/json");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 200);
+  EXPECT_EQ(result->get_header_value("Content-Type"), "application/octet-stream");
+  EXPECT_EQ(result->body, expected);
+  EXPECT_EQ(expected.size(), 24 + (40 + 30) * 8 + 40 * 30 * 4 + 40 * 30U);
+}
 
 // The browser back-end answers on several threads at once; the calls must not disturb each other.
 TEST(PageBridgeConcurrencyTest, OverlappingCallsEachGetTheirOwnAnswer) {
