@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Commands.h"
-#include "app/Component.h"
 #include "Present.h"
+#include "app/Component.h"
 
 namespace cli {
 namespace {
@@ -136,10 +136,20 @@ int printComponent(const Json& a) {
               single(part["impedance"].get<double>(), "\u03a9").c_str(),
               fmt::format("{:.6g}\u00b0", part["phase"].get<double>()).c_str(),
               single(part["frequency"].get<double>(), "Hz").c_str());
+  const Json& assessed = a["assessment"];
+  std::string reasons;
+  for (const Json& reason : assessed["reasons"]) {
+    reasons += (reasons.empty() ? "" : " ") + reason.get<std::string>();
+  }
   if (!a["defined"].get<bool>()) {
-    printFailure("component", "these settings have no accuracy statement");
+    printFailure("component", reasons.empty() ? "these settings have no accuracy statement"
+                                              : "no accuracy statement: " + reasons);
     if (a["tolerance"].is_object()) printTolerance(a["tolerance"]);
     return kFailure;
+  }
+  if (assessed["verdict"] != "guaranteed") {
+    std::printf("Verdict: %s. %s\n", assessed["verdict"].get<std::string>().c_str(),
+                reasons.c_str());
   }
   printRows({{"Absolute impedance accuracy", "\u00b1 " + number(r["abs_acc"]) + " %"},
              {"Absolute phase accuracy", "\u00b1 " + number(r["abs_pha"]) + " \u00b0"},

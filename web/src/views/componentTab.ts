@@ -38,7 +38,7 @@ import {
 } from '../components/input/input';
 import type { NumericChange } from '../components/numericInput/numericInput';
 import { failureText } from '../compose';
-import { formatFixed } from '../lib/arb_and_log';
+import { formatEngineering, formatFixed } from '../lib/arb_and_log';
 import {
   type ChoiceSetting,
   type Choices,
@@ -123,6 +123,7 @@ export class ComponentSettings {
 export interface Suggestion {
   label: string;
   abs_d: number;
+  change: Partial<Point>;
 }
 
 export interface ComponentView {
@@ -190,8 +191,23 @@ export class LcrComponentTab extends LitElement {
         padding: 2px 6px;
         border-bottom: 1px solid color-mix(in srgb, var(--border) 35%, transparent);
       }
-      td.nominal {
+      td.nominal,
+      th {
         white-space: nowrap;
+      }
+      #component-tolerance dd {
+        white-space: nowrap;
+      }
+      .resolve button.apply {
+        font: inherit;
+        font-size: 0.8125rem;
+        margin-left: 6px;
+        padding: 0 8px;
+        border-radius: 5px;
+        border: 1px solid var(--warn-border);
+        background: var(--field);
+        color: var(--text);
+        cursor: pointer;
       }
       #component-tolerance {
         margin-top: 12px;
@@ -484,8 +500,8 @@ export class LcrComponentTab extends LitElement {
         <dt>D accuracy</dt>
         <dd data-figure="abs_d">${r ? `± ${formatFixed(r.abs_d, 5)}` : '—'}</dd>
       </dl>
-      ${a?.quantities ? this.renderQuantities(a) : nothing} ${this.renderResolve(a)}
       ${a?.tolerance ? this.renderTolerance(a) : nothing}
+      ${a?.quantities ? this.renderQuantities(a) : nothing} ${this.renderResolve(a)}
       ${shareTools(this, () => componentReportText(this.store, this.fields, this.view))}
     </section>`;
   }
@@ -532,7 +548,13 @@ export class LcrComponentTab extends LitElement {
             ? html`<p>These settings would resolve it:</p>
                 <ul>
                   ${suggestions.map(
-                    (s) => html`<li>${s.label}: D accuracy ± ${formatFixed(s.abs_d, 5)}</li>`,
+                    (s) =>
+                      html`<li>
+                        ${s.label}: D accuracy ± ${formatFixed(s.abs_d, 5)}
+                        <button type="button" class="apply" @click=${() => this.apply(s.change)}>
+                          Apply
+                        </button>
+                      </li>`,
                   )}
                 </ul>`
             : html`<p>No single change of speed, cable, source or frequency resolves it.</p>`
@@ -575,6 +597,19 @@ export class LcrComponentTab extends LitElement {
     </dl>`;
   }
 
+  /** Takes over a suggested change of the shared settings. */
+  private apply(change: Partial<Point>): void {
+    const { freq, ...choices } = change;
+    for (const [key, value] of Object.entries(choices)) {
+      this.store.choose(key as ChoiceSetting, value as never);
+    }
+    if (freq !== undefined) {
+      this.store.assign({
+        freq: { text: formatEngineering(freq, { separator: '' }), value: freq },
+      });
+    }
+  }
+
   /** The tab's own fields change: show it, and recalculate after the debounce or at once. */
   private edited(apply: () => void, immediate: boolean): void {
     apply();
@@ -611,7 +646,7 @@ export class LcrComponentTab extends LitElement {
         try {
           const other = await component(args({ ...point, ...change }), part, null);
           if (other.quantities?.Rs?.resolved && other.result.defined) {
-            found.push({ label, abs_d: other.result.abs_d });
+            found.push({ label, abs_d: other.result.abs_d, change });
           }
         } catch {
           // A change the instrument does not cover is simply no suggestion.

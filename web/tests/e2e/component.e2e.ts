@@ -99,8 +99,10 @@ describe('component tab', () => {
     await expect.poll(() => resolve.textContent()).toMatch(/would resolve it|No single change/);
     await expect.poll(() => resolve.textContent()).toContain('accuracy map');
     await page.screenshot({ path: path.join(screenshotDir(), 'component-esr.png') });
-    // With slow speed the D accuracy is small enough: the ESR gets an interval.
-    await page.getByLabel('Speed').selectOption('slow');
+    // The first suggestion (slow speed) applied: the D accuracy is small enough for an interval.
+    await expect.poll(() => resolve.textContent()).toMatch(/slow speed: D accuracy/);
+    await page.getByRole('button', { name: 'Apply' }).first().click();
+    await expect(page.getByLabel('Speed').inputValue()).resolves.toBe('slow');
     await expect.poll(() => quantity(page, 'Rs')).toMatch(/ … .*Ω$/);
     await context.close();
   });
