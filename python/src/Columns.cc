@@ -123,31 +123,38 @@ inline bool sameCell(const char* a, const char* b, std::size_t size) {
   return true;
 }
 
-// A slot of the cache for a cell: a multiplicative hash of its words.
-inline std::size_t slotOf(const char* cell, std::size_t size, std::size_t slots) {
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+// A hash of a text's bytes: the words folded together, then mixed once. Equal texts must meet
+// in one slot; unequal ones rarely do.
+inline std::uint64_t hashBytes(const char* text, std::size_t size) {
   std::uint64_t h = size;
   std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
+  int turn = 0;
+  for (; i + 8 <= size; i += 8, turn = (turn + 19) % 64) {
     std::uint64_t w;
-    std::memcpy(&w, cell + i, sizeof w);
-    h = (h ^ w) * kMultiplier;
+    std::memcpy(&w, text + i, sizeof w);
+    h ^= turn == 0 ? w : (w << turn) | (w >> (64 - turn));
   }
   if (i < size) {
-    std::uint32_t w;
-    std::memcpy(&w, cell + i, sizeof w);
-    h = (h ^ w) * kMultiplier;
+    std::uint64_t w = 0;
+    std::memcpy(&w, text + i, size - i);
+    h ^= turn == 0 ? w : (w << turn) | (w >> (64 - turn));
   }
-  return static_cast<std::size_t>(h >> 32) % slots;
+  return (h * 0x9E3779B97F4A7C15u) >> 32;
 }
 
 }  // namespace
 
 std::string_view TextCache::text(const char* cell, std::size_t size) {
-  // Direct-mapped: one slot per hash, so that finding a text takes no search whose branches
-  // follow the data.
-  Entry& e = entries_[slotOf(cell, size, kEntries)];
-  if (e.cell.size() == size && sameCell(e.cell.data(), cell, size)) return e.text;
+  // Two slots per hash, so that two texts of a column that meet in one slot do not drive each
+  // other out; no search whose branches follow the data.
+  const std::size_t first = static_cast<std::size_t>(hashBytes(cell, size) % kEntries);
+  const std::size_t second = (first + 1) % kEntries;
+  for (const std::size_t k : {first, second}) {
+    const Entry& e = entries_[k];
+    if (e.cell.size() == size && sameCell(e.cell.data(), cell, size)) return e.text;
+  }
+  Entry& e = entries_[entries_[first].cell.empty() || !entries_[second].cell.empty() ? first
+                                                                                     : second];
   e.cell.assign(cell, size);
   decodeUcs4(cell, size, e.text);
   return e.text;
@@ -189,22 +196,32 @@ TextColumn::TextColumn(std::string_view name, py::handle value) : name_(name) {
 }
 
 void TextColumn::readObjects(const py::array& array) {
-  // Texts repeat: each distinct one is kept once and the rows hold its index.
+  // Texts repeat: each distinct one is kept once and the rows hold its index. A direct-mapped
+  // table of recent texts before the map spares most rows the map's hashing.
+  struct Recent {
+    std::string text;
+    std::uint32_t code = 0;
+    bool used = false;
+  };
+  constexpr std::size_t kRecent = 61;
+  std::array<Recent, kRecent> recent;
   std::unordered_map<std::string, std::uint32_t> index;
   codes_.resize(rows_);
   const py::array objects = numpy().attr("ascontiguousarray")(array);
   auto* cells = static_cast<PyObject* const*>(objects.data());
-  std::uint32_t previous = 0;
   for (std::size_t i = 0; i < rows_; ++i) {
     std::string_view text;
     if (!utf8(cells[i], text)) text = kNoText;
-    if (distinct_.empty() || text != distinct_[previous]) {
+    Recent& slot = recent[hashBytes(text.data(), text.size()) % kRecent];
+    if (!slot.used || slot.text != text) {
       const auto [found, added] =
           index.try_emplace(std::string(text), static_cast<std::uint32_t>(distinct_.size()));
       if (added) distinct_.emplace_back(text);
-      previous = found->second;
+      slot.text.assign(text);
+      slot.code = found->second;
+      slot.used = true;
     }
-    codes_[i] = previous;
+    codes_[i] = slot.code;
   }
 }
 
@@ -297,7 +314,11 @@ void calculateRange(const SettingColumns& c, std::size_t begin, std::size_t end,
   const app::Api api;
   WorkerCaches caches;
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr std::size_t kAhead = 32;  // rows
   for (std::size_t i = begin; i < end; ++i) {
+    for (const TextColumn* t : {&c.device, &c.src_imp, &c.speed, &c.cable, &c.bias, &c.mode}) {
+      t->prefetch(i + kAhead);
+    }
     const app::CalculationResult r = api.calculation(
         c.device.at(i, caches.device), c.src_imp.at(i, caches.src_imp), c.imp.at(i),
         c.freq.at(i), c.test_volt.at(i), c.speed.at(i, caches.speed), c.cable.at(i, caches.cable),

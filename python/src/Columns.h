@@ -48,6 +48,14 @@ class TextColumn {
   std::size_t rows() const noexcept { return rows_; }
   std::string_view name() const noexcept { return name_; }
 
+  /// Asks for the cells of row `i` ahead of their use: a column of "U" cells is the largest
+  /// stream a row reads.
+  void prefetch(std::size_t i) const noexcept {
+    if ((form_ == Form::ucs4 || form_ == Form::bytes) && i < rows_) {
+      __builtin_prefetch(data_ + i * stride_);
+    }
+  }
+
   /// The text of row `i` (any `i` for a single value); `cache` belongs to the calling worker.
   std::string_view at(std::size_t i, TextCache& cache) const {
     switch (form_) {

@@ -31,3 +31,26 @@ def write_csv(path, rows, seed=11):
     import pandas
 
     pandas.DataFrame(settings(rows, seed), columns=list(COLUMNS)).to_csv(path, index=False)
+
+
+def test_plan(rows):
+    """The settings of a test plan, as bench/cli/batch-throughput generates them: both models and
+    sources, AC and RDC, every speed, cable and bias, usual test frequencies, impedances across
+    the measurement ranges; one row in a hundred with an unknown mode."""
+    i = numpy.arange(rows)
+    odd = i % 2 == 1
+    pick = lambda values, k: numpy.array(values)[k]  # noqa: E731
+    mode = pick(["AC", "AC", "AC", "RDC"], i % 4)
+    mode[i % 100 == 99] = "DC"
+    return {
+        "device": pick(["QUORIN", "PELKAR"], (i // 2) % 2),
+        "src_imp": numpy.where(odd, "10R", "100R"),
+        "imp": numpy.where(odd, 0.05 + (i % 89), 10.0 + (i % 9973) * 37),
+        "freq": pick([20.0, 100, 120, 1000, 10000, 20000, 100000], i % 7),
+        "test_volt": 0.1 + (i % 19) * 0.1,
+        "speed": pick(["slow", "medium", "fast"], i % 3),
+        "cable": pick(["0m", "1m"], i % 2),
+        "bias": pick(["Off", "Voltage", "Current"], i % 3),
+        "mode": mode,
+        "temperature": (15.0 + (i % 21)),
+    }
