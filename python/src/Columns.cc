@@ -139,7 +139,13 @@ inline std::uint64_t hashBytes(const char* text, std::size_t size) {
     std::memcpy(&w, text + i, size - i);
     h ^= turn == 0 ? w : (w << turn) | (w >> (64 - turn));
   }
-  return (h * 0x9E3779B97F4A7C15u) >> 32;
+  return h * 0x9E3779B97F4A7C15u;  // the high bits are the best mixed
+}
+
+// A hash of the first 16 bytes of a cell (four characters, which tell the listed texts apart);
+// a longer cell differing later only shares a slot.
+inline std::uint64_t hashCell(const char* cell, std::size_t size) {
+  return hashBytes(cell, std::min<std::size_t>(size, 16));
 }
 
 }  // namespace
@@ -147,8 +153,8 @@ inline std::uint64_t hashBytes(const char* text, std::size_t size) {
 std::string_view TextCache::text(const char* cell, std::size_t size) {
   // Two slots per hash, so that two texts of a column that meet in one slot do not drive each
   // other out; no search whose branches follow the data.
-  const std::size_t first = static_cast<std::size_t>(hashBytes(cell, size) % kEntries);
-  const std::size_t second = (first + 1) % kEntries;
+  const auto first = static_cast<std::size_t>(hashCell(cell, size) >> (64 - kEntryBits));
+  const std::size_t second = first ^ 1;
   for (const std::size_t k : {first, second}) {
     const Entry& e = entries_[k];
     if (e.cell.size() == size && sameCell(e.cell.data(), cell, size)) return e.text;
@@ -203,8 +209,8 @@ void TextColumn::readObjects(const py::array& array) {
     std::uint32_t code = 0;
     bool used = false;
   };
-  constexpr std::size_t kRecent = 61;
-  std::array<Recent, kRecent> recent;
+  constexpr int kRecentBits = 6;
+  std::array<Recent, std::size_t{1} << kRecentBits> recent;
   std::unordered_map<std::string, std::uint32_t> index;
   codes_.resize(rows_);
   const py::array objects = numpy().attr("ascontiguousarray")(array);
@@ -212,7 +218,7 @@ void TextColumn::readObjects(const py::array& array) {
   for (std::size_t i = 0; i < rows_; ++i) {
     std::string_view text;
     if (!utf8(cells[i], text)) text = kNoText;
-    Recent& slot = recent[hashBytes(text.data(), text.size()) % kRecent];
+    Recent& slot = recent[hashBytes(text.data(), text.size()) >> (64 - kRecentBits)];
     if (!slot.used || slot.text != text) {
       const auto [found, added] =
           index.try_emplace(std::string(text), static_cast<std::uint32_t>(distinct_.size()));

@@ -32,8 +32,8 @@ class TextCache {
     std::string cell;
     std::string text;
   };
-  static constexpr std::size_t kEntries = 61;  // prime: slots spread whatever the hash's bits
-  std::array<Entry, kEntries> entries_;
+  static constexpr int kEntryBits = 6;
+  std::array<Entry, std::size_t{1} << kEntryBits> entries_;
 };
 
 /// A text setting: one text for all rows, or a text per row.
