@@ -92,12 +92,12 @@ class RobustnessTest : public testing::Test {
     delete base_;
   }
 
-  RobustnessTest() {
-    script_.operations = {"echo", "slow"};
-    script_.handler = [](std::string_view op, const Json& args) -> Reply {
-      if (op == "slow") std::this_thread::sleep_for(50ms);
-      return Payload{toText(args)};
-    };
+  // Complete before the server starts serving it on its own threads.
+  static ScriptInterface makeScript() {
+    return {{"echo", "slow"}, [](std::string_view op, const Json& args) -> Reply {
+              if (op == "slow") std::this_thread::sleep_for(50ms);
+              return Payload{toText(args)};
+            }};
   }
 
   std::string header(std::string_view method, std::string_view target,
@@ -109,7 +109,7 @@ class RobustnessTest : public testing::Test {
   }
 
   static fs::path* base_;
-  ScriptInterface script_;
+  ScriptInterface script_ = makeScript();
   std::unique_ptr<RunningServer> server_ = std::make_unique<RunningServer>(*base_, script_);
 };
 fs::path* RobustnessTest::base_ = nullptr;
@@ -214,6 +214,18 @@ TEST_F(RobustnessTest, RefusesOnTheHeaderAloneWithoutReadingTheBody) {
     ASSERT_TRUE(connection.send(requests[i]));
     EXPECT_EQ(connection.statusLine(), expected[i]) << requests[i];
   }
+}
+
+// A client that asks before it sends its body gets leave once the header passed the screening.
+TEST_F(RobustnessTest, LetsAClientThatAsksSendItsBody) {
+  RawConnection connection(server_->port());
+  ASSERT_TRUE(connection.send(
+      header("POST", "/api/echo", "Expect: 100-continue\r\nContent-Length: 3\r\n\r\n")));
+  EXPECT_EQ(connection.statusLine(), "HTTP/1.1 100 Continue");
+  ASSERT_TRUE(connection.send("[7]"));
+  const std::string response = connection.receiveAll();
+  EXPECT_NE(response.find("HTTP/1.1 200 OK"), std::string::npos) << response;
+  EXPECT_TRUE(response.ends_with("[7]"));
 }
 
 // Slow and idle clients used to hold every worker, so that a real call waited forever.

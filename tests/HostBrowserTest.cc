@@ -30,16 +30,16 @@ class BrowserServerTest : public testing::Test {
     delete base_;
   }
 
-  BrowserServerTest() {
-    script_.operations = {"echo", "fail"};
-    script_.handler = [](std::string_view op, const Json& args) -> Reply {
-      if (op == "fail") return Failure{"value", "no such range"};
-      return Payload{toText(args)};
-    };
+  // Complete before the server starts serving it on its own threads.
+  static ScriptInterface makeScript() {
+    return {{"echo", "fail"}, [](std::string_view op, const Json& args) -> Reply {
+              if (op == "fail") return Failure{"value", "no such range"};
+              return Payload{toText(args)};
+            }};
   }
 
   static fs::path* base_;
-  ScriptInterface script_;
+  ScriptInterface script_ = makeScript();
   RunningServer server_{*base_ / "dist", script_};
 };
 fs::path* BrowserServerTest::base_ = nullptr;

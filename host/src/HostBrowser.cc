@@ -257,9 +257,23 @@ class BrowserServer::Impl::Session : public std::enable_shared_from_this<Session
     if (auto refusal = screenHeader(server_.rules, *parser_)) return refuse(std::move(*refusal));
     if (parser_->is_done()) return answer();
     stream_.expires_after(kBodyDeadline);
+    // A client that waits for leave to send its body (curl does for larger ones) gets it now,
+    // after the screening.
+    if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
+      static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+      return net::async_write(stream_, net::buffer(kContinue.data(), kContinue.size()),
+                              [self = shared_from_this()](beast::error_code write_ec, std::size_t) {
+                                if (write_ec) return self->close();
+                                self->readBody();
+                              });
+    }
+    readBody();
+  }
+
+  void readBody() {
     http::async_read(stream_, buffer_, *parser_,
-                     [self = shared_from_this()](beast::error_code body_ec, std::size_t) {
-                       if (body_ec) return self->failed(body_ec);
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                       if (ec) return self->failed(ec);
                        self->answer();
                      });
   }
