@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -107,6 +108,7 @@ TEST(Calc, PrintsTheSevenFiguresWithUnits) {
   const Outcome r = cli(workedExample());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
+            "Verdict: within the instrument's specified accuracy\n"
             "Impedance measurement accuracy  1.492 %\n"
             "Absolute impedance accuracy     1.522 %\n"
             "Phase measurement accuracy      0.8551 \u00b0\n"
@@ -143,11 +145,115 @@ TEST(Calc, FailsWithStatusOneOnTheFailureRecord) {
   EXPECT_THAT(r.out, IsEmpty());
   EXPECT_EQ(r.err,
             "No measurement range identified!\n"
-            "lcr-accuracy-cli: calc: these settings have no accuracy statement (every figure is "
-            "undefined)\n");
+            "lcr-accuracy-cli: calc: no accuracy statement for these settings\n"
+            "  At the 10 \u03a9 source the resistance must lie from 10 m\u03a9 to 105 \u03a9.\n");
   const Outcome json = cli({"calc", "-z", "200", "-f", "1k", "--source", "10R", "--json"});
   EXPECT_EQ(json.status, 1);
   EXPECT_THAT(json.out, StartsWith(R"({"imp_acc":"undefined",)"));
+}
+
+struct VerdictCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* verdict;
+  const char* reason;
+};
+void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
+
+class CalcVerdicts : public testing::TestWithParam<VerdictCase> {};
+
+TEST_P(CalcVerdicts, ComeBeforeTheFiguresWithTheirReasons) {
+  const Outcome r = cli(GetParam().args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> out = lines(r.out);
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out[0], std::string("Verdict: ") + GetParam().verdict);
+  EXPECT_THAT(r.out, HasSubstr(GetParam().reason));
+  EXPECT_THAT(r.out, HasSubstr("Absolute impedance accuracy"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, CalcVerdicts,
+    testing::Values(VerdictCase{"NoGuarantee",
+                                {"calc", "-z", "50M", "-f", "50k", "--speed", "slow"},
+                                "no guaranteed accuracy at this point",
+                                "guarantee"},
+                    VerdictCase{
+                        "LevelNotPermitted",
+                        {"calc", "-z", "50", "-f", "1M", "--source", "10R", "--level", "1.5"},
+                        "the test signal level is not permitted at this point",
+                        "A test signal level of 1.5 V is not permitted here"},
+                    VerdictCase{"BeyondMeaning",
+                                {"calc", "-z", "0.3", "-f", "4", "--source", "10R", "--level",
+                                 "10m", "--speed", "fast", "--bias", "Current"},
+                                "accuracy of 100 % or more: the limits have no meaning",
+                                "The absolute accuracy is 308.03 %"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Calc, ExplainShowsTheRowEachFactorAndTheCalibrationTerm) {
+  const Outcome r = cli(workedExample({"--explain"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string how = r.out.substr(r.out.find("\nHow this is calculated\n"));
+  EXPECT_EQ(how,
+            "\nHow this is calculated\n"
+            "Accuracy range      row J of accuracy_ranges_100R (main): 0.05 %\n"
+            "Basic accuracy      0.05 % + correction 0.00025 % = 0.05025 %\n"
+            "Factors             Ksl 1.5 \u00d7 Kms 3 \u00d7 Kcl 1.5 \u00d7 Kb 2 \u00d7 Kt 2.2 "
+            "\u00d7 Kf 1\n"
+            "Impedance accuracy  0.05025 % \u00d7 1.5 \u00d7 3 \u00d7 1.5 \u00d7 2 \u00d7 2.2 "
+            "\u00d7 1 = 1.49243 % \u2192 1.492 %\n"
+            "Measurement range   300R (270 to 1000 \u03a9): calibration 0.03 % and 0.025 \u00b0\n"
+            "Absolute accuracy   1.49243 % + 0.03 % = 1.52243 % \u2192 1.522 %\n"
+            "Phase accuracy      1.49243 % \u00d7 180/\u03c0 / 100 = 0.855097 \u00b0 \u2192 "
+            "0.8551 \u00b0\n"
+            "Absolute phase      0.855097 \u00b0 + 0.025 \u00b0 = 0.880097 \u00b0 \u2192 0.88 "
+            "\u00b0\n"
+            "Absolute D          tan(0.880097 \u00b0) = 0.0153618 \u2192 0.01536\n"
+            "Limits              500 \u03a9 \u00d7 (1 \u00b1 1.52243 %) = 492.388 \u2026 "
+            "507.612 \u03a9 \u2192 492.388 \u2026 507.612 \u03a9\n");
+  // The numbers shown multiply out to the figures shown.
+  const double basic = 0.05 + 0.00025;
+  const double impAcc = basic * 1.5 * 3 * 1.5 * 2 * 2.2 * 1;
+  EXPECT_NEAR(impAcc, 1.49243, 5e-6);
+  EXPECT_NEAR(impAcc + 0.03, 1.52243, 5e-6);
+  EXPECT_NEAR(impAcc * 180 / M_PI / 100 + 0.025, 0.880097, 5e-7);
+  EXPECT_NEAR(std::tan(0.880097 * M_PI / 180), 0.0153618, 5e-8);
+  EXPECT_NEAR(500 * (1 - 1.52243 / 100), 492.388, 5e-4);
+}
+
+TEST(Calc, ExplainAsJsonIsTheWholeAssessment) {
+  const Outcome r = cli(workedExample({"--explain", "--json"}));
+  EXPECT_EQ(r.status, 0);
+  const nlohmann::json a = nlohmann::json::parse(r.out);
+  EXPECT_EQ(a["verdict"], "guaranteed");
+  EXPECT_EQ(a["breakdown"]["accuracy_range"]["name"], "J");
+  EXPECT_EQ(a["result"]["abs_acc"], 1.522);
+}
+
+// The same double prints as the same text wherever the tool writes it.
+TEST(NumberText, TheSameInEveryOutput) {
+  const std::vector<std::string> settings = {"PELKAR", "100R", "19916",   "100000", "0.7",
+                                             "medium", "0m",   "Voltage", "AC",     "28"};
+  const char* const kText = "1.02137";
+  const Outcome human = cli({"calc", "--model", "PELKAR", "-z", "19916", "-f", "100000", "--level",
+                             "0.7", "--bias", "Voltage", "--temperature", "28"});
+  EXPECT_THAT(human.out, HasSubstr(std::string("Phase measurement accuracy      ") + kText));
+  const Outcome json = cli({"calc", "--model", "PELKAR", "-z", "19916", "-f", "100000", "--level",
+                            "0.7", "--bias", "Voltage", "--temperature", "28", "--json"});
+  EXPECT_THAT(json.out, HasSubstr(std::string("\"pha_acc\":") + kText + ","));
+  const std::string args = R"(["PELKAR","100R",19916,100000,0.7,"medium","0m","Voltage","AC",28])";
+  const Outcome lines = cli({"batch"}, R"({"op":"calculation","args":)" + args + "}\n" +
+                                           R"({"op":"assessment","args":)" + args + "}\n");
+  EXPECT_THAT(lines.out, HasSubstr(std::string("\"pha_acc\":") + kText + ","));
+  EXPECT_THAT(lines.out, testing::Not(HasSubstr("1.02136999")));
+  std::string row;
+  for (const std::string& s : settings) row += s + ",";
+  row.pop_back();
+  const Outcome csv =
+      cli({"batch", "--csv"},
+          "device,src_imp,imp,freq,test_volt,speed,cable,bias,mode,temperature\n" + row + "\n");
+  EXPECT_THAT(csv.out, HasSubstr(std::string(",") + kText + ","));
+  EXPECT_THAT(csv.out, testing::Not(HasSubstr("1.02136999")));
 }
 
 struct UsageCase {
@@ -380,6 +486,16 @@ std::string joinLines(const char* const* first, const char* const* last) {
   return text;
 }
 
+TEST(Batch, HelpListsEveryOperation) {
+  const Outcome r = cli({"batch", "--help"});
+  for (const char* op :
+       {"calculation", "assessment", "component", "calc_imp_cap", "calc_imp_ind", "calc_back_cap",
+        "calc_back_ind", "getAccuracy", "isValidMeasurementPoint", "getVoltageRange",
+        "getMinMaxFrequencyForSweepSettings", "RangeToFloat", "FloatToRange"}) {
+    EXPECT_THAT(r.out, HasSubstr(std::string("\n  ") + op + " ")) << op;
+  }
+}
+
 TEST(Batch, AnswersEveryLineInOrderAndGoesOnAfterFailures) {
   const std::string input = joinLines(std::begin(kBatch), std::end(kBatch));
   const std::string expected = joinLines(std::begin(kBatchAnswers), std::end(kBatchAnswers));
@@ -439,16 +555,34 @@ TEST(Batch, CsvRoundTrip) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "device,src_imp,imp,freq,test_volt,speed,cable,bias,mode,temperature,note,"
-            "imp_acc,abs_acc,abs_pha,upper,lower,pha_acc,abs_d,error\n"
+            "imp_acc,abs_acc,abs_pha,upper,lower,pha_acc,abs_d,verdict,error\n"
             "QUORIN,100R,500,10000,0.5,medium,1m,Voltage,AC,35,\"worked, example\","
-            "1.492,1.522,0.88,507.612,492.388,0.8551,0.01536,\n"
+            "1.492,1.522,0.88,507.612,492.388,0.8551,0.01536,guaranteed,\n"
             "QUORIN,100R,1000,1000,1,slow,0m,Off,AC,23,rounding,"
-            "0.05,0.08,0.054,1000.801,999.198,0.02873,0.00094,\n"
-            ",,,,,,,,,,,,,,,,,,line 4: 3 fields where the header has 11\n"
+            "0.05,0.08,0.054,1000.801,999.198,0.02873,0.00094,guaranteed,\n"
+            ",,,,,,,,,,,,,,,,,,,line 4: 3 fields where the header has 11\n"
             "PELKAR,10R,0.01,1000,1,slow,0m,Off,AC,23,limits,"
-            "7.0,7.03,4.036,0.011,0.009,4.0107,0.07055,\n"
+            "7.0,7.03,4.036,0.011,0.009,4.0107,0.07055,guaranteed,\n"
             "PELKAR,100R,500,500000,1,slow,0m,Off,AC,23,beyond PELKAR,"
-            "undefined,undefined,undefined,undefined,undefined,undefined,undefined,\n");
+            "undefined,undefined,undefined,undefined,undefined,undefined,undefined,outside,"
+            "line 6: PELKAR is specified up to 300 kHz at the 100 \u03a9 source; QUORIN reaches "
+            "10 MHz.\n");
+}
+
+TEST(Batch, CsvFromASpreadsheetWithAByteOrderMarkAndAStrayQuote) {
+  const std::string input =
+      "\xef\xbb\xbf"
+      "device,src_imp,imp,freq,test_volt,speed,cable,bias,mode,temperature,note\n"
+      "QUORIN,100R,500,10k,0.5,medium,1m,Voltage,AC,35,5\" cable\n"
+      "QUORIN,100R,1k,1 kHz,1 V,slow,0m,Off,AC,23,next\n";
+  const Outcome r = cli({"batch", "--csv"}, input);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> out = lines(r.out);
+  ASSERT_EQ(out.size(), 3u) << r.out;
+  EXPECT_EQ(out[1], ",,,,,,,,,,,,,,,,,,,line 2: a quote inside an unquoted field");
+  EXPECT_EQ(out[2],
+            "QUORIN,100R,1k,1 kHz,1 V,slow,0m,Off,AC,23,next,"
+            "0.05,0.08,0.054,1000.801,999.198,0.02873,0.00094,guaranteed,");
 }
 
 TEST(Batch, CsvWithoutASettingFails) {

@@ -44,12 +44,14 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"SpacesKept", " a , b ", {" a ", " b "}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CsvSplit, FailsOnAnUnclosedQuoteOrTextAfterIt) {
+TEST(CsvSplit, FailsOnAnUnclosedQuoteTextAfterItOrAStrayQuote) {
   std::string error;
   EXPECT_FALSE(splitCsv(R"("open,x)", error).has_value());
   EXPECT_EQ(error, "a quoted field is not closed");
   EXPECT_FALSE(splitCsv(R"("a"b,x)", error).has_value());
   EXPECT_EQ(error, "text after a closing quote");
+  EXPECT_FALSE(splitCsv(R"(x,5" cable,y)", error).has_value());
+  EXPECT_EQ(error, "a quote inside an unquoted field");
 }
 
 TEST(CsvField, QuotedOnlyWhenItMustBe) {
@@ -74,6 +76,17 @@ class TempInput {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
 };
 
+TEST(CsvRecordReader, DropsAByteOrderMarkAndKeepsAStrayQuoteToItsRecord) {
+  TempInput input(
+      "\xef\xbb\xbf"
+      "device,imp\nQUORIN,5\" cable\nPELKAR,\"x\"\"\ny\"\nlast\n");
+  LineReader lines(input.fd(), 100);
+  CsvRecordReader records(lines);
+  std::vector<std::string> read;
+  for (Record r{}; records.next(r);) read.emplace_back(r.text);
+  EXPECT_THAT(read, ElementsAre("device,imp", "QUORIN,5\" cable", "PELKAR,\"x\"\"\ny\"", "last"));
+}
+
 TEST(CsvRecordReader, JoinsTheLinesOfAQuotedField) {
   TempInput input("a,\"b\nc\",d\ne,f\n\"open\n");
   LineReader lines(input.fd(), 100);
@@ -96,7 +109,7 @@ class CsvCalculationTest : public testing::Test {
     return out;
   }
 
-  const app::Api api_{};
+  const app::Analysis api_{};
 
  private:
   calcmod::PrintSink previous_;
@@ -105,34 +118,72 @@ class CsvCalculationTest : public testing::Test {
 constexpr const char* kHeader =
     "id,temperature,mode,bias,cable,speed,test_volt,freq,imp,src_imp,device";
 
-TEST_F(CsvCalculationTest, AppendsTheSevenFiguresWhateverTheColumnOrder) {
+TEST_F(CsvCalculationTest, AppendsTheSevenFiguresAndTheVerdictWhateverTheColumnOrder) {
   const CsvCalculation calculation(api_, Record{kHeader, 1, false}, 1000);
-  EXPECT_EQ(calculation.header(),
-            std::string(kHeader) + ",imp_acc,abs_acc,abs_pha,upper,lower,pha_acc,abs_d,error\n");
+  EXPECT_EQ(calculation.header(), std::string(kHeader) +
+                                      ",imp_acc,abs_acc,abs_pha,upper,lower,pha_acc,abs_d,"
+                                      "verdict,error\n");
   EXPECT_EQ(answer(calculation, "p1,35,AC,Voltage,1m,medium,0.5,10000,500,100R,QUORIN", 2),
             "p1,35,AC,Voltage,1m,medium,0.5,10000,500,100R,QUORIN,"
-            "1.492,1.522,0.88,507.612,492.388,0.8551,0.01536,\n");
-  EXPECT_EQ(answer(calculation, "\"p,2\",23,RDC,Off,0m,slow,1,0,1000,100R,x", 3),
-            "\"p,2\",23,RDC,Off,0m,slow,1,0,1000,100R,x,"
-            "0.1,0.13,0.082,1001.301,998.699,0.05736,0.00144,\n");
+            "1.492,1.522,0.88,507.612,492.388,0.8551,0.01536,guaranteed,\n");
+  EXPECT_EQ(answer(calculation, "\"p,2\",23,RDC,Off,0m,slow,1,0,1000,100R,QUORIN", 3),
+            "\"p,2\",23,RDC,Off,0m,slow,1,0,1000,100R,QUORIN,"
+            "0.1,0.13,0.082,1001.301,998.699,0.05736,0.00144,guaranteed,\n");
 }
 
-TEST_F(CsvCalculationTest, ANumberThatIsNotPlainGivesTheFailureRecord) {
+TEST_F(CsvCalculationTest, CellsTakeTheFormsOfTheOptions) {
   const CsvCalculation calculation(api_, Record{kHeader, 1, false}, 1000);
-  EXPECT_EQ(answer(calculation, "p1,35,AC,Voltage,1m,medium,0.5,10kHz,500,100R,QUORIN", 2),
-            "p1,35,AC,Voltage,1m,medium,0.5,10kHz,500,100R,QUORIN,"
-            "undefined,undefined,undefined,undefined,undefined,undefined,undefined,\n");
+  const std::string plain =
+      answer(calculation, "p,35,AC,Voltage,1m,medium,0.5,10000,500,100R,QUORIN", 2);
+  const std::string typed =
+      answer(calculation, "p,35 \u00b0C,AC,Voltage,1m,medium,500mV,10 kHz,0.5k,100R,QUORIN", 2);
+  EXPECT_EQ(typed.substr(typed.find("QUORIN,")), plain.substr(plain.find("QUORIN,")));
 }
 
-TEST_F(CsvCalculationTest, ABadRowGetsAnErrorColumn) {
+// A row without figures always says why in its error column.
+struct WhyCase {
+  const char* name;
+  const char* row;
+  const char* answer;
+};
+void PrintTo(const WhyCase& c, std::ostream* os) { *os << c.name; }
+
+class CsvSaysWhy : public CsvCalculationTest, public testing::WithParamInterface<WhyCase> {};
+
+TEST_P(CsvSaysWhy, ARowHasNoFigures) {
   const CsvCalculation calculation(api_, Record{kHeader, 1, false}, 1000);
-  const std::string blanks(11 + 7, ',');
-  EXPECT_EQ(answer(calculation, "p1,35,AC", 4),
-            blanks + "line 4: 3 fields where the header has 11\n");
-  EXPECT_EQ(answer(calculation, "\"p1,35", 5), blanks + "line 5: a quoted field is not closed\n");
+  EXPECT_EQ(answer(calculation, GetParam().row, 4), GetParam().answer);
+}
+
+const std::string kBlanks(11 + 7 + 1, ',');
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CsvSaysWhy,
+    testing::Values(
+        WhyCase{"UnreadableCell", "p1,35,AC,Voltage,1m,medium,0.5,10kOhm,500,100R,QUORIN",
+                "p1,35,AC,Voltage,1m,medium,0.5,10kOhm,500,100R,QUORIN,,,,,,,,,"
+                "\"line 4: freq: cannot read \"\"10kOhm\"\" as a number\"\n"},
+        WhyCase{"UnknownChoice", "p1,35,AC,Voltage,1m,fastest,0.5,10000,500,100R,QUORIN",
+                "p1,35,AC,Voltage,1m,fastest,0.5,10000,500,100R,QUORIN,"
+                "undefined,undefined,undefined,undefined,undefined,undefined,undefined,outside,"
+                "\"line 4: The speed \"\"fastest\"\" is not one of slow, medium, fast.\"\n"},
+        WhyCase{"OutOfRange", "p1,23,AC,Off,0m,slow,1,20M,1000,100R,QUORIN",
+                "p1,23,AC,Off,0m,slow,1,20M,1000,100R,QUORIN,"
+                "undefined,undefined,undefined,undefined,undefined,undefined,undefined,outside,"
+                "line 4: QUORIN is specified up to 10 MHz at the 100 \u03a9 source.\n"},
+        WhyCase{"WrongFieldCount", "p1,35,AC",
+                ",,,,,,,,,,,,,,,,,,,line 4: 3 fields where the header has 11\n"},
+        WhyCase{"UnclosedQuote", "\"p1,35",
+                ",,,,,,,,,,,,,,,,,,,line 4: a quoted field is not closed\n"},
+        WhyCase{"StrayQuote", "5\" cable,35,AC,Voltage,1m,medium,0.5,10000,500,100R,QUORIN",
+                ",,,,,,,,,,,,,,,,,,,line 4: a quote inside an unquoted field\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CsvCalculationTest, ATooLongRecordGetsAnErrorRow) {
+  const CsvCalculation calculation(api_, Record{kHeader, 1, false}, 1000);
   std::string out;
   calculation.answer(Record{{}, 6, true}, out);
-  EXPECT_EQ(out, blanks + "line 6: longer than 1000 bytes\n");
+  EXPECT_EQ(out, kBlanks + "line 6: longer than 1000 bytes\n");
 }
 
 TEST_F(CsvCalculationTest, TheHeaderMustNameEverySetting) {

@@ -54,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"RBetweenDigitsIsDropped", "1R5", 15},
                     ReadCase{"SurroundingWhiteSpace", " 10K ", 10000},
                     ReadCase{"Negative", "-1K", -1000}, ReadCase{"PlusSign", "+3R", 3},
-                    ReadCase{"PointZero", "1.0R", 1}, ReadCase{"LeadingPoint", ".5K", 500}),
+                    ReadCase{"PointZero", "1.0R", 1}, ReadCase{"LeadingPoint", ".5K", 500},
+                    ReadCase{"Underflow", "1e-400", 0.0},
+                    ReadCase{"ZeroWithHugeExponent", "0e9223372036854775807R", 0.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RejectCase {
@@ -85,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectCase{"Underscore", "1_000"}, RejectCase{"InfinityWord", "inf"},
                     RejectCase{"NanWord", "nan"}, RejectCase{"TwoSigns", "+-1K"},
                     RejectCase{"ExponentWithoutDigits", "1e"}, RejectCase{"Hexadecimal", "0x10"},
-                    RejectCase{"Overflow", "1e999"}, RejectCase{"OnlyAPoint", ".R"}),
+                    RejectCase{"Overflow", "1e999"},
+                    RejectCase{"HugeExponent", "1e9223372036854775807"},
+                    RejectCase{"OnlyAPoint", ".R"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct WriteCase {

@@ -7,6 +7,7 @@
 #include "JsonLines.h"
 #include "JsonText.h"
 #include "app/JsonSurface.h"
+#include "app/JsonWriter.h"
 #include "calcmod/Diagnostics.h"
 
 namespace cli {
@@ -116,7 +117,7 @@ TEST_P(CalculationLinesAsTheSurfaceAnswers, ByteForByte) {
   const app::Api api;
   const app::Json request = app::Json::parse(GetParam());
   std::string expected = R"({"result":)";
-  writeJson(app::callOperation(api, "calculation", request["args"]), expected);
+  app::writeJson(app::callOperation(api, "calculation", request["args"]), expected);
   expected += "}\n";
   std::string out;
   answerJsonLine(api, Record{GetParam(), 1, false}, kMaxLength, out);
@@ -136,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         R"({"op":"calculation","args":["PELKAR","100R",500,500000,1,"slow","0m","Off","AC",23]})",
         R"({"op":"calculation","args":["QUORIN","100R",123456789012345678,1000,1,"slow","0m","Off","RDC",23]})",
         R"({"op":"calculation","args":["QUORIN","100R",1e-300,1000,1e-320,"slow","0m","Off","RDC",23]})",
+        R"({"op":"calculation","args":["QUORIN","100R",500,1e4,-1e-400,"slow","0m","Off","AC",1e-999]})",
         R"({"op":"calculation","args":["QUORIN","100R","500","10000",0.5,"medium","1m","Voltage","AC",35]})",
         R"({"op":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage",1,35]})",
         R"({"op":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",true]})",

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "JsonText.h"
+#include "app/JsonWriter.h"
 
 namespace cli {
 namespace {
@@ -106,7 +107,7 @@ TEST(WriteJson, ShortestRoundTripNumbersAndCompactLayout) {
       Json::parse(R"({"imp_acc":1.492,"whole":20.0,"small":5e-05,"large":1e16,"negative":-0.0,)"
                   R"("integer":-3,"unsigned":7,"flag":true,"none":null,"list":[1.5,"undefined"]})");
   std::string out;
-  writeJson(value, out);
+  app::writeJson(value, out);
   EXPECT_EQ(out, R"({"imp_acc":1.492,"whole":20.0,"small":5e-05,"large":1e+16,"negative":-0.0,)"
                  R"("integer":-3,"unsigned":7,"flag":true,"none":null,"list":[1.5,"undefined"]})");
   EXPECT_EQ(Json::parse(out), value);
@@ -114,13 +115,13 @@ TEST(WriteJson, ShortestRoundTripNumbersAndCompactLayout) {
 
 TEST(WriteJson, EscapesTextsAndReplacesBytesThatAreNotUtf8) {
   std::string out;
-  writeJson(Json::array({"a\"b\\c\n", "\u00b5F", std::string("x\xff")}), out);
+  app::writeJson(Json::array({"a\"b\\c\n", "\u00b5F", std::string("x\xff")}), out);
   EXPECT_EQ(out, "[\"a\\\"b\\\\c\\n\",\"\u00b5F\",\"x\xef\xbf\xbd\"]");
 }
 
 TEST(WriteJson, NumbersThatAreNotFiniteBecomeNull) {
   std::string out;
-  writeJson(Json::array({std::numeric_limits<double>::infinity(), std::nan("")}), out);
+  app::writeJson(Json::array({std::numeric_limits<double>::infinity(), std::nan("")}), out);
   EXPECT_EQ(out, "[null,null]");
 }
 

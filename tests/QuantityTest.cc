@@ -43,7 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
         QuantityCase{"UnitAlone", "47Ohms", 47}, QuantityCase{"MilliAndUnit", "5mohm", 0.005},
         QuantityCase{"GreekOmega", "1k\u03a9", 1000},
         QuantityCase{"SpaceBeforePrefix", "1 k", 1000},
-        QuantityCase{"ExponentAndPrefix", "1e3k", 1e6}, QuantityCase{"SurroundingSpace", " 2 ", 2}),
+        QuantityCase{"ExponentAndPrefix", "1e3k", 1e6}, QuantityCase{"SurroundingSpace", " 2 ", 2},
+        // The prefix joins the exponent before the number is read.
+        QuantityCase{"InRangeOnlyWithThePrefix", "3E308n", 3e299},
+        QuantityCase{"ZeroWithTheLargestExponent", "0e9223372036854775807k", 0},
+        QuantityCase{"Underflow", "1e-400", 0}, QuantityCase{"LeadingPoint", ".5k", 500}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RejectCase {
@@ -65,7 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectCase{"OtherUnit", "10kHz"}, RejectCase{"Infinity", "inf"},
                     RejectCase{"NotANumber", "nan"}, RejectCase{"Overflow", "1e308k"},
                     RejectCase{"TwoSigns", "--1"}, RejectCase{"Comma", "1,5"},
-                    RejectCase{"DanglingExponent", "2e"}),
+                    RejectCase{"DanglingExponent", "2e"},
+                    RejectCase{"OverflowWithTheLargestExponent", "1e9223372036854775807k"},
+                    RejectCase{"OverflowByThePrefix", "1e305T"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Quantity, UnitsAreThoseOfTheOption) {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "calcmod/Designations.h"
 
-#include <charconv>
-#include <system_error>
+#include <optional>
 
 #include "calcmod/Errors.h"
 #include "calcmod/Format.h"
+#include "calcmod/NumberText.h"
 
 namespace calcmod {
 namespace {
@@ -28,25 +28,13 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
   return text;
 }
 
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// White space, a sign, digits with an optional point, an optional exponent, white space.
-// from_chars alone would also take "inf", "nan(...)" and a second sign, which are no designation.
+// Blanks around one plain decimal number, read by the program's one number reader.
 bool readPlainNumber(std::string_view text, double& out) {
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty() || !(isDigit(text.front()) || text.front() == '.')) return false;
-  const auto [end, error] =
-      std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::general);
-  if (error != std::errc() || end != text.data() + text.size()) return false;
-  if (negative) out = -out;
-  return true;
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  const std::optional<double> value = readNumber(text, NumberGrammar::plain);
+  if (value) out = *value;
+  return value.has_value();
 }
 
 }  // namespace

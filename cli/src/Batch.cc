@@ -29,6 +29,27 @@ constexpr std::size_t kDefaultMaxLineLength = 1024 * 1024;
 constexpr double kLongestMaxLineLength = 1e9;
 constexpr unsigned kMaxThreads = 256;
 
+// The operations a JSON line may name, with their arguments in order ([...]: may be left out).
+constexpr std::string_view kOperationList =
+    "\nOperations and their arguments, in order:\n"
+    "  calculation     device, src_imp, imp, freq, test_volt, speed, cable, bias, mode,\n"
+    "                  temperature (the ten settings; the seven figures, or \"undefined\")\n"
+    "  assessment      the ten settings of calculation (verdict, reasons, permitted_level,\n"
+    "                  result, breakdown)\n"
+    "  component       settings (the ten, imp ignored), part {value, unit, circuit, phase, d,\n"
+    "                  q}, tolerance {percent, reading} or null\n"
+    "  calc_imp_cap    f, C, unit\n"
+    "  calc_imp_ind    f, L, unit\n"
+    "  calc_back_cap   f, imp_low, imp_up, unit, pha_acc\n"
+    "  calc_back_ind   f, imp_low, imp_up, unit, pha_acc\n"
+    "  getAccuracy     z, f, v, r_source, range, speed, temperature, cable, bias, device, mode,\n"
+    "                  [generous], [useKf]\n"
+    "  isValidMeasurementPoint  z, f, v, range, r_source\n"
+    "  getVoltageRange          r_source, z, f\n"
+    "  getMinMaxFrequencyForSweepSettings  voltage, impedance, r_source, [generous]\n"
+    "  RangeToFloat    designation\n"
+    "  FloatToRange    value\n";
+
 // Shows progress on standard error while a file is read, at most ten times a second.
 class Progress {
  public:
@@ -62,12 +83,12 @@ struct BatchOptions {
   double maxLineLength = kDefaultMaxLineLength;
 };
 
-void runCsv(const app::Api& api, LineReader& lines, std::size_t maxLength, unsigned threads,
-            const WrittenCallback& written) {
+void runCsv(const app::Analysis& analysis, LineReader& lines, std::size_t maxLength,
+            unsigned threads, const WrittenCallback& written) {
   CsvRecordReader records(lines);
   Record header{};
   if (!records.next(header)) return;
-  const CsvCalculation calculation(api, header, maxLength);
+  const CsvCalculation calculation(analysis, header, maxLength);
   const std::string head = calculation.header();
   std::fwrite(head.data(), 1, head.size(), stdout);
   runPipeline([&records](Record& r) { return records.next(r); },
@@ -115,7 +136,7 @@ int runBatch(const BatchOptions& options) {
   int status = 0;
   try {
     if (options.csv) {
-      runCsv(api, lines, maxLength, threads, written);
+      runCsv(app::Analysis{}, lines, maxLength, threads, written);
     } else {
       runJsonLines(api, lines, maxLength, threads, written);
     }
@@ -151,10 +172,10 @@ void addBatchCommand(CLI::App& app, Action& action) {
   addQuantity(sub, "--max-line-length", o->maxLineLength,
               "Longest line read; a longer one gets an error line", units::kByte)
       ->default_str("1M");
-  sub->footer(
-      footer("lcr-accuracy-cli batch --csv --threads 4 points.csv > accuracy.csv\n"
-             "  echo '{\"op\": \"calc_imp_cap\", \"args\": [1000, 1e-6, \"\"]}' | lcr-accuracy-cli "
-             "batch"));
+  sub->footer(std::string(kOperationList) +
+              footer("lcr-accuracy-cli batch --csv --threads 4 points.csv > accuracy.csv\n"
+                     "  echo '{\"op\": \"calc_imp_cap\", \"args\": [1000, 1e-6, \"\"]}' | "
+                     "lcr-accuracy-cli batch"));
   sub->callback([o, &action] {
     if (o->maxLineLength < 1 || o->maxLineLength > kLongestMaxLineLength) {
       throw CLI::ValidationError("--max-line-length", "must be from 1 byte to 1G");

@@ -34,26 +34,6 @@ CLI::Option* addSourceOption(CLI::App* sub, std::string& source) {
 
 }  // namespace
 
-void addCalcCommand(CLI::App& app, Action& action) {
-  struct Options {
-    Settings settings;
-    bool json = false;
-  };
-  auto o = std::make_shared<Options>();
-  CLI::App* sub = app.add_subcommand(
-      "calc", "Accuracy statement of one measurement point, as the page shows it");
-  addSettings(sub, o->settings);
-  addJsonFlag(sub, o->json);
-  sub->footer(
-      footer("lcr-accuracy-cli calc -z 500 -f 10k --level 0.5 --speed medium --cable 1m --bias "
-             "Voltage --temperature 35"));
-  sub->callback([o, &action] {
-    action = [o] {
-      return runSingle("calc", "calculation", o->settings.arguments(), o->json, printCalculation);
-    };
-  });
-}
-
 void addReactanceCommand(CLI::App& app, Action& action) {
   struct Options {
     double capacitance = 0;

@@ -3,16 +3,28 @@
 
 #include <fmt/format.h>
 
+#include <span>
 #include <stdexcept>
 
-#include "app/JsonSurface.h"
+#include "Options.h"
+#include "Quantity.h"
+#include "app/JsonWriter.h"
+#include "app/ResultFields.h"
 
 namespace cli {
 namespace {
 
-constexpr std::string_view kFigures[] = {"imp_acc", "abs_acc", "abs_pha", "upper",
-                                         "lower",   "pha_acc", "abs_d"};
+constexpr std::string_view kVerdictColumn = "verdict";
 constexpr std::string_view kErrorColumn = "error";
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+
+// The settings read as numbers, by their index in kSettings, and the units their cells take.
+struct NumericSetting {
+  std::size_t setting;
+  std::span<const std::string_view> units;
+};
+constexpr NumericSetting kNumeric[] = {
+    {2, units::kOhm}, {3, units::kHertz}, {4, units::kVolt}, {9, units::kCelsius}};
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -20,51 +32,58 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// Whether the record so far ends inside a quoted field.
-bool insideQuotes(std::string_view text) {
-  bool inside = false;
-  for (char c : text) {
-    if (c == '"') inside = !inside;  // "" inside a field toggles twice
+// Where a reader of a record stands after each byte.
+enum class State { fieldStart, unquoted, quoted, afterQuote, malformed };
+
+State step(State state, char c) {
+  switch (state) {
+    case State::fieldStart:
+      return c == '"' ? State::quoted : c == ',' ? State::fieldStart : State::unquoted;
+    case State::unquoted:
+      return c == ',' ? State::fieldStart : c == '"' ? State::malformed : State::unquoted;
+    case State::quoted:
+      return c == '"' ? State::afterQuote : State::quoted;
+    case State::afterQuote:  // "" stands for a quote
+      return c == '"' ? State::quoted : c == ',' ? State::fieldStart : State::malformed;
+    case State::malformed:
+      break;
   }
-  return inside;
+  return State::malformed;
+}
+
+// Whether the record so far ends inside a quoted field, so that the next line belongs to it.
+// A malformed record ends where its line does: its error stays its own.
+bool insideQuotes(std::string_view text) {
+  State state = State::fieldStart;
+  for (char c : text) {
+    state = step(state, c);
+    if (state == State::malformed) return false;
+  }
+  return state == State::quoted;
 }
 
 }  // namespace
 
 std::optional<std::vector<std::string>> splitCsv(std::string_view record, std::string& error) {
   std::vector<std::string> fields(1);
-  std::size_t i = 0;
-  while (i <= record.size()) {
-    std::string& field = fields.back();
-    if (i < record.size() && record[i] == '"') {
-      for (++i;; ++i) {
-        if (i >= record.size()) {
-          error = "a quoted field is not closed";
-          return std::nullopt;
-        }
-        if (record[i] == '"') {
-          if (i + 1 < record.size() && record[i + 1] == '"') {
-            field += '"';
-            ++i;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        field += record[i];
-      }
-      if (i < record.size() && record[i] != ',') {
-        error = "text after a closing quote";
-        return std::nullopt;
-      }
-    } else {
-      const std::size_t comma = std::min(record.find(',', i), record.size());
-      field.assign(record.substr(i, comma - i));
-      i = comma;
+  State state = State::fieldStart;
+  for (char c : record) {
+    const State next = step(state, c);
+    if (next == State::malformed) {
+      error = state == State::afterQuote ? "text after a closing quote"
+                                         : "a quote inside an unquoted field";
+      return std::nullopt;
     }
-    if (i >= record.size()) break;
-    fields.emplace_back();
-    ++i;  // the comma
+    const bool delimiter = (state == State::fieldStart && next == State::quoted) ||
+                           (state == State::quoted && next == State::afterQuote) ||
+                           next == State::fieldStart;
+    if (next == State::fieldStart) fields.emplace_back();
+    if (!delimiter) fields.back() += c;  // in afterQuote → quoted, the second quote of ""
+    state = next;
+  }
+  if (state == State::quoted) {
+    error = "a quoted field is not closed";
+    return std::nullopt;
   }
   return fields;
 }
@@ -84,6 +103,12 @@ void appendCsvField(std::string_view field, std::string& out) {
 
 bool CsvRecordReader::next(Record& record) {
   if (!lines_.next(record)) return false;
+  if (first_) {
+    first_ = false;
+    if (record.text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+      record.text.remove_prefix(kByteOrderMark.size());
+    }
+  }
   if (record.tooLong || !insideQuotes(record.text)) return true;
   joined_.assign(record.text);
   const std::uint64_t first = record.number;
@@ -93,17 +118,17 @@ bool CsvRecordReader::next(Record& record) {
     tooLong = tooLong || line.tooLong || joined_.size() + 1 + line.text.size() > lines_.maxLength();
     if (tooLong) {
       joined_.clear();
-    } else {
-      joined_.append("\n").append(line.text);
+      break;
     }
-    if (tooLong) break;
+    joined_.append("\n").append(line.text);
   }
   record = {tooLong ? std::string_view() : std::string_view(joined_), first, tooLong};
   return true;
 }
 
-CsvCalculation::CsvCalculation(const app::Api& api, const Record& header, std::size_t maxLength)
-    : api_(api), maxLength_(maxLength) {
+CsvCalculation::CsvCalculation(const app::Analysis& analysis, const Record& header,
+                               std::size_t maxLength)
+    : analysis_(analysis), maxLength_(maxLength) {
   std::string error;
   auto columns = header.tooLong ? std::nullopt : splitCsv(header.text, error);
   if (!columns) {
@@ -127,15 +152,15 @@ std::string CsvCalculation::header() const {
     appendCsvField(column, out);
     out += ',';
   }
-  for (std::string_view figure : kFigures) out.append(figure).append(",");
-  out.append(kErrorColumn).append("\n");
+  for (const app::FieldInfo& f : app::kResultFields) out.append(f.name).append(",");
+  out.append(kVerdictColumn).append(",").append(kErrorColumn).append("\n");
   return out;
 }
 
 void CsvCalculation::appendFailure(const Record& row, const std::string& message,
                                    std::string& out) const {
   // The row's own cells cannot be trusted to line up with the header: leave them empty.
-  out.append(columns_.size() + std::size(kFigures), ',');
+  out.append(columns_.size() + app::kFieldCount + 1, ',');
   appendCsvField(fmt::format("line {}: {}", row.number, message), out);
   out += '\n';
 }
@@ -150,24 +175,49 @@ void CsvCalculation::answer(const Record& row, std::string& out) const {
         row, fmt::format("{} fields where the header has {}", fields->size(), columns_.size()),
         out);
   }
-  app::Json args = app::Json::array();
-  for (std::size_t column : settingColumn_) args.push_back((*fields)[column]);
-  app::Json result;
-  try {
-    result = app::callOperation(api_, "calculation", args);
-  } catch (const app::CallError& e) {
-    return appendFailure(row, fmt::format("{}: {}", app::toString(e.kind()), e.what()), out);
-  }
+  const auto cell = [&](std::size_t setting) {
+    return std::string(trimmed((*fields)[settingColumn_[setting]]));
+  };
   for (const std::string& field : *fields) {
     appendCsvField(field, out);
     out += ',';
   }
-  for (std::string_view figure : kFigures) {
-    const app::Json& value = result[std::string(figure)];
-    out += value.is_string() ? value.get<std::string>() : value.dump();
+  std::array<double, kSettings.size()> numbers{};
+  for (const NumericSetting& n : kNumeric) {
+    const std::string text = cell(n.setting);
+    const std::optional<double> value = parseQuantity(text, n.units);
+    if (!value) {
+      // The cells line up: the row stays, without figures, and the error names the cell.
+      out.append(app::kFieldCount + 1, ',');
+      appendCsvField(fmt::format("line {}: {}: cannot read \"{}\" as a number", row.number,
+                                 kSettings[n.setting], text),
+                     out);
+      out += '\n';
+      return;
+    }
+    numbers[n.setting] = *value;
+  }
+  const app::Assessment a =
+      analysis_.assessment(app::Settings{cell(0), cell(1), numbers[2], numbers[3], numbers[4],
+                                         cell(5), cell(6), cell(7), cell(8), numbers[9]});
+  for (const app::FieldInfo& f : app::kResultFields) {
+    if (a.result.defined) {
+      app::writeJsonNumber(a.result.*f.member, out);
+    } else {
+      out += "undefined";
+    }
     out += ',';
   }
-  out += '\n';  // the error column stays empty
+  out.append(app::toString(a.verdict)).append(",");
+  if (a.verdict == app::Verdict::outside) {
+    std::string reasons;
+    for (const std::string& reason : a.reasons) {
+      if (!reasons.empty()) reasons += ' ';
+      reasons += reason;
+    }
+    appendCsvField(fmt::format("line {}: {}", row.number, reasons), out);
+  }
+  out += '\n';
 }
 
 }  // namespace cli

@@ -9,20 +9,22 @@
 #include <vector>
 
 #include "LineReader.h"
-#include "app/Api.h"
+#include "app/Analysis.h"
 
 namespace cli {
 
 /// Splits one CSV record into its fields (RFC 4180: commas, fields in double quotes with ""
-/// for a quote, line breaks inside quotes). Answers nothing when a quoted field is not closed
-/// or text follows its closing quote; `error` then says why.
+/// for a quote, line breaks inside quotes). Answers nothing when a quoted field is not closed,
+/// text follows its closing quote, or a quote stands inside an unquoted field; `error` then says
+/// why.
 std::optional<std::vector<std::string>> splitCsv(std::string_view record, std::string& error);
 
 /// Appends `field` to `out`, in double quotes when it holds a comma, a quote or a line break.
 void appendCsvField(std::string_view field, std::string& out);
 
 /// Joins the lines of a LineReader into CSV records: a record goes on past a line break that
-/// stands inside a quoted field, up to the reader's length limit.
+/// stands inside a quoted field (one opened at the start of a field), up to the reader's length
+/// limit. A UTF-8 byte-order mark before the first record is dropped.
 class CsvRecordReader {
  public:
   explicit CsvRecordReader(LineReader& lines) : lines_(lines) {}
@@ -31,12 +33,15 @@ class CsvRecordReader {
  private:
   LineReader& lines_;
   std::string joined_;
+  bool first_ = true;
 };
 
-/// Computes `calculation` for the rows of a CSV file whose header names its ten settings
+/// Assesses the points of a CSV file whose header names the ten settings of `calculation`
 /// (device, src_imp, imp, freq, test_volt, speed, cable, bias, mode, temperature), in any
-/// order and among other columns. Each output row is the input row followed by the seven
-/// figures and an error column, empty when the row could be computed.
+/// order and among other columns. Numeric cells take the forms of the tool's options ("1k",
+/// "10 kHz", "500mV"). Each output row is the input row followed by the seven figures, the
+/// verdict and an error column that says why a row has no figures: an unreadable record or
+/// cell, or the reasons of the `outside` verdict.
 class CsvCalculation {
  public:
   /// The settings' column names, in the order of the operation's arguments.
@@ -45,7 +50,7 @@ class CsvCalculation {
       "speed",  "cable",   "bias", "mode", "temperature"};
 
   /// Reads the header. Throws std::runtime_error when it is malformed or lacks a setting.
-  CsvCalculation(const app::Api& api, const Record& header, std::size_t maxLength);
+  CsvCalculation(const app::Analysis& analysis, const Record& header, std::size_t maxLength);
 
   /// The output header row, with its line break.
   std::string header() const;
@@ -56,7 +61,7 @@ class CsvCalculation {
  private:
   void appendFailure(const Record& row, const std::string& message, std::string& out) const;
 
-  const app::Api& api_;
+  const app::Analysis& analysis_;
   std::size_t maxLength_;
   std::vector<std::string> columns_;
   std::array<std::size_t, kSettings.size()> settingColumn_{};

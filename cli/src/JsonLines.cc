@@ -8,6 +8,8 @@
 #include "JsonText.h"
 #include "Operations.h"
 #include "app/JsonSurface.h"
+#include "app/JsonWriter.h"
+#include "app/ResultFields.h"
 
 namespace cli {
 namespace {
@@ -19,7 +21,7 @@ void appendError(std::string_view kind, const std::string& message, std::string&
   error["kind"] = kind;
   error["message"] = message;
   out += R"({"error":)";
-  writeJson(error, out);
+  app::writeJson(error, out);
   out += "}\n";
 }
 
@@ -30,19 +32,15 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// The seven figures of a calculation in the page's order, as app::toJson writes them.
+// The record of a calculation, as app::toJson and the one writer give it.
 void appendCalculation(const app::CalculationResult& r, std::string& out) {
-  const std::pair<const char*, double> figures[] = {{R"({"result":{"imp_acc":)", r.imp_acc},
-                                                    {R"(,"abs_acc":)", r.abs_acc},
-                                                    {R"(,"abs_pha":)", r.abs_pha},
-                                                    {R"(,"upper":)", r.upper},
-                                                    {R"(,"lower":)", r.lower},
-                                                    {R"(,"pha_acc":)", r.pha_acc},
-                                                    {R"(,"abs_d":)", r.abs_d}};
-  for (const auto& [key, value] : figures) {
-    out += key;
+  char separator = '{';
+  out += R"({"result":)";
+  for (const app::FieldInfo& f : app::kResultFields) {
+    out.append(1, separator).append(1, '"').append(f.name).append("\":");
+    separator = ',';
     if (r.defined) {
-      writeJsonNumber(value, out);
+      app::writeJsonNumber(r.*f.member, out);
     } else {
       out += R"("undefined")";
     }
@@ -80,7 +78,7 @@ void answerJsonLine(const app::Api& api, const Record& line, std::size_t maxLeng
   try {
     const Json result = callAny(api, op->get_ref<const std::string&>(), *args);
     out += R"({"result":)";
-    writeJson(result, out);
+    app::writeJson(result, out);
     out += "}\n";
   } catch (const app::CallError& e) {
     const bool callersForm = e.kind() == app::ErrorKind::arguments;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "JsonText.h"
 
-#include <fmt/compile.h>
 #include <fmt/format.h>
 #include <simdjson.h>
 
@@ -11,6 +10,8 @@
 #include <cstdint>
 #include <iterator>
 #include <system_error>
+
+#include "calcmod/NumberText.h"
 
 namespace cli {
 namespace {
@@ -171,8 +172,6 @@ std::string describe(simdjson::error_code e) {
 // Integers of up to 18 digits fit 64 bits; longer ones go to the general road.
 constexpr std::size_t kMaxIntegerDigits = 18;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The tokens of JSON text, read in place. Each reader answers false for anything it declines.
 class Scanner {
  public:
@@ -220,48 +219,25 @@ class Scanner {
   // JSON's number grammar exactly, as the general parser's number kinds.
   bool number(Json& out) {
     skipSpace();
-    const std::size_t start = at_;
-    const bool negative = at_ < text_.size() && text_[at_] == '-';
-    if (negative) ++at_;
-    const std::size_t digitsStart = at_;
-    if (at_ < text_.size() && text_[at_] == '0') {
-      ++at_;
-    } else {
-      while (at_ < text_.size() && isDigit(text_[at_])) ++at_;
-    }
-    if (at_ == digitsStart) return false;
-    bool integer = true;
-    if (at_ < text_.size() && text_[at_] == '.') {
-      integer = false;
-      const std::size_t fraction = ++at_;
-      while (at_ < text_.size() && isDigit(text_[at_])) ++at_;
-      if (at_ == fraction) return false;
-    }
-    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
-      integer = false;
-      ++at_;
-      if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
-      const std::size_t exponent = at_;
-      while (at_ < text_.size() && isDigit(text_[at_])) ++at_;
-      if (at_ == exponent) return false;
-    }
-    const char* first = text_.data() + start;
-    const char* last = text_.data() + at_;
-    if (integer) {
-      if (at_ - digitsStart > kMaxIntegerDigits) return false;
+    const std::string_view rest = text_.substr(at_);
+    const std::size_t length = calcmod::numberLength(rest, calcmod::NumberGrammar::json);
+    if (length == 0) return false;
+    const std::string_view text = rest.substr(0, length);
+    at_ += length;
+    if (calcmod::isIntegerText(text)) {
+      if (length - (text.front() == '-') > kMaxIntegerDigits) return false;
       std::int64_t n = 0;
-      if (std::from_chars(first, last, n).ec != std::errc()) return false;
-      if (negative) {
+      if (std::from_chars(text.data(), text.data() + length, n).ec != std::errc()) return false;
+      if (text.front() == '-') {
         out = n;
       } else {
         out = static_cast<std::uint64_t>(n);
       }
       return true;
     }
-    double d = 0;
-    const auto [end, error] = std::from_chars(first, last, d);
-    if (error != std::errc() || end != last) return false;
-    out = d;
+    const std::optional<double> d = calcmod::readNumber(text, calcmod::NumberGrammar::json);
+    if (!d) return false;
+    out = *d;
     return true;
   }
 
@@ -319,45 +295,6 @@ class CalculationReader {
   Scanner scan_;
 };
 
-bool isPlainAscii(std::string_view s) {
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') return false;
-  }
-  return true;
-}
-
-void writeString(const std::string& s, std::string& out) {
-  if (isPlainAscii(s)) {
-    out += '"';
-    out += s;
-    out += '"';
-    return;
-  }
-  out += Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-template <typename Integer>
-void writeInteger(Integer x, std::string& out) {
-  char buffer[24];
-  out.append(buffer, std::to_chars(buffer, std::end(buffer), x).ptr);
-}
-
-void writeDouble(double x, std::string& out) {
-  if (!std::isfinite(x)) {
-    out += "null";
-    return;
-  }
-  // The shortest digits that read back as the same double; exponent form below 1e-4 and from
-  // 1e16 on. A compiled format into a local buffer spares parsing "{}" and growing the string
-  // by the character.
-  char buffer[32];
-  char* end = fmt::format_to(buffer, FMT_COMPILE("{}"), x);
-  const bool plain = std::find_if(buffer, end, [](char c) { return c == '.' || c == 'e'; }) == end;
-  out.append(buffer, end);
-  if (plain) out += ".0";
-}
-
 }  // namespace
 
 bool readJson(std::string_view text, Json& out, std::string& error) {
@@ -371,51 +308,6 @@ bool readJson(std::string_view text, Json& out, std::string& error) {
 
 bool readCalculationRequest(std::string_view text, CalculationRequest& out) {
   return CalculationReader(text).read(out);
-}
-
-void writeJsonNumber(double x, std::string& out) { writeDouble(x, out); }
-
-void writeJson(const Json& value, std::string& out) {
-  switch (value.type()) {
-    case Json::value_t::object: {
-      out += '{';
-      bool first = true;
-      for (auto member = value.begin(); member != value.end(); ++member) {
-        if (!first) out += ',';
-        first = false;
-        writeString(member.key(), out);
-        out += ':';
-        writeJson(*member, out);
-      }
-      out += '}';
-      return;
-    }
-    case Json::value_t::array: {
-      out += '[';
-      bool first = true;
-      for (const Json& element : value) {
-        if (!first) out += ',';
-        first = false;
-        writeJson(element, out);
-      }
-      out += ']';
-      return;
-    }
-    case Json::value_t::string:
-      return writeString(value.get_ref<const std::string&>(), out);
-    case Json::value_t::boolean:
-      out += value.get<bool>() ? "true" : "false";
-      return;
-    case Json::value_t::number_integer:
-      return writeInteger(value.get<std::int64_t>(), out);
-    case Json::value_t::number_unsigned:
-      return writeInteger(value.get<std::uint64_t>(), out);
-    case Json::value_t::number_float:
-      return writeDouble(value.get<double>(), out);
-    default:  // null, and the kinds a parsed request never holds
-      out += "null";
-      return;
-  }
 }
 
 }  // namespace cli

@@ -33,12 +33,4 @@ struct CalculationRequest {
 /// Kept beside readJson because it reads the common line in about two thirds of the time.
 bool readCalculationRequest(std::string_view text, CalculationRequest& out);
 
-/// Appends a number as writeJson does.
-void writeJsonNumber(double x, std::string& out);
-
-/// Appends `value` as compact JSON. Numbers print in their shortest form that reads back as the
-/// same double (whole ones with ".0"), a number that is not finite as null, and bytes that are
-/// not UTF-8 as U+FFFD.
-void writeJson(const app::Json& value, std::string& out);
-
 }  // namespace cli

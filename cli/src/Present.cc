@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "JsonText.h"
 #include "Operations.h"
 #include "Options.h"
+#include "app/JsonWriter.h"
 
 namespace cli {
 
@@ -46,26 +46,99 @@ int runSingle(std::string_view command, std::string_view op, const Json& args, b
   }
   if (json) {
     std::string text;
-    writeJson(result, text);
+    app::writeJson(result, text);
     std::printf("%s\n", text.c_str());
     return isFailureRecord(result) ? kFailure : 0;
   }
   return print(result);
 }
 
-int printCalculation(const Json& r) {
-  if (isFailureRecord(r)) {
-    printFailure("calc", "these settings have no accuracy statement (every figure is undefined)");
-    return kFailure;
+namespace {
+
+std::string_view verdictText(app::Verdict v) {
+  switch (v) {
+    case app::Verdict::guaranteed:
+      return "within the instrument's specified accuracy";
+    case app::Verdict::no_guarantee:
+      return "no guaranteed accuracy at this point";
+    case app::Verdict::level_not_permitted:
+      return "the test signal level is not permitted at this point";
+    case app::Verdict::beyond_meaning:
+      return "accuracy of 100 % or more: the limits have no meaning";
+    case app::Verdict::outside:
+      break;
   }
-  printRows({{"Impedance measurement accuracy", number(r["imp_acc"]) + " %"},
-             {"Absolute impedance accuracy", number(r["abs_acc"]) + " %"},
-             {"Phase measurement accuracy", number(r["pha_acc"]) + " \u00b0"},
-             {"Absolute phase accuracy", number(r["abs_pha"]) + " \u00b0"},
-             {"Absolute D accuracy", number(r["abs_d"])},
-             {"Upper impedance limit", number(r["upper"]) + " \u03a9"},
-             {"Lower impedance limit", number(r["lower"]) + " \u03a9"}});
-  return 0;
+  return "no accuracy statement";
+}
+
+// Intermediate numbers with enough digits to multiply out to the rounded figures.
+std::string term(double x) { return fmt::format("{:.6g}", x); }
+
+std::string figureText(double x) { return fmt::format("{}", x); }
+
+}  // namespace
+
+void printAssessment(const app::Assessment& a) {
+  const app::CalculationResult& r = a.result;
+  std::printf("Verdict: %.*s\n", static_cast<int>(verdictText(a.verdict).size()),
+              verdictText(a.verdict).data());
+  for (const std::string& reason : a.reasons) std::printf("  %s\n", reason.c_str());
+  printRows({{"Impedance measurement accuracy", figureText(r.imp_acc) + " %"},
+             {"Absolute impedance accuracy", figureText(r.abs_acc) + " %"},
+             {"Phase measurement accuracy", figureText(r.pha_acc) + " \u00b0"},
+             {"Absolute phase accuracy", figureText(r.abs_pha) + " \u00b0"},
+             {"Absolute D accuracy", figureText(r.abs_d)},
+             {"Upper impedance limit", figureText(r.upper) + " \u03a9"},
+             {"Lower impedance limit", figureText(r.lower) + " \u03a9"}});
+}
+
+void printBreakdown(const app::Breakdown& b, double impedance) {
+  using app::Field;
+  const auto u = [&b](Field f) { return term(b.unrounded[static_cast<std::size_t>(f)]); };
+  const auto r = [&b](Field f) { return figureText(b.rounded[static_cast<std::size_t>(f)]); };
+  std::printf("\nHow this is calculated\n");
+  const std::string row =
+      b.accuracy_range
+          ? fmt::format("row {} of {} ({}): {} %", b.accuracy_range->name, b.accuracy_range->table,
+                        b.accuracy_range->row_class, term(b.accuracy_range->figure))
+          : fmt::format("DC figure: {} %", term(b.figure));
+  const std::string basic = fmt::format("{} % + correction {} % = {} %", term(b.figure),
+                                        term(b.correction), term(b.basic));
+  const std::string factors =
+      fmt::format("Ksl {} \u00d7 Kms {} \u00d7 Kcl {} \u00d7 Kb {} \u00d7 Kt {} \u00d7 Kf {}",
+                  term(b.ksl), term(b.kms), term(b.kcl), term(b.kb), term(b.kt), term(b.kf));
+  const std::string impAcc = fmt::format(
+      "{} % \u00d7 {} \u00d7 {} \u00d7 {} \u00d7 {} \u00d7 {} \u00d7 {} = {} % \u2192 {} %",
+      term(b.basic), term(b.ksl), term(b.kms), term(b.kcl), term(b.kb), term(b.kt), term(b.kf),
+      u(Field::imp_acc), r(Field::imp_acc));
+  const std::string range = fmt::format("{} ({} to {} \u03a9): calibration {} % and {} \u00b0",
+                                        b.measurement_range, term(b.range_low), term(b.range_high),
+                                        term(b.calibration_impedance), term(b.calibration_phase));
+  const std::string absAcc =
+      fmt::format("{} % + {} % = {} % \u2192 {} %", u(Field::imp_acc),
+                  term(b.calibration_impedance), u(Field::abs_acc), r(Field::abs_acc));
+  const std::string phaAcc =
+      fmt::format("{} % \u00d7 180/\u03c0 / 100 = {} \u00b0 \u2192 {} \u00b0", u(Field::imp_acc),
+                  u(Field::pha_acc), r(Field::pha_acc));
+  const std::string absPha =
+      fmt::format("{} \u00b0 + {} \u00b0 = {} \u00b0 \u2192 {} \u00b0", u(Field::pha_acc),
+                  term(b.calibration_phase), u(Field::abs_pha), r(Field::abs_pha));
+  const std::string absD = fmt::format("tan({} \u00b0) = {} \u2192 {}", u(Field::abs_pha),
+                                       u(Field::abs_d), r(Field::abs_d));
+  const std::string limits = fmt::format(
+      "{} \u03a9 \u00d7 (1 \u00b1 {} %) = {} \u2026 {} \u03a9 \u2192 {} \u2026 {} \u03a9",
+      term(impedance), u(Field::abs_acc), u(Field::lower), u(Field::upper), r(Field::lower),
+      r(Field::upper));
+  printRows({{"Accuracy range", row},
+             {"Basic accuracy", basic},
+             {"Factors", factors},
+             {"Impedance accuracy", impAcc},
+             {"Measurement range", range},
+             {"Absolute accuracy", absAcc},
+             {"Phase accuracy", phaAcc},
+             {"Absolute phase", absPha},
+             {"Absolute D", absD},
+             {"Limits", limits}});
 }
 
 int printReactance(const Json& ohms) {

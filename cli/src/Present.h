@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/Analysis.h"
 #include "app/JsonSurface.h"
 
 namespace cli {
@@ -33,7 +34,11 @@ int runSingle(std::string_view command, std::string_view op, const app::Json& ar
               const Printer& print);
 
 // The human form of each subcommand's result.
-int printCalculation(const app::Json& record);
+
+/// The verdict, the seven figures and, unless guaranteed, the reasons.
+void printAssessment(const app::Assessment& assessment);
+/// How the figures came about, step by step with the numbers that multiply out to them.
+void printBreakdown(const app::Breakdown& breakdown, double impedance);
 int printReactance(const app::Json& ohms);
 int printLimits(const app::Json& limits, const std::string& unit);
 int printAccuracy(const app::Json& pair);

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Quantity.h"
 
-#include <charconv>
-#include <cmath>
-#include <string>
-#include <system_error>
+#include "calcmod/NumberText.h"
 
 namespace cli {
 namespace {
@@ -22,12 +19,11 @@ constexpr Prefix kPrefixes[] = {
 };
 constexpr int kMegExponent = 6;
 
-bool isSpace(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using calcmod::isBlank;
 
 std::string_view trim(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 
@@ -46,56 +42,25 @@ std::optional<int> prefixExponent(std::string_view prefix) {
   return std::nullopt;
 }
 
-// The double nearest mantissa × 10^exponent: the prefix joins the decimal exponent before the
-// text is read, so that "4.7u" gives the same double as "4.7e-6".
-std::optional<double> readScaled(std::string_view number, int exponent) {
-  std::string text(number);
-  if (exponent != 0) {
-    const std::size_t e = text.find_first_of("eE");
-    long written = 0;
-    if (e != std::string::npos) {
-      const auto [end, error] = std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'),
-                                                text.data() + text.size(), written);
-      if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-      text.resize(e);
-    }
-    text += "e" + std::to_string(written + exponent);
-  }
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 }  // namespace
 
 std::optional<double> parseQuantity(std::string_view text,
                                     std::span<const std::string_view> units) {
   text = trim(text);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  // A digit or point first: from_chars would also take a second sign and the words inf and nan.
-  if (text.empty() || !(isDigit(text.front()) || text.front() == '.')) return std::nullopt;
-  double number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc()) return std::nullopt;
-
-  const std::string_view digits = text.substr(0, static_cast<std::size_t>(end - text.data()));
-  std::string_view suffix = trim(text.substr(digits.size()));
+  const std::size_t length = calcmod::numberLength(text, calcmod::NumberGrammar::plain);
+  if (length == 0) return std::nullopt;
+  std::string_view suffix = trim(text.substr(length));
   for (std::string_view unit : units) {
     if (suffix.size() >= unit.size() && suffix.substr(suffix.size() - unit.size()) == unit) {
       suffix.remove_suffix(unit.size());
       break;
     }
   }
+  // The prefix joins the decimal exponent before the number is read, so that "4.7u" gives the
+  // same double as "4.7e-6" and "3E308n" is 3e299.
   const std::optional<int> exponent = prefixExponent(trim(suffix));
   if (!exponent) return std::nullopt;
-  const std::optional<double> value = readScaled(digits, *exponent);
-  if (!value || !std::isfinite(*value)) return std::nullopt;
-  return negative ? -*value : *value;
+  return calcmod::readNumber(text.substr(0, length), calcmod::NumberGrammar::plain, *exponent);
 }
 
 }  // namespace cli

@@ -21,7 +21,8 @@ inline constexpr double r100_ranges_available[] = {
 
 /// The value in ohms of a range designation: every "R" is dropped, "K" becomes "e3" and "MEG"
 /// "e6", and what is left must read as one plain decimal number ("4K7" reads as 4e37).
-/// Throws ValueError naming the text when it does not, or when the number overflows a double.
+/// Throws ValueError naming the text when it does not, or when the number overflows a double;
+/// one below the smallest double reads 0.
 double RangeToFloat(std::string_view designation);
 
 /// The designation of a value in ohms: "0.3R" with one decimal below 1, then "470R", "10K",

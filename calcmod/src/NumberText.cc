@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+#include "calcmod/NumberText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+namespace calcmod {
+namespace {
+
+// A number split into its parts; the exponent saturates far beyond any double's range, so that
+// no digit count makes it overflow.
+struct Parts {
+  std::size_t length = 0;
+  bool negative = false;
+  std::string_view whole;     // digits before the point
+  std::string_view fraction;  // digits after it
+  std::int64_t exponent = 0;
+};
+
+constexpr std::int64_t kExponentCap = std::int64_t{1} << 40;
+// Beyond these decimal magnitudes every double overflows, or reads 0.
+constexpr std::int64_t kLargestMagnitude = 310;
+constexpr std::int64_t kSmallestMagnitude = -330;
+
+std::size_t digitsAt(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && isDigit(text[end])) ++end;
+  return end - at;
+}
+
+Parts split(std::string_view text, NumberGrammar grammar) {
+  Parts p;
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || (text[i] == '+' && grammar == NumberGrammar::plain))) {
+    p.negative = text[i] == '-';
+    ++i;
+  }
+  p.whole = text.substr(i, digitsAt(text, i));
+  i += p.whole.size();
+  if (grammar == NumberGrammar::json &&
+      (p.whole.empty() || (p.whole.size() > 1 && p.whole[0] == '0'))) {
+    return {};
+  }
+  if (i < text.size() && text[i] == '.') {
+    const std::size_t n = digitsAt(text, i + 1);
+    const bool taken = n > 0 || (grammar == NumberGrammar::plain && !p.whole.empty());
+    if (taken) {
+      p.fraction = text.substr(i + 1, n);
+      i += 1 + n;
+    }
+  }
+  if (p.whole.empty() && p.fraction.empty()) return {};
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    bool negativeExponent = false;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) negativeExponent = text[j++] == '-';
+    const std::size_t n = digitsAt(text, j);
+    if (n > 0) {
+      for (std::size_t k = j; k < j + n; ++k) {
+        p.exponent = std::min(kExponentCap, p.exponent * 10 + (text[k] - '0'));
+      }
+      if (negativeExponent) p.exponent = -p.exponent;
+      i = j + n;
+    }
+  }
+  p.length = i;
+  return p;
+}
+
+}  // namespace
+
+std::size_t numberLength(std::string_view text, NumberGrammar grammar) noexcept {
+  return split(text, grammar).length;
+}
+
+bool isIntegerText(std::string_view number) noexcept {
+  return number.find_first_of(".eE") == std::string_view::npos;
+}
+
+std::optional<double> readNumber(std::string_view text, NumberGrammar grammar, int shift) noexcept {
+  const Parts p = split(text, grammar);
+  if (p.length == 0 || p.length != text.size()) return std::nullopt;
+  const double zero = p.negative ? -0.0 : 0.0;
+  // The decimal magnitude of the first significant digit decides overflow and underflow before
+  // any conversion, whatever the exponent's size.
+  std::string digits;
+  digits.reserve(p.whole.size() + p.fraction.size());
+  digits.append(p.whole).append(p.fraction);
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return zero;
+  const std::int64_t exponent =
+      p.exponent + shift - static_cast<std::int64_t>(p.fraction.size());  // of the last digit
+  const std::int64_t magnitude = exponent + static_cast<std::int64_t>(digits.size() - first) - 1;
+  if (magnitude > kLargestMagnitude) return std::nullopt;
+  if (magnitude < kSmallestMagnitude) return zero;
+  // Now the exponent fits any int: digits (at most the text's length) e exponent.
+  std::string canonical;
+  try {
+    canonical.reserve(digits.size() - first + 24);
+    if (p.negative) canonical += '-';
+    canonical.append(digits, first).append("e").append(std::to_string(exponent));
+  } catch (...) {
+    return std::nullopt;
+  }
+  double value = 0;
+  const auto [end, error] = std::from_chars(canonical.data(), canonical.data() + canonical.size(),
+                                            value, std::chars_format::scientific);
+  if (error == std::errc::result_out_of_range) {
+    if (magnitude < 0) return zero;
+    return std::nullopt;
+  }
+  if (error != std::errc() || end != canonical.data() + canonical.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace calcmod
