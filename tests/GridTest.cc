@@ -94,7 +94,7 @@ TEST(Grid, AxesRunFromTheFirstBoundToTheLast) {
   EXPECT_EQ(kAnalysis.grid(request).x, std::vector{20.0});
 }
 
-TEST(Grid, OneThreadOrMany) {
+TEST(Grid, ThreadsGiveTheSameCells) {
   GridRequest request;
   request.x = logAxis(Quantity::frequency, 4, 1e7, 150);
   request.y = logAxis(Quantity::impedance, 0.05, 1e8, 170);
@@ -109,7 +109,7 @@ TEST(Grid, OneThreadOrMany) {
 
 // The cells' lines stay off, on the grid's threads only: a call on another thread at the same
 // time writes its lines as ever.
-TEST(Grid, WritesNoLinesOfItsOwnCells) {
+TEST(Grid, WritesNoLinesOnItsThreads) {
   const testing_support::LogCapture capture;
   std::vector<std::string> printed;
   static std::vector<std::string>* sink = nullptr;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -18,8 +19,10 @@
 namespace app {
 namespace {
 
-// More threads than this gain nothing on a grid of at most 160 000 cells.
-constexpr unsigned kMaxThreads = 8;
+// The default: more threads than this gain little on a grid of at most 160 000 cells.
+constexpr unsigned kDefaultMaxThreads = 8;
+// Whatever a caller asks for.
+constexpr unsigned kMaxThreads = 64;
 // Cells that one thread takes at a time: big enough to make the shared counter cheap, small
 // enough to share out the rows that fail fast and those that compute.
 constexpr std::size_t kChunk = 256;
@@ -76,8 +79,8 @@ double& settingOf(Quantity q, double& z, double& f, double& v, double& t) {
 }
 
 unsigned threadCount(unsigned asked, std::size_t cells) {
-  unsigned n = asked;
-  if (n == 0) n = std::min(std::max(std::thread::hardware_concurrency(), 1U), kMaxThreads);
+  unsigned n = std::min(asked, kMaxThreads);
+  if (n == 0) n = std::min(std::max(std::thread::hardware_concurrency(), 1U), kDefaultMaxThreads);
   const std::size_t chunks = (cells + kChunk - 1) / kChunk;
   return static_cast<unsigned>(std::clamp<std::size_t>(chunks, 1, n));
 }
@@ -150,7 +153,11 @@ Grid Analysis::grid(const GridRequest& request) const {
   {
     std::vector<std::jthread> helpers;
     helpers.reserve(threads - 1);
-    for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(work);
+    try {
+      for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      // No more threads to be had: the ones there share the cells.
+    }
     work();
   }  // the helpers join here
   return grid;
