@@ -335,6 +335,8 @@ TEST(ComponentJson, UnresolvedQuantitiesCarryTheMessageInsteadOfNumbers) {
   EXPECT_EQ(a["part"]["kind"], "capacitor");
   EXPECT_EQ(a["part"]["circuit"], "parallel");  // |X| 1592 Ω
   EXPECT_TRUE(a["defined"].get<bool>());
+  EXPECT_EQ(a["assessment"]["verdict"], "guaranteed");
+  EXPECT_EQ(a["assessment"]["result"], a["result"]);
   const Json& rs = a["quantities"]["Rs"];
   EXPECT_FALSE(rs["resolved"].get<bool>());
   EXPECT_TRUE(rs["lower"].is_null());

@@ -131,6 +131,7 @@ export class LcrApp extends LitElement {
                 <lcr-component-tab
                   .store=${this.store}
                   .fields=${this.componentFields}
+                  @show-map=${() => (this.tab = 'accuracy')}
                 ></lcr-component-tab>
               </div>`
         }

@@ -562,6 +562,20 @@ export class LcrComponentTab extends LitElement {
       <p>
         The accuracy map on the Impedance accuracy tab shows where the D accuracy is below
         ${formatValue(d, '')} for the part's |Z| and frequency.
+        <button
+          type="button"
+          class="apply"
+          @click=${() =>
+            this.dispatchEvent(
+              new CustomEvent('show-map', {
+                bubbles: true,
+                composed: true,
+                detail: { imp: a.part.impedance, freq: a.part.frequency },
+              }),
+            )}
+        >
+          Open the accuracy map
+        </button>
       </p>
     </div>`;
   }

@@ -99,6 +99,14 @@ describe('component tab', () => {
     await expect.poll(() => resolve.textContent()).toMatch(/would resolve it|No single change/);
     await expect.poll(() => resolve.textContent()).toContain('accuracy map');
     await page.screenshot({ path: path.join(screenshotDir(), 'component-esr.png') });
+    await page.getByRole('button', { name: 'Open the accuracy map' }).click();
+    await expect
+      .poll(() =>
+        page.getByRole('tab', { name: 'Impedance accuracy' }).getAttribute('aria-selected'),
+      )
+      .toBe('true');
+    await page.getByRole('tab', { name: 'Component values' }).click();
+    await settled(page);
     // The first suggestion (slow speed) applied: the D accuracy is small enough for an interval.
     await expect.poll(() => resolve.textContent()).toMatch(/slow speed: D accuracy/);
     await page.getByRole('button', { name: 'Apply' }).first().click();
