@@ -11,7 +11,7 @@ namespace {
 const Api kApi;
 
 std::string call(std::string_view op, const char* args) {
-  return callOperation(kApi, op, Json::parse(args)).dump();
+  return jsonText(callOperation(kApi, op, Json::parse(args)));
 }
 
 constexpr const char* kFailureRecord =
