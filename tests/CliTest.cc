@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -484,6 +485,95 @@ std::string joinLines(const char* const* first, const char* const* last) {
   std::string text;
   for (; first != last; ++first) text.append(*first).append("\n");
   return text;
+}
+
+// Starts the tool with standard input from `input` (a file) or a pipe this side keeps open
+// (`lines` written into it), standard output into a pipe; lets it run for a moment, sends
+// `signal`, and reads all it writes.
+struct Stopped {
+  int signal;  // the signal that ended it, or -1
+  std::string out;
+};
+
+Stopped stopWith(int signal, const std::vector<std::string>& args, const std::string& input,
+                 const std::string& lines = "") {
+  int out[2];
+  int in[2];
+  EXPECT_EQ(pipe(out), 0);
+  EXPECT_EQ(pipe(in), 0);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  if (input.empty()) {
+    posix_spawn_file_actions_adddup2(&files, in[0], 0);
+  } else {
+    posix_spawn_file_actions_addopen(&files, 0, input.c_str(), O_RDONLY, 0);
+  }
+  posix_spawn_file_actions_adddup2(&files, out[1], 1);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&files, out[0]);
+  posix_spawn_file_actions_addclose(&files, in[1]);
+  std::vector<std::string> argStore = args;
+  argStore.insert(argStore.begin(), LCR_CLI_PATH);
+  std::vector<char*> argv;
+  for (std::string& a : argStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  EXPECT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&files);
+  close(out[1]);
+  close(in[0]);
+  EXPECT_EQ(write(in[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+  usleep(300'000);  // long enough to fill the output pipe, or to wait for more input
+  kill(pid, signal);
+  std::string text;
+  char buffer[65536];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(out[0]);
+  close(in[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {WIFSIGNALED(status) ? WTERMSIG(status) : -1, text};
+}
+
+void expectWholeAnswers(const std::string& out) {
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), '\n');
+  for (const std::string& line : lines(out)) {
+    EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+  }
+}
+
+TEST(Batch, OnASignalWritesWholeLinesAndEndsByTheSignal) {
+  const TempDir dir;
+  std::string input;
+  for (int i = 0; i < 300000; ++i) {
+    input += R"({"op":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m",)"
+             R"("Voltage","AC",35]})"
+             "\n";
+  }
+  const std::string file = dir.write("in.jsonl", input);
+  for (int signal : {SIGTERM, SIGINT}) {
+    for (const char* threads : {"1", "4"}) {
+      // Nobody reads the output at first: the tool is stopped in the middle of writing.
+      const Stopped r = stopWith(signal, {"batch", "--threads", threads}, file);
+      EXPECT_EQ(r.signal, signal) << threads;
+      expectWholeAnswers(r.out);
+      EXPECT_LT(lines(r.out).size(), 300000u);
+    }
+  }
+}
+
+TEST(Batch, OnASignalWhileWaitingForInputAnswersTheLinesRead) {
+  const std::string three = R"({"op":"FloatToRange","args":[1]})"
+                            "\n"
+                            R"({"op":"FloatToRange","args":[2]})"
+                            "\n"
+                            R"({"op":"FloatToRange","args":[3]})"
+                            "\n"
+                            R"({"op":"FloatToRange","args":)";  // a line read in part is dropped
+  const Stopped r = stopWith(SIGINT, {"batch"}, "", three);
+  EXPECT_EQ(r.signal, SIGINT);
+  EXPECT_EQ(r.out, "{\"result\":\"1R\"}\n{\"result\":\"2R\"}\n{\"result\":\"3R\"}\n");
 }
 
 TEST(Batch, HelpListsEveryOperation) {

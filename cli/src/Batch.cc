@@ -21,6 +21,7 @@
 #include "LineReader.h"
 #include "Pipeline.h"
 #include "Present.h"
+#include "Signals.h"
 
 namespace cli {
 namespace {
@@ -89,9 +90,8 @@ void runCsv(const app::Analysis& analysis, LineReader& lines, std::size_t maxLen
   Record header{};
   if (!records.next(header)) return;
   const CsvCalculation calculation(analysis, header, maxLength);
-  const std::string head = calculation.header();
-  std::fwrite(head.data(), 1, head.size(), stdout);
-  runPipeline([&records](Record& r) { return records.next(r); },
+  writeAll(stdout, calculation.header());
+  runPipeline([&records](Record& r) { return StopOnSignal::signal() == 0 && records.next(r); },
               [&calculation](const Chunk& chunk, std::string& out) {
                 for (std::size_t i = 0; i < chunk.size(); ++i) calculation.answer(chunk[i], out);
               },
@@ -100,7 +100,7 @@ void runCsv(const app::Analysis& analysis, LineReader& lines, std::size_t maxLen
 
 void runJsonLines(const app::Api& api, LineReader& lines, std::size_t maxLength, unsigned threads,
                   const WrittenCallback& written) {
-  runPipeline([&lines](Record& r) { return lines.next(r); },
+  runPipeline([&lines](Record& r) { return StopOnSignal::signal() == 0 && lines.next(r); },
               [&api, maxLength](const Chunk& chunk, std::string& out) {
                 for (std::size_t i = 0; i < chunk.size(); ++i) {
                   answerJsonLine(api, chunk[i], maxLength, out);
@@ -121,7 +121,11 @@ int runBatch(const BatchOptions& options) {
   const unsigned threads =
       options.threads == 0 ? std::max(1u, std::thread::hardware_concurrency()) : options.threads;
   const auto maxLength = static_cast<std::size_t>(options.maxLineLength);
+  // On SIGINT or SIGTERM the lines read are answered and written whole, then the process ends by
+  // the signal.
+  StopOnSignal stop;
   LineReader lines(fd, maxLength);
+  lines.stopWhen([] { return StopOnSignal::signal() != 0; });
   std::optional<Progress> progress;
   struct stat info {};
   if (fd != STDIN_FILENO && ::isatty(STDERR_FILENO) && ::fstat(fd, &info) == 0 &&
@@ -149,6 +153,8 @@ int runBatch(const BatchOptions& options) {
     status = kFailure;
   }
   if (fd != STDIN_FILENO) ::close(fd);
+  progress.reset();
+  stop.finish();
   return status;
 }
 

@@ -50,6 +50,7 @@ bool LineReader::next(Record& record) {
       scan_ = end_;
     }
     if (!fill()) {
+      if (stopped_ != nullptr && stopped_()) return false;
       if (!skipping_ && end_ == begin_) return false;
       record = emit(end_ - begin_, end_ - begin_);
       return true;
@@ -71,6 +72,10 @@ bool LineReader::fill() {
       return false;
     }
     if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "read");
+    if (stopped_ != nullptr && stopped_()) {
+      eof_ = true;
+      return false;
+    }
   }
 }
 

@@ -26,6 +26,10 @@ class LineReader {
   bool next(Record& record);
 
   std::size_t maxLength() const noexcept { return maxLength_; }
+
+  /// Makes a read that a signal interrupts end the input when `stopped()` then answers true; the
+  /// line read in part is dropped.
+  void stopWhen(bool (*stopped)()) noexcept { stopped_ = stopped; }
   std::uint64_t bytesRead() const noexcept { return bytesRead_; }
 
  private:
@@ -40,6 +44,7 @@ class LineReader {
   std::size_t end_ = 0;    // end of the bytes read
   bool skipping_ = false;  // inside a line that is too long
   bool eof_ = false;
+  bool (*stopped_)() = nullptr;
   std::uint64_t lineNumber_ = 0;
   std::uint64_t bytesRead_ = 0;
 };

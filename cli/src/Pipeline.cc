@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "Pipeline.h"
 
+#include <pthread.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <condition_variable>
+#include <csignal>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -19,12 +23,6 @@ constexpr std::size_t kChunkBytes = 256 * 1024;
 // Chunks in flight per thread: enough to keep every worker busy while the writer waits.
 constexpr std::size_t kInFlightPerThread = 2;
 
-void write(std::FILE* out, const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
-    throw std::system_error(errno, std::generic_category(), "write");
-  }
-}
-
 bool readChunk(const RecordSource& source, Chunk& chunk) {
   Record record{};
   while (chunk.size() < kChunkRecords && chunk.bytes() < kChunkBytes && source(record)) {
@@ -37,7 +35,16 @@ bool readChunk(const RecordSource& source, Chunk& chunk) {
 class Workers {
  public:
   explicit Workers(unsigned count) {
-    for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+    for (unsigned i = 0; i < count; ++i) {
+      threads_.emplace_back([this] {
+        sigset_t stops;
+        sigemptyset(&stops);
+        sigaddset(&stops, SIGINT);
+        sigaddset(&stops, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+        work();
+      });
+    }
   }
   ~Workers() {
     {
@@ -84,6 +91,19 @@ class Workers {
 
 }  // namespace
 
+void writeAll(std::FILE* out, std::string_view text) {
+  if (std::fflush(out) != 0) throw std::system_error(errno, std::generic_category(), "write");
+  const int fd = fileno(out);
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw std::system_error(errno, std::generic_category(), "write");
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 void Chunk::add(const Record& record) {
   entries_.push_back({text_.size(), record.text.size(), record.number, record.tooLong});
   text_.append(record.text);
@@ -97,7 +117,7 @@ Record Chunk::operator[](std::size_t i) const {
 void runPipeline(const RecordSource& source, const ChunkProcessor& process, unsigned threads,
                  std::FILE* out, const WrittenCallback& written) {
   const auto emit = [&](const std::string& text) {
-    write(out, text);
+    writeAll(out, text);
     if (written) written();
   };
   if (threads <= 1) {

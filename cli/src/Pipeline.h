@@ -40,9 +40,15 @@ using RecordSource = std::function<bool(Record& record)>;
 /// Called on the writing thread after each chunk's output is written.
 using WrittenCallback = std::function<void()>;
 
+/// Writes `text` whole to `out`: what stdio holds first, then the text straight to the file
+/// descriptor, going on after a signal interrupts. Throws std::system_error when writing fails.
+void writeAll(std::FILE* out, std::string_view text);
+
 /// Reads all records of `source`, processes them in chunks on `threads` threads (1: on this one)
-/// and writes their outputs to `out` in input order. At most a few chunks per thread are held,
-/// so memory does not grow with the input. Throws std::system_error when writing fails.
+/// and writes their outputs to `out` in input order, each chunk's output whole. At most a few
+/// chunks per thread are held, so memory does not grow with the input. The worker threads block
+/// SIGINT and SIGTERM, so that those reach the reading thread. Throws std::system_error when
+/// writing fails.
 void runPipeline(const RecordSource& source, const ChunkProcessor& process, unsigned threads,
                  std::FILE* out, const WrittenCallback& written = {});
 

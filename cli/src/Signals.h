@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <csignal>
+
+namespace cli {
+
+/// While it lives, SIGINT and SIGTERM ask for an orderly stop instead of ending the process at
+/// once: system calls they interrupt fail with EINTR (no restart), and `signal()` tells which
+/// came. `finish()` then ends the process by that signal, so that its exit status is the usual.
+class StopOnSignal {
+ public:
+  StopOnSignal();
+  ~StopOnSignal();
+  StopOnSignal(const StopOnSignal&) = delete;
+  StopOnSignal& operator=(const StopOnSignal&) = delete;
+
+  /// The signal that asked to stop, or 0.
+  static int signal() noexcept;
+  /// Ends the process by the signal that asked to stop; returns when none did.
+  void finish() noexcept;
+
+ private:
+  struct sigaction previousInt_ {};
+  struct sigaction previousTerm_ {};
+};
+
+}  // namespace cli
