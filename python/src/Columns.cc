@@ -67,7 +67,12 @@ py::module_ numpy() { return py::module_::import("numpy"); }
 bool asArray(py::object& value, py::array& out) {
   PyObject* object = value.ptr();
   if (PyUnicode_Check(object) || PyBytes_Check(object)) return false;
-  if (py::isinstance<py::array>(value)) {
+  if (py::isinstance(value, numpy().attr("ma").attr("MaskedArray"))) {
+    // Masked cells are missing: as objects they are None, which is no text and no number.
+    const py::object ma = numpy().attr("ma");
+    out = numpy().attr("where")(ma.attr("getmaskarray")(value), py::none(),
+                                ma.attr("getdata")(value).attr("astype")("O"));
+  } else if (py::isinstance<py::array>(value)) {
     out = py::reinterpret_borrow<py::array>(value);
   } else if (PyList_Check(object) || PyTuple_Check(object) || py::hasattr(value, "__array__")) {
     out = numpy().attr("asarray")(value);

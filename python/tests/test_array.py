@@ -222,3 +222,11 @@ def test_bad_arrays_are_named(changes, error, words):
 def test_bad_thread_counts(threads, error):
     with pytest.raises(error):
         calculation_array(**BASE, threads=threads)
+
+
+def test_masked_cells_are_missing_settings():
+    imp = numpy.ma.masked_array([500.0, 500.0], mask=[False, True])
+    mode = numpy.ma.masked_array(["AC", "AC"], mask=[True, False])
+    got = calculation_array(**{**BASE, "imp": imp})
+    assert list(got["defined"]) == [True, False]
+    assert list(calculation_array(**{**BASE, "mode": mode})["defined"]) == [False, True]
