@@ -94,9 +94,7 @@ void requireOneDimension(std::string_view name, const py::array& array) {
 
 char kindOf(const py::array& array) { return array.dtype().kind(); }
 
-std::string dtypeText(const py::array& array) {
-  return py::str(array.dtype()).cast<std::string>();
-}
+std::string dtypeText(const py::array& array) { return py::str(array.dtype()).cast<std::string>(); }
 
 // An array in native byte order and contiguous, so that cells are read in place.
 py::array nativeContiguous(const py::array& array) {
@@ -104,10 +102,6 @@ py::array nativeContiguous(const py::array& array) {
   if (!dtype.attr("isnative").cast<bool>()) dtype = dtype.attr("newbyteorder")("=");
   return numpy().attr("ascontiguousarray")(array, py::arg("dtype") = dtype);
 }
-
-}  // namespace
-
-namespace {
 
 // Equal UCS-4 cells, compared a word at a time: the cache's lookups are most of the cost of a row
 // after the calculation itself. `size` is a multiple of 4.
@@ -164,8 +158,8 @@ std::string_view TextCache::text(const char* cell, std::size_t size) {
     const Entry& e = entries_[k];
     if (e.cell.size() == size && sameCell(e.cell.data(), cell, size)) return e.text;
   }
-  Entry& e = entries_[entries_[first].cell.empty() || !entries_[second].cell.empty() ? first
-                                                                                     : second];
+  Entry& e =
+      entries_[entries_[first].cell.empty() || !entries_[second].cell.empty() ? first : second];
   e.cell.assign(cell, size);
   decodeUcs4(cell, size, e.text);
   return e.text;
@@ -255,8 +249,8 @@ NumberColumn::NumberColumn(std::string_view name, py::handle value) : name_(name
     return;
   }
   if (kind != 'U' && kind != 'S' && kind != 'O') {
-    throw py::type_error(fmt::format(
-        "argument '{}' must hold numbers or numeric texts, not {}", name, dtypeText(array)));
+    throw py::type_error(fmt::format("argument '{}' must hold numbers or numeric texts, not {}",
+                                     name, dtypeText(array)));
   }
   converted_.resize(rows_);
   valid_.assign(rows_, 1);
@@ -331,8 +325,8 @@ void calculateRange(const SettingColumns& c, std::size_t begin, std::size_t end,
       t->prefetch(i + kAhead);
     }
     const app::CalculationResult r = api.calculation(
-        c.device.at(i, caches.device), c.src_imp.at(i, caches.src_imp), c.imp.at(i),
-        c.freq.at(i), c.test_volt.at(i), c.speed.at(i, caches.speed), c.cable.at(i, caches.cable),
+        c.device.at(i, caches.device), c.src_imp.at(i, caches.src_imp), c.imp.at(i), c.freq.at(i),
+        c.test_volt.at(i), c.speed.at(i, caches.speed), c.cable.at(i, caches.cable),
         c.bias.at(i, caches.bias), c.mode.at(i, caches.mode), c.temperature.at(i));
     for (std::size_t k = 0; k < app::kFieldCount; ++k) {
       const double x = r.defined ? r.*app::kResultFields[k].member : kNaN;

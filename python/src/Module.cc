@@ -69,12 +69,12 @@ py::object calculation(py::handle device, py::handle src_imp, py::handle imp, py
                        py::handle mode, py::handle temperature) {
   std::array<std::string, 10> storage;
   const app::Api api;
-  return figures(api.calculation(
-      settingText(device, storage[0]), settingText(src_imp, storage[1]),
-      numericSetting(imp, storage[2]), numericSetting(freq, storage[3]),
-      numericSetting(test_volt, storage[4]), settingText(speed, storage[5]),
-      settingText(cable, storage[6]), settingText(bias, storage[7]),
-      settingText(mode, storage[8]), numericSetting(temperature, storage[9])));
+  return figures(api.calculation(settingText(device, storage[0]), settingText(src_imp, storage[1]),
+                                 numericSetting(imp, storage[2]), numericSetting(freq, storage[3]),
+                                 numericSetting(test_volt, storage[4]),
+                                 settingText(speed, storage[5]), settingText(cable, storage[6]),
+                                 settingText(bias, storage[7]), settingText(mode, storage[8]),
+                                 numericSetting(temperature, storage[9])));
 }
 
 // A JSON answer as Python values; a number that is not finite, which the JSON writer sends as
@@ -114,12 +114,12 @@ py::object assessment(py::handle device, py::handle src_imp, py::handle imp, py:
                       py::handle mode, py::handle temperature) {
   std::array<std::string, 10> storage;
   const app::Analysis analysis;
-  const app::Assessment a = analysis.assessment(
-      settingText(device, storage[0]), settingText(src_imp, storage[1]),
-      numericSetting(imp, storage[2]), numericSetting(freq, storage[3]),
-      numericSetting(test_volt, storage[4]), settingText(speed, storage[5]),
-      settingText(cable, storage[6]), settingText(bias, storage[7]),
-      settingText(mode, storage[8]), numericSetting(temperature, storage[9]));
+  const app::Assessment a =
+      analysis.assessment(settingText(device, storage[0]), settingText(src_imp, storage[1]),
+                          numericSetting(imp, storage[2]), numericSetting(freq, storage[3]),
+                          numericSetting(test_volt, storage[4]), settingText(speed, storage[5]),
+                          settingText(cable, storage[6]), settingText(bias, storage[7]),
+                          settingText(mode, storage[8]), numericSetting(temperature, storage[9]));
   py::dict answer = fromJson(app::toJson(a));
   // The record as `calculation` answers it in Python.
   answer["result"] = figures(a.result);
@@ -134,15 +134,21 @@ unsigned threadCount(int threads) {
   return static_cast<unsigned>(threads);
 }
 
-py::object calculationArray(py::handle device, py::handle src_imp, py::handle imp,
-                            py::handle freq, py::handle test_volt, py::handle speed,
-                            py::handle cable, py::handle bias, py::handle mode,
-                            py::handle temperature, int threads, bool as_dict) {
+py::object calculationArray(py::handle device, py::handle src_imp, py::handle imp, py::handle freq,
+                            py::handle test_volt, py::handle speed, py::handle cable,
+                            py::handle bias, py::handle mode, py::handle temperature, int threads,
+                            bool as_dict) {
   const unsigned workers = threadCount(threads);
   const SettingColumns columns{
-      {"device", device},   {"src_imp", src_imp},         {"imp", imp},
-      {"freq", freq},       {"test_volt", test_volt},     {"speed", speed},
-      {"cable", cable},     {"bias", bias},               {"mode", mode},
+      {"device", device},
+      {"src_imp", src_imp},
+      {"imp", imp},
+      {"freq", freq},
+      {"test_volt", test_volt},
+      {"speed", speed},
+      {"cable", cable},
+      {"bias", bias},
+      {"mode", mode},
       {"temperature", temperature},
   };
   const std::size_t rows = columns.rows();
@@ -168,8 +174,7 @@ py::object calculationArray(py::handle device, py::handle src_imp, py::handle im
       fields.append(py::make_tuple(std::string(f.name), "f8"));
     }
     fields.append(py::make_tuple("defined", "?"));
-    const py::dtype dtype =
-        py::module_::import("numpy").attr("dtype")(fields, "align"_a = true);
+    const py::dtype dtype = py::module_::import("numpy").attr("dtype")(fields, "align"_a = true);
     // Zeroed, so that the padding of the records holds nothing of the process's memory.
     py::array records = py::module_::import("numpy").attr("zeros")(length, dtype);
     const py::dict offsets = dtype.attr("fields");
@@ -210,8 +215,8 @@ void defineTypes(py::module_& m) {
   Types& t = types();
   py::list names;
   for (const app::FieldInfo& f : app::kResultFields) names.append(std::string(f.name));
-  t.figures = py::module_::import("collections").attr("namedtuple")("Figures", names,
-                                                                    "module"_a = "lcr_accuracy");
+  t.figures = py::module_::import("collections")
+                  .attr("namedtuple")("Figures", names, "module"_a = "lcr_accuracy");
   t.figures.attr("__doc__") =
       "The seven figures of a calculation: imp_acc, abs_acc (percent), abs_pha (degrees), "
       "upper, lower (ohms), all to 3 decimals; pha_acc (degrees) and abs_d, to 5 decimals.";
@@ -314,8 +319,8 @@ dimension.)");
       "unit. Raises ModelZeroDivisionError when f is zero.");
 
   m.def("getAccuracy", &calcmod::getAccuracy, "z"_a, "f"_a, "v"_a, "r_source"_a, "range"_a,
-        "speed"_a, "temperature"_a, "cable"_a, "bias"_a, "device"_a, "mode"_a,
-        "generous"_a = false, "useKf"_a = true,
+        "speed"_a, "temperature"_a, "cable"_a, "bias"_a, "device"_a, "mode"_a, "generous"_a = false,
+        "useKf"_a = true,
         "The accuracy of a measurement point: (absolute impedance accuracy as a fraction, "
         "absolute phase accuracy in degrees), unrounded, with the phase measurement accuracy at "
         "least 0.03 degrees. `range` is the measurement range designation for the calibration "
