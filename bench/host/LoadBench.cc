@@ -227,15 +227,16 @@ int main(int argc, char** argv) {
 
   std::sort(latencies.begin(), latencies.end());
   const auto at = [&](double q) {
-    return latencies.empty() ? 0.0
-                             : latencies[static_cast<std::size_t>(q * (latencies.size() - 1))];
+    return latencies.empty()
+               ? 0.0
+               : latencies[static_cast<std::size_t>(q * static_cast<double>(latencies.size() - 1))];
   };
   fmt::print(
       "load on the browser back-end: {} clients for {:.1f} s, {} slow connections open "
       "({} reopened after the header deadline)\n",
       clients, elapsed, slow_count, reopened.load());
-  fmt::print("calls: {} ({:.0f} calls/s), errors: {}\n", calls.load(), calls / elapsed,
-             errors.load());
+  fmt::print("calls: {} ({:.0f} calls/s), errors: {}\n", calls.load(),
+             static_cast<double>(calls.load()) / elapsed, errors.load());
   fmt::print("latency: p50 {:.0f} µs, p99 {:.0f} µs, max {:.0f} µs\n", at(0.5), at(0.99),
              latencies.empty() ? 0.0 : latencies.back());
   fmt::print("program RSS: {} KiB before, {} KiB after (peak {} KiB)\n", rss_before, rss_after,
