@@ -39,6 +39,13 @@ void BM_Grid200Encoded(benchmark::State& state) {
 }
 BENCHMARK(BM_Grid200Encoded)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+void BM_EncodeGrid200(benchmark::State& state) {
+  const app::Grid grid = app::Analysis().grid(map200(8));
+  for (auto _ : state) benchmark::DoNotOptimize(app::encodeGrid(grid));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(grid.values.size() * 4));
+}
+BENCHMARK(BM_EncodeGrid200)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

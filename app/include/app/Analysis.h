@@ -119,7 +119,8 @@ struct Grid {
   std::size_t cells() const noexcept { return status.size(); }
 };
 
-/// The binary form of a grid ("LCRG", version 1, little-endian; see GridCodec.cc).
+/// The binary form of a grid: "LCRG", version 1, little-endian; header, float64 axes, float32
+/// figures [figure][cell], one status byte (the Verdict) per cell.
 std::string encodeGrid(const Grid& grid);
 
 // --- component (app/Component.h) -------------------------------------------------------------

@@ -66,9 +66,9 @@ struct Composition {
 };
 
 /// Composes the accuracy of the point. Throws nothing of its own (only an allocation failure of
-/// a debug line passes); a failure is the fault and its stage, and
-/// the steps before it keep their values. Writes the rules' debug and printed lines, and with
-/// `stepLines` the evaluation's own.
+/// a debug line passes): a failure is the fault and its stage, and the steps before it keep
+/// their values. Writes the rules' debug and printed lines, and with `stepLines` the
+/// evaluation's own.
 Composition compose(std::string_view device, std::string_view r_source, double z, double f,
                     double v, std::string_view speed, std::string_view cable, std::string_view bias,
                     std::string_view mode, double temperature,
