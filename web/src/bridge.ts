@@ -52,7 +52,12 @@ export class BridgeError extends Error {
 }
 
 type Operation =
-  'calculation' | 'calc_imp_cap' | 'calc_imp_ind' | 'calc_back_cap' | 'calc_back_ind';
+  | 'calculation'
+  | 'calc_imp_cap'
+  | 'calc_imp_ind'
+  | 'calc_back_cap'
+  | 'calc_back_ind'
+  | 'assessment';
 
 /** A JSON value as an argument of a call. */
 export type Argument =
@@ -157,12 +162,22 @@ export async function calculation(
     mode,
     temperature,
   ]);
+  return readRecord(answer);
+}
+
+/** The record of `calculation` as the service sends it: seven numbers or the failure record. */
+export function readRecord(answer: unknown): CalculationResult {
   const record = (answer ?? {}) as Record<string, unknown>;
   if (FIGURE_KEYS.every((key) => record[key] === 'undefined')) return { defined: false };
   const figures = Object.fromEntries(
     FIGURE_KEYS.map((key) => [key, expectNumber(record[key], key)]),
   );
   return { defined: true, ...(figures as Record<FigureKey, number>) };
+}
+
+/** The assessment of a point (same ten settings as `calculation`), as the parsed JSON answer. */
+export async function assessment(...args: Parameters<typeof calculation>): Promise<unknown> {
+  return call('assessment', args);
 }
 
 /** Capacitive reactance magnitude in ohms of `C` farads at `f` hertz. */

@@ -1,23 +1,35 @@
 // SPDX-License-Identifier: MIT
-// How the figures of a result read on the page.
+// How the figures of a result read on the page. A figure that has lost its meaning (a negative
+// number, a phase past 90°) reads as such, never as "± -0.06".
 import { formatEngineering, formatFixed, prefixExponentFor } from './lib/arb_and_log';
+
+export const NOT_MEANINGFUL = 'not meaningful';
+
+function plusMinus(v: number | undefined, decimals: number, unit: string, max = Infinity): string {
+  if (v === undefined) return '—';
+  if (!Number.isFinite(v) || v < 0 || v >= max) return NOT_MEANINGFUL;
+  return `± ${formatFixed(v, decimals)}${unit}`;
+}
 
 /** "± 1.492 %", or "—" without a figure. */
 export function percent(v: number | undefined): string {
-  return v === undefined ? '—' : `± ${formatFixed(v, 3)} %`;
+  return plusMinus(v, 3, ' %');
 }
 
-/** "± 0.855 °", or "—" without a figure. */
+/** "± 0.855 °"; an uncertainty of a quarter turn or more says nothing about the phase. */
 export function degrees(v: number | undefined): string {
-  return v === undefined ? '—' : `± ${formatFixed(v, 3)} °`;
+  return plusMinus(v, 3, ' °', 90);
 }
 
 /** "± 0.01536", or "—" without a figure. */
 export function dissipation(v: number | undefined): string {
-  return v === undefined ? '—' : `± ${formatFixed(v, 5)}`;
+  return plusMinus(v, 5, '');
 }
 
-/** "lower … upper" in the prefix that suits the impedance the figures belong to. */
+/**
+ * "lower … upper" in the prefix that suits the impedance the figures belong to; "up to upper"
+ * when the lower limit is zero or below, which bounds nothing.
+ */
 export function impedanceLimits(
   limits: { lower: number; upper: number } | undefined,
   imp: number | undefined,
@@ -29,10 +41,24 @@ export function impedanceLimits(
     maxBaseDecimals: 3,
     exponent: prefixExponentFor(imp ?? limits.upper),
   };
-  return `${formatEngineering(limits.lower, options)} … ${formatEngineering(limits.upper, options)}`;
+  const upper = formatEngineering(limits.upper, options);
+  if (!(limits.lower > 0)) return `up to ${upper} (no lower limit)`;
+  return `${formatEngineering(limits.lower, options)} … ${upper}`;
 }
 
 /** An impedance such as a reactance: "159.155 Ω". */
 export function ohms(v: number): string {
   return formatEngineering(v, { unit: 'Ω', digits: 7, maxBaseDecimals: 3 });
+}
+
+/** A voltage such as a level limit: "10 mV". */
+export function volts(v: number): string {
+  return formatEngineering(v, { unit: 'V', digits: 6 });
+}
+
+/** A number with up to `digits` significant digits and no trailing zeros: 0.050636, 1.4924. */
+export function significant(v: number, digits = 6): string {
+  if (!Number.isFinite(v)) return '—';
+  if (v === 0) return '0';
+  return String(Number(v.toPrecision(digits)));
 }

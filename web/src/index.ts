@@ -5,6 +5,7 @@
 import './components/darkModeSwitch/darkModeSwitch';
 import './components/tabs/tabs';
 import './views/accuracyPanel';
+import './views/breakdownPanel';
 import './views/componentTab';
 import './views/settingsPanel';
 
@@ -17,6 +18,7 @@ import warningImage from './assets/images/warning.png';
 import { LitElement, css, customElement, html, state } from './components/input/input';
 import type { TabChange } from './components/tabs/tabs';
 import { keepSettings, resetKept } from './persist';
+import type { AssessmentChange } from './views/accuracyPanel';
 import { SettingsStore } from './settings';
 import { installTheme } from './theme';
 import { ComponentSettings } from './views/componentTab';
@@ -80,15 +82,25 @@ export class LcrApp extends LitElement {
       overflow: auto;
       align-content: start;
     }
+    .column {
+      display: flex;
+      flex-direction: column;
+      gap: 16px;
+      min-width: 0;
+    }
     @media (min-width: 1400px) and (min-height: 900px) {
-      .panel {
+      .panel,
+      .column {
         gap: 24px;
+      }
+      .panel {
         padding: 24px 32px;
       }
     }
   `;
 
   @state() private tab = 'accuracy';
+  @state() private shown: AssessmentChange = { assessment: null, imp: 0, stale: false };
   private readonly store = new SettingsStore();
   /** The component tab's own fields, kept here so they survive switching tabs. */
   private readonly componentFields = new ComponentSettings();
@@ -124,8 +136,18 @@ export class LcrApp extends LitElement {
         ${
           this.tab === 'accuracy'
             ? html`<div class="panel" slot="accuracy">
-                <lcr-settings-panel .store=${this.store}></lcr-settings-panel>
-                <lcr-accuracy-panel .store=${this.store}></lcr-accuracy-panel>
+                <div class="column">
+                  <lcr-settings-panel .store=${this.store}></lcr-settings-panel>
+                  <lcr-breakdown-panel
+                    .assessment=${this.shown.assessment}
+                    .imp=${this.shown.imp}
+                    ?stale=${this.shown.stale}
+                  ></lcr-breakdown-panel>
+                </div>
+                <lcr-accuracy-panel
+                  .store=${this.store}
+                  @assessment-change=${(e: CustomEvent<AssessmentChange>) => (this.shown = e.detail)}
+                ></lcr-accuracy-panel>
               </div>`
             : html`<div class="panel" slot="components">
                 <lcr-component-tab

@@ -38,6 +38,15 @@ const themes = `
   --warn-border: #b45309;
   --warn-text: #6b3400;
   --stale: #6b7280;
+  --stale-bg: #e5e7eb;
+  --stale-text: #374151;
+  --caution: #8a6100;
+  --caution-bg: #fdf1c7;
+  --caution-text: #5c4100;
+  --level: #6d28d9;
+  --level-bg: #f3ecff;
+  --level-text: #4c1d95;
+  --error-bg: #fdecea;
 }
 :root[data-theme='dark'] {
   color-scheme: dark;
@@ -56,6 +65,15 @@ const themes = `
   --warn-border: #f0a04b;
   --warn-text: #ffd9a8;
   --stale: #9aa4b2;
+  --stale-bg: #2a313c;
+  --stale-text: #c9d1dc;
+  --caution: #e8c15a;
+  --caution-bg: #3a3016;
+  --caution-text: #f5dc93;
+  --level: #c4a5ff;
+  --level-bg: #2a1f45;
+  --level-text: #e0d2ff;
+  --error-bg: #3b1a18;
 }
 html {
   font-size: 15px;

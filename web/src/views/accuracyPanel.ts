@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The accuracy of the point the settings describe.
+// The accuracy of the point the settings describe, with the assessment's verdict.
 import '../components/expander/expander';
 
+import type { Assessment } from '../assessment';
+import type { Figures } from '../compose';
 import { LitElement, customElement, html, property, state } from '../components/input/input';
-import { type Figures, accuracyAt, failureText } from '../compose';
+import { emitChange } from '../components/input/input';
+import { assess, failureText } from '../compose';
 import { degrees, dissipation, impedanceLimits, percent } from '../format';
 import { SettingsController, SettingsStore } from '../settings';
-import { type Status, banner } from './banner';
+import { type BannerState, banner } from './banner';
 import { bannerStyles, sectionStyles } from './styles';
 
 /** The full-size window, which has room to show the explanations open. */
@@ -14,13 +17,18 @@ const ROOMY = matchMedia('(min-width: 1400px) and (min-height: 900px)');
 /** The performance mark set each time a new accuracy answer is shown. */
 export const RESULT_MARK = 'lcr-accuracy-result';
 
-interface AccuracyView {
-  status: Status;
+/** Sent as `assessment-change` whenever the shown answer changes. */
+export interface AssessmentChange {
+  assessment: Assessment | null;
+  imp: number;
+  stale: boolean;
+}
+
+interface AccuracyView extends BannerState {
   figures?: Figures;
+  assessment?: Assessment;
   /** The impedance the figures belong to, for the prefix of the limits. */
   imp?: number;
-  reasons?: string[];
-  message?: string;
 }
 
 @customElement('lcr-accuracy-panel')
@@ -48,8 +56,8 @@ export class LcrAccuracyPanel extends LitElement {
       class=${view.status === 'stale' || view.status === 'error' ? 'stale' : ''}
     >
       <h2 id="accuracy-heading">Accuracy</h2>
-      ${banner(view.status, view.reasons, view.message)}
-      <dl id="accuracy-figures" data-status=${view.status}>
+      ${banner(view)}
+      <dl id="accuracy-figures" data-status=${view.status} data-verdict=${view.verdict ?? ''}>
         <dt>Impedance accuracy</dt>
         <dd data-figure="imp_acc">${percent(f?.imp_acc)}</dd>
         <dt>Absolute impedance accuracy</dt>
@@ -76,25 +84,47 @@ export class LcrAccuracyPanel extends LitElement {
     </section>`;
   }
 
+  private show(view: AccuracyView): void {
+    this.view = view;
+    emitChange<AssessmentChange>(
+      this,
+      {
+        assessment: view.assessment ?? null,
+        imp: view.imp ?? 0,
+        stale: view.status === 'stale' || view.status === 'error',
+      },
+      'assessment-change',
+    );
+  }
+
   private async recalculate(): Promise<void> {
     const request = ++this.request;
     const point = this.store.point;
     if (point === null) {
-      this.view = { ...this.view, status: this.view.figures ? 'stale' : 'invalid' };
+      this.show({ ...this.view, status: this.view.figures ? 'stale' : 'invalid' });
       return;
     }
     try {
-      const accuracy = await accuracyAt(point);
+      const answer = await assess(point);
       if (request !== this.request) return;
-      this.view = accuracy.defined
-        ? { status: 'ok', figures: accuracy.figures, imp: point.imp }
-        : { ...this.view, status: 'out-of-range', reasons: accuracy.reasons };
+      const base = {
+        verdict: answer.verdict,
+        reasons: answer.reasons,
+        permitted: answer.permitted_level,
+        assessment: answer,
+        imp: point.imp,
+      };
+      this.show(
+        answer.result.defined
+          ? { ...base, status: 'ok', figures: answer.result }
+          : { ...base, status: 'out-of-range' },
+      );
       // A user-timing mark when the answer is on screen, for the page benchmark.
       await this.updateComplete;
       performance.mark(RESULT_MARK);
     } catch (error) {
       if (request !== this.request) return;
-      this.view = { ...this.view, status: 'error', message: failureText(error) };
+      this.show({ ...this.view, status: 'error', message: failureText(error) });
     }
   }
 }
@@ -102,5 +132,8 @@ export class LcrAccuracyPanel extends LitElement {
 declare global {
   interface HTMLElementTagNameMap {
     'lcr-accuracy-panel': LcrAccuracyPanel;
+  }
+  interface HTMLElementEventMap {
+    'assessment-change': CustomEvent<AssessmentChange>;
   }
 }

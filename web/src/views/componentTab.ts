@@ -487,7 +487,11 @@ export class LcrComponentTab extends LitElement {
     const r = a?.result.defined ? a.result : undefined;
     return html`<section aria-labelledby="component-result-heading" class=${stale ? 'stale' : ''}>
       <h2 id="component-result-heading">Where the true values lie</h2>
-      ${banner(view.status, outOfRangeReasons(a), view.message)}
+      ${banner({
+        status: view.status,
+        reasons: outOfRangeReasons(a),
+        ...(view.message === undefined ? {} : { message: view.message }),
+      })}
       <dl id="component-figures" data-status=${view.status}>
         <dt>${a ? partLabel(a) : 'Part'}</dt>
         <dd data-figure="component-limits" class="primary">${ownQ ? quantityText(ownQ) : '—'}</dd>

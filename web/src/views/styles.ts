@@ -64,9 +64,6 @@ export const sectionStyles = css`
     font-size: 1.1rem;
     margin-top: -4px;
   }
-  .stale dd {
-    color: var(--stale);
-  }
   lcr-expander {
     margin-top: 12px;
   }
@@ -111,16 +108,53 @@ export const bannerStyles = css`
     height: 24px;
     flex: none;
   }
+  .banner .sign {
+    flex: none;
+    width: 24px;
+    height: 24px;
+    border-radius: 50%;
+    display: grid;
+    place-items: center;
+    font-weight: 700;
+    color: var(--surface);
+    background: var(--sign, var(--muted));
+  }
   .banner strong {
     display: block;
   }
-  .banner ul {
+  .banner ul,
+  .banner p {
     margin: 4px 0 0;
+  }
+  .banner ul {
     padding-left: 18px;
   }
-  .banner.ok {
+  .banner.guaranteed {
     border-color: var(--ok);
     color: var(--ok);
+    --sign: var(--ok);
+  }
+  .banner.no_guarantee {
+    border: 2px dashed var(--caution);
+    color: var(--caution-text);
+    background: repeating-linear-gradient(135deg, var(--caution-bg) 0 8px, transparent 8px 16px);
+  }
+  .banner.no_guarantee {
+    --sign: var(--caution);
+  }
+  .banner.level_not_permitted {
+    border: 2px solid var(--level);
+    color: var(--level-text);
+    background: var(--level-bg);
+  }
+  .banner.level_not_permitted {
+    --sign: var(--level);
+  }
+  .banner.beyond_meaning {
+    border: 2px solid var(--error);
+    color: var(--error);
+    background: var(--error-bg);
+    --sign: var(--error);
   }
   .banner.out-of-range {
     background: var(--warn-bg);
@@ -131,8 +165,25 @@ export const bannerStyles = css`
     border: 2px solid var(--error);
     color: var(--error);
   }
-  .banner.stale,
   .banner.pending {
     color: var(--muted);
+  }
+  .banner.stale {
+    color: var(--stale-text);
+    background: var(--stale-bg);
+    border: 2px dashed var(--stale);
+  }
+  .banner.stale {
+    --sign: var(--stale);
+  }
+  /* Stale figures: greyed, struck through lightly and striped, so no one reads them as current. */
+  .stale dl {
+    background: repeating-linear-gradient(135deg, var(--stale-bg) 0 6px, transparent 6px 12px);
+    border-radius: 6px;
+  }
+  .stale dd {
+    color: var(--stale);
+    text-decoration: line-through 1px;
+    font-style: italic;
   }
 `;
