@@ -54,6 +54,8 @@ module.exports = (_env, argv) => ({
     rules: [
       { test: /\.ts$/, loader: 'ts-loader', exclude: /node_modules/ },
       { test: /\.(png|ttf)$/, type: 'asset/resource' },
+      // Style sheets of libraries, as text for the shadow roots that use them.
+      { test: /\.css$/, type: 'asset/source' },
     ],
   },
   optimization: {

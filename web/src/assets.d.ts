@@ -8,3 +8,7 @@ declare module '*.ttf' {
   const url: string;
   export default url;
 }
+declare module '*.css' {
+  const text: string;
+  export default text;
+}

@@ -319,14 +319,18 @@ export async function component(
   if (answer === null || typeof answer !== 'object' || typeof answer.defined !== 'boolean') {
     throw new BridgeError('protocol', 'The calculator answered no component analysis');
   }
-  const record = (answer.result ?? {}) as Record<string, unknown>;
-  const result: CalculationResult = FIGURE_KEYS.every((key) => record[key] === 'undefined')
-    ? { defined: false }
-    : {
-        defined: true,
-        ...(Object.fromEntries(
-          FIGURE_KEYS.map((key) => [key, expectNumber(record[key], key)]),
-        ) as Record<FigureKey, number>),
-      };
-  return { ...(answer as unknown as ComponentAnswer), result };
+  return { ...(answer as unknown as ComponentAnswer), result: readRecord(answer.result) };
+}
+
+/** The arguments of `grid`: the ten settings, the axes and the figures wanted. */
+export type GridArgs = [
+  settings: Parameters<typeof calculation>,
+  x: { readonly [key: string]: Argument },
+  y: { readonly [key: string]: Argument } | null,
+  figures: readonly FigureKey[],
+];
+
+/** A whole map or set of curves in one call, as the binary answer (decoded by the caller). */
+export async function grid(...args: GridArgs): Promise<ArrayBuffer> {
+  return callBinary('grid', args);
 }

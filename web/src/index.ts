@@ -7,6 +7,8 @@ import './components/tabs/tabs';
 import './views/accuracyPanel';
 import './views/breakdownPanel';
 import './views/componentTab';
+import './views/curvesPanel';
+import './views/mapPanel';
 import './views/settingsPanel';
 
 import capacitorImage from './assets/images/capacitor.png';
@@ -26,6 +28,7 @@ import { ComponentSettings } from './views/componentTab';
 const TABS = [
   { id: 'accuracy', label: 'Impedance accuracy' },
   { id: 'components', label: 'Component values' },
+  { id: 'map', label: 'Accuracy map and curves' },
 ];
 
 @customElement('lcr-app')
@@ -82,6 +85,16 @@ export class LcrApp extends LitElement {
       overflow: auto;
       align-content: start;
     }
+    .panel.map {
+      grid-template-columns: minmax(0, 1fr) minmax(0, 1fr);
+      grid-template-rows: auto minmax(0, 1fr);
+      align-content: stretch;
+      gap: 12px;
+      padding: 12px 20px;
+    }
+    .panel .wide {
+      grid-column: 1 / -1;
+    }
     .column {
       display: flex;
       flex-direction: column;
@@ -110,6 +123,40 @@ export class LcrApp extends LitElement {
     keepSettings(this.store, this.componentFields);
   }
 
+  private renderTab() {
+    switch (this.tab) {
+      case 'components':
+        return html`<div class="panel" slot="components">
+          <lcr-component-tab
+            .store=${this.store}
+            .fields=${this.componentFields}
+            @show-map=${() => (this.tab = 'map')}
+          ></lcr-component-tab>
+        </div>`;
+      case 'map':
+        return html`<div class="panel map" slot="map">
+          <lcr-settings-panel class="wide" compact .store=${this.store}></lcr-settings-panel>
+          <lcr-map-panel .store=${this.store}></lcr-map-panel>
+          <lcr-curves-panel .store=${this.store}></lcr-curves-panel>
+        </div>`;
+      default:
+        return html`<div class="panel" slot="accuracy">
+          <div class="column">
+            <lcr-settings-panel .store=${this.store}></lcr-settings-panel>
+            <lcr-breakdown-panel
+              .assessment=${this.shown.assessment}
+              .imp=${this.shown.imp}
+              ?stale=${this.shown.stale}
+            ></lcr-breakdown-panel>
+          </div>
+          <lcr-accuracy-panel
+            .store=${this.store}
+            @assessment-change=${(e: CustomEvent<AssessmentChange>) => (this.shown = e.detail)}
+          ></lcr-accuracy-panel>
+        </div>`;
+    }
+  }
+
   protected override render() {
     return html`
       <header>
@@ -133,30 +180,7 @@ export class LcrApp extends LitElement {
         .selected=${this.tab}
         @tab-change=${(e: CustomEvent<TabChange>) => (this.tab = e.detail.id)}
       >
-        ${
-          this.tab === 'accuracy'
-            ? html`<div class="panel" slot="accuracy">
-                <div class="column">
-                  <lcr-settings-panel .store=${this.store}></lcr-settings-panel>
-                  <lcr-breakdown-panel
-                    .assessment=${this.shown.assessment}
-                    .imp=${this.shown.imp}
-                    ?stale=${this.shown.stale}
-                  ></lcr-breakdown-panel>
-                </div>
-                <lcr-accuracy-panel
-                  .store=${this.store}
-                  @assessment-change=${(e: CustomEvent<AssessmentChange>) => (this.shown = e.detail)}
-                ></lcr-accuracy-panel>
-              </div>`
-            : html`<div class="panel" slot="components">
-                <lcr-component-tab
-                  .store=${this.store}
-                  .fields=${this.componentFields}
-                  @show-map=${() => (this.tab = 'accuracy')}
-                ></lcr-component-tab>
-              </div>`
-        }
+        ${this.renderTab()}
       </lcr-tabs>
     `;
   }

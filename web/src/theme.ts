@@ -47,6 +47,20 @@ const themes = `
   --level-bg: #f3ecff;
   --level-text: #4c1d95;
   --error-bg: #fdecea;
+  /* The map's zones, best to worst: a colour-blind-safe diverging scale. */
+  --zone-1: #2c7bb6;
+  --zone-2: #abd9e9;
+  --zone-3: #fdae61;
+  --zone-4: #d7191c;
+  --map-none: #d4d8de;
+  --map-level: #cbbde6;
+  --map-hatch: #1f2937;
+  --map-line: #111827;
+  --map-point: #000000;
+  --curve-1: #1d4ed8;
+  --curve-2: #d55e00;
+  --curve-3: #009e73;
+  --curve-4: #cc79a7;
 }
 :root[data-theme='dark'] {
   color-scheme: dark;
@@ -74,6 +88,19 @@ const themes = `
   --level-bg: #2a1f45;
   --level-text: #e0d2ff;
   --error-bg: #3b1a18;
+  --zone-1: #2f6ea3;
+  --zone-2: #86b9d1;
+  --zone-3: #d99348;
+  --zone-4: #b8322c;
+  --map-none: #2b313a;
+  --map-level: #4a3d6b;
+  --map-hatch: #f1f5f9;
+  --map-line: #f8fafc;
+  --map-point: #ffffff;
+  --curve-1: #7aa7ff;
+  --curve-2: #f0a04b;
+  --curve-3: #3ccf9f;
+  --curve-4: #e59acb;
 }
 html {
   font-size: 15px;

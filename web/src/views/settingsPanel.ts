@@ -18,7 +18,7 @@ import {
 } from '../choices';
 import type { CheckChange } from '../components/checkbox/checkbox';
 import { type Choice, type ChoiceChange, chosen } from '../components/dropdown/dropdown';
-import { LitElement, customElement, html, property } from '../components/input/input';
+import { LitElement, css, customElement, html, property } from '../components/input/input';
 import {
   type ChoiceSetting,
   type Choices,
@@ -31,7 +31,28 @@ import { sectionStyles } from './styles';
 
 @customElement('lcr-settings-panel')
 export class LcrSettingsPanel extends LitElement {
-  static override styles = sectionStyles;
+  static override styles = [
+    sectionStyles,
+    css`
+      :host([compact]) .grid {
+        grid-template-columns: repeat(4, minmax(0, 1fr));
+        gap: 2px 12px;
+      }
+      :host([compact]) section {
+        padding: 8px 14px 2px;
+      }
+      :host([compact]) h2 {
+        position: absolute;
+        width: 1px;
+        height: 1px;
+        overflow: hidden;
+        clip-path: inset(50%);
+      }
+    `,
+  ];
+
+  /** A denser layout in four columns, its heading only for screen readers. */
+  @property({ type: Boolean, reflect: true }) compact = false;
 
   @property({ attribute: false }) store = new SettingsStore();
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // A labelled text field, and the styles every control of the page shares. The other components
 // build on this bundle, which therefore carries Lit for all of them.
-import { LitElement, css, html, nothing } from 'lit';
+import { LitElement, css, html, nothing, unsafeCSS } from 'lit';
 import { customElement, property, query, state } from 'lit/decorators.js';
 
-export { LitElement, css, html, nothing, customElement, property, query, state };
+export { LitElement, css, html, nothing, unsafeCSS, customElement, property, query, state };
 export type {
   PropertyValues,
   ReactiveController,

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+import { describe, expect, it } from 'vitest';
+
+import { axisValues, decodeGrid } from './grid';
+
+/** A grid answer written byte by byte, as the service lays it out. */
+function encode(options: {
+  x: number[];
+  y: number[];
+  figures: number[][];
+  status: number[];
+  magic?: string;
+  version?: number;
+  extra?: number;
+}): ArrayBuffer {
+  const cells = options.status.length;
+  const size =
+    24 + 8 * (options.x.length + options.y.length) + 4 * options.figures.length * cells + cells;
+  const buffer = new ArrayBuffer(size + (options.extra ?? 0));
+  const view = new DataView(buffer);
+  [...(options.magic ?? 'LCRG')].forEach((c, i) => view.setUint8(i, c.charCodeAt(0)));
+  view.setUint32(4, options.version ?? 1, true);
+  view.setUint32(8, options.x.length, true);
+  view.setUint32(12, options.y.length, true);
+  view.setUint32(16, options.figures.length, true);
+  view.setUint32(20, 0, true);
+  let at = 24;
+  for (const v of [...options.x, ...options.y]) {
+    view.setFloat64(at, v, true);
+    at += 8;
+  }
+  for (const figure of options.figures) {
+    for (const v of figure) {
+      view.setFloat32(at, v, true);
+      at += 4;
+    }
+  }
+  for (const s of options.status) view.setUint8(at++, s);
+  return buffer;
+}
+
+const MAP = {
+  x: [100, 1000, 10000],
+  y: [1, 10],
+  // abs_acc, then abs_pha, cell = iy * nx + ix
+  figures: [
+    [0.5, 0.25, NaN, 1.5, 2.5, 12],
+    [0.3, 0.2, NaN, 0.9, 1.4, 7],
+  ],
+  status: [0, 1, 4, 2, 3, 0],
+};
+
+describe('decodeGrid', () => {
+  it('reads the axes, the figures in the order asked and the cell verdicts', () => {
+    const grid = decodeGrid(encode(MAP), ['abs_acc', 'abs_pha']);
+    expect([...grid.x]).toEqual(MAP.x);
+    expect([...grid.y]).toEqual(MAP.y);
+    expect([...grid.figures.abs_acc!]).toEqual([0.5, 0.25, NaN, 1.5, 2.5, 12]);
+    expect(grid.figures.abs_pha![4]).toBeCloseTo(1.4, 6);
+    expect([...grid.status]).toEqual(MAP.status);
+  });
+
+  it('reads the one-axis form, whose cells are the x values', () => {
+    const grid = decodeGrid(encode({ x: [1, 2], y: [], figures: [[0.1, 0.2]], status: [0, 4] }), [
+      'imp_acc',
+    ]);
+    expect(grid.y).toHaveLength(0);
+    expect(grid.figures.imp_acc).toHaveLength(2);
+  });
+
+  it.each([
+    { name: 'a wrong magic', buffer: encode({ ...MAP, magic: 'LCRX' }), reason: 'not a grid' },
+    { name: 'another version', buffer: encode({ ...MAP, version: 2 }), reason: 'version 2' },
+    { name: 'trailing bytes', buffer: encode({ ...MAP, extra: 3 }), reason: 'bytes where' },
+    { name: 'a cut header', buffer: new ArrayBuffer(10), reason: 'too short' },
+    {
+      name: 'a status beyond the verdicts',
+      buffer: encode({ ...MAP, status: [0, 1, 5, 2, 3, 0] }),
+      reason: 'cell status',
+    },
+  ])('refuses $name', ({ buffer, reason }) => {
+    expect(() => decodeGrid(buffer, ['abs_acc', 'abs_pha'])).toThrow(
+      expect.objectContaining({ kind: 'protocol', message: expect.stringContaining(reason) }),
+    );
+  });
+
+  it('refuses a figure count other than the one asked', () => {
+    expect(() => decodeGrid(encode(MAP), ['abs_acc'])).toThrow(/2 figures for 1 asked/);
+  });
+});
+
+describe('axisValues', () => {
+  it('spaces log and linear axes as the service does, ending exactly at "to"', () => {
+    expect(
+      axisValues({ quantity: 'frequency', from: 10, to: 1e4, count: 4, scale: 'log' }),
+    ).toEqual([10, expect.closeTo(100, 9), expect.closeTo(1000, 9), 1e4]);
+    expect(
+      axisValues({ quantity: 'temperature', from: 0, to: 40, count: 5, scale: 'linear' }),
+    ).toEqual([0, 10, 20, 30, 40]);
+    expect(axisValues({ quantity: 'level', from: 0.5, to: 2, count: 1, scale: 'log' })).toEqual([
+      0.5,
+    ]);
+  });
+});

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// Grid requests for the map and the curves, and the cell readout they share.
+import { type FigureKey, grid } from './bridge';
+import { type Axis, type Grid, decodeGrid } from './grid';
+import { type Point, pointArgs } from './settings';
+
+/** The figures the map and the curves ask for. */
+export const GRID_FIGURES: readonly FigureKey[] = ['abs_acc', 'imp_acc', 'abs_pha'];
+
+export async function requestGrid(p: Point, x: Axis, y: Axis | null): Promise<Grid> {
+  const axis = (a: Axis) => ({ ...a });
+  return decodeGrid(
+    await grid(pointArgs(p), axis(x), y === null ? null : axis(y), GRID_FIGURES),
+    GRID_FIGURES,
+  );
+}
+
+/** The map's plane: frequency across, |Z| up, a little beyond the instrument's span. */
+export const MAP_X: Axis = { quantity: 'frequency', from: 1, to: 2e7, count: 150, scale: 'log' };
+export const MAP_Y: Axis = { quantity: 'impedance', from: 1e-3, to: 1e9, count: 160, scale: 'log' };

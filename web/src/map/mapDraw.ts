@@ -1,0 +1,401 @@
+// SPDX-License-Identifier: MIT
+// Drawing the accuracy map on a canvas: the cells filled by zone of absolute accuracy, hatched
+// where there is no guarantee, the zones without a permitted level or without any statement,
+// labelled contour lines, lines of constant capacitance and inductance, the axes and the point.
+import { contours } from 'd3-contour';
+
+import type { Grid } from '../grid';
+import { formatEngineering } from '../lib/arb_and_log';
+
+/** Zone limits of the absolute accuracy, percent. */
+export const ZONE_LIMITS = [0.1, 1, 10] as const;
+export const ZONE_NAMES = ['below 0.1 %', '0.1 % to 1 %', '1 % to 10 %', '10 % or more'] as const;
+/** Cell status bytes. */
+const NO_GUARANTEE = 1;
+const LEVEL_NOT_PERMITTED = 2;
+const OUTSIDE = 4;
+
+/** The colours the map takes from the theme. */
+export interface MapColours {
+  zones: readonly [string, string, string, string];
+  none: string;
+  level: string;
+  hatch: string;
+  line: string;
+  text: string;
+  muted: string;
+  halo: string;
+  point: string;
+}
+
+/** Where the plot lies on the canvas (CSS pixels) and the log10 span of each axis. */
+export interface Frame {
+  left: number;
+  top: number;
+  width: number;
+  height: number;
+  x: readonly [number, number];
+  y: readonly [number, number];
+}
+
+export const MARGIN = { left: 58, right: 12, top: 10, bottom: 34 };
+
+/** The log10 span the cells cover: each value is a cell centre on a log axis. */
+export function cellSpan(values: Float64Array): [number, number] {
+  const first = Math.log10(values[0] ?? 1);
+  const last = Math.log10(values[values.length - 1] ?? 10);
+  const half = values.length > 1 ? (last - first) / (values.length - 1) / 2 : 0.5;
+  return [first - half, last + half];
+}
+
+export function frameFor(grid: Grid, cssWidth: number, cssHeight: number): Frame {
+  return {
+    left: MARGIN.left,
+    top: MARGIN.top,
+    width: Math.max(10, cssWidth - MARGIN.left - MARGIN.right),
+    height: Math.max(10, cssHeight - MARGIN.top - MARGIN.bottom),
+    x: cellSpan(grid.x),
+    y: cellSpan(grid.y),
+  };
+}
+
+export const xOf = (fr: Frame, v: number) =>
+  fr.left + ((Math.log10(v) - fr.x[0]) / (fr.x[1] - fr.x[0])) * fr.width;
+export const yOf = (fr: Frame, v: number) =>
+  fr.top + fr.height - ((Math.log10(v) - fr.y[0]) / (fr.y[1] - fr.y[0])) * fr.height;
+
+/** The cell under a canvas position, or null outside the plot. */
+export function cellAt(fr: Frame, grid: Grid, px: number, py: number): [number, number] | null {
+  const nx = grid.x.length;
+  const ny = grid.y.length;
+  const ix = Math.floor(((px - fr.left) / fr.width) * nx);
+  const iy = Math.floor(((fr.top + fr.height - py) / fr.height) * ny);
+  return ix >= 0 && ix < nx && iy >= 0 && iy < ny ? [ix, iy] : null;
+}
+
+/** The zone of an absolute accuracy, 0 (best) to 3. */
+export function zoneOf(absAcc: number): 0 | 1 | 2 | 3 {
+  return absAcc < ZONE_LIMITS[0]
+    ? 0
+    : absAcc < ZONE_LIMITS[1]
+      ? 1
+      : absAcc < ZONE_LIMITS[2]
+        ? 2
+        : 3;
+}
+
+function rgb(colour: string): [number, number, number] {
+  const hex = /^#([0-9a-f]{6})$/i.exec(colour.trim());
+  if (hex) {
+    const n = parseInt(hex[1] ?? '0', 16);
+    return [(n >> 16) & 255, (n >> 8) & 255, n & 255];
+  }
+  const m = /(\d+)\D+(\d+)\D+(\d+)/.exec(colour);
+  return m ? [Number(m[1]), Number(m[2]), Number(m[3])] : [128, 128, 128];
+}
+
+/** A canvas of nx × ny pixels, one per cell, with row 0 at the top (largest |Z|). */
+function cellImage(grid: Grid, paint: (cell: number) => [number, number, number, number] | null) {
+  const nx = grid.x.length;
+  const ny = grid.y.length;
+  const canvas = new OffscreenCanvas(nx, ny);
+  const ctx = canvas.getContext('2d')!;
+  const image = ctx.createImageData(nx, ny);
+  const data = image.data;
+  for (let iy = 0; iy < ny; iy++) {
+    const row = (ny - 1 - iy) * nx;
+    for (let ix = 0; ix < nx; ix++) {
+      const c = paint(iy * nx + ix);
+      if (c === null) continue;
+      const o = (row + ix) * 4;
+      data[o] = c[0];
+      data[o + 1] = c[1];
+      data[o + 2] = c[2];
+      data[o + 3] = c[3];
+    }
+  }
+  ctx.putImageData(image, 0, 0);
+  return canvas;
+}
+
+function pattern(ctx: CanvasRenderingContext2D, colour: string, cross: boolean) {
+  const tile = new OffscreenCanvas(8, 8);
+  const t = tile.getContext('2d')!;
+  t.strokeStyle = colour;
+  t.lineWidth = 1.2;
+  t.beginPath();
+  t.moveTo(0, 8);
+  t.lineTo(8, 0);
+  if (cross) {
+    t.moveTo(0, 0);
+    t.lineTo(8, 8);
+  }
+  t.stroke();
+  return ctx.createPattern(tile, 'repeat')!;
+}
+
+/** Fills the masked cells with a pattern, scaled to the plot. */
+function fillMasked(
+  ctx: CanvasRenderingContext2D,
+  fr: Frame,
+  mask: OffscreenCanvas,
+  fill: CanvasPattern | string,
+  scale: number,
+) {
+  const layer = new OffscreenCanvas(Math.ceil(fr.width * scale), Math.ceil(fr.height * scale));
+  const l = layer.getContext('2d')!;
+  l.imageSmoothingEnabled = false;
+  l.drawImage(mask, 0, 0, layer.width, layer.height);
+  l.globalCompositeOperation = 'source-in';
+  l.fillStyle = fill;
+  l.fillRect(0, 0, layer.width, layer.height);
+  ctx.drawImage(layer, fr.left, fr.top, fr.width, fr.height);
+}
+
+const E = (v: number, unit: string) => formatEngineering(v, { unit, separator: ' ' });
+
+/** Draws the whole map. `scale` is the device pixel ratio the canvas was sized for. */
+export function drawMap(
+  ctx: CanvasRenderingContext2D,
+  grid: Grid,
+  fr: Frame,
+  colours: MapColours,
+  point: { imp: number; freq: number } | null,
+  cursor: [number, number] | null,
+  scale: number,
+): void {
+  const abs = grid.figures.abs_acc;
+  if (!abs) return;
+  const nx = grid.x.length;
+  const ny = grid.y.length;
+  const status = grid.status;
+  ctx.save();
+  ctx.clearRect(0, 0, ctx.canvas.width, ctx.canvas.height);
+
+  // Cells by zone; no statement and no permitted level in their own colours.
+  const zones = colours.zones.map(rgb);
+  const none = rgb(colours.none);
+  const level = rgb(colours.level);
+  const cells = cellImage(grid, (c) => {
+    const s = status[c] ?? OUTSIDE;
+    const v = abs[c] ?? NaN;
+    if (s === OUTSIDE || Number.isNaN(v)) return [...none, 255];
+    if (s === LEVEL_NOT_PERMITTED) return [...level, 255];
+    return [...(zones[zoneOf(v)] ?? none), 255];
+  });
+  ctx.imageSmoothingEnabled = false;
+  ctx.drawImage(cells, fr.left, fr.top, fr.width, fr.height);
+  const mask = (wanted: number) =>
+    cellImage(grid, (c) => (status[c] === wanted ? [0, 0, 0, 255] : null));
+  fillMasked(ctx, fr, mask(NO_GUARANTEE), pattern(ctx, colours.hatch, false), scale);
+  fillMasked(ctx, fr, mask(LEVEL_NOT_PERMITTED), pattern(ctx, colours.hatch, true), scale);
+
+  // Contour lines of the zone limits, only where there are figures; jumps stay jumps.
+  const values = new Float64Array(nx * ny);
+  for (let c = 0; c < values.length; c++) {
+    const v = abs[c] ?? NaN;
+    values[c] = Number.isNaN(v) ? 1e9 : v;
+  }
+  const lines = contours()
+    .size([nx, ny])
+    .smooth(false)
+    .thresholds([...ZONE_LIMITS])(Array.from(values));
+  const layer = new OffscreenCanvas(ctx.canvas.width, ctx.canvas.height);
+  const l = layer.getContext('2d')!;
+  l.scale(scale, scale);
+  const gx = (x: number) => fr.left + (x / nx) * fr.width;
+  const gy = (y: number) => fr.top + fr.height - (y / ny) * fr.height;
+  const labels: Array<[number, number, string]> = [];
+  l.strokeStyle = colours.line;
+  l.lineWidth = 1.4;
+  for (const line of lines) {
+    l.beginPath();
+    let best: [number, number] | null = null;
+    let bestLength = 0;
+    for (const polygon of line.coordinates) {
+      for (const ring of polygon) {
+        ring.forEach(([x = 0, y = 0], i) =>
+          i === 0 ? l.moveTo(gx(x), gy(y)) : l.lineTo(gx(x), gy(y)),
+        );
+        // The label sits on the longest ring, at a point with figures and inside the frame.
+        if (ring.length > bestLength) {
+          const candidates = ring.filter(
+            ([x = 0, y = 0]) => x > 2 && x < nx - 2 && y > 2 && y < ny - 2 && hasFigure(x, y),
+          );
+          const mid = candidates[Math.floor(candidates.length / 2)];
+          if (mid) {
+            best = [gx(mid[0] ?? 0), gy(mid[1] ?? 0)];
+            bestLength = ring.length;
+          }
+        }
+      }
+    }
+    l.stroke();
+    if (best) labels.push([best[0], best[1], `${line.value} %`]);
+  }
+  function hasFigure(x: number, y: number): boolean {
+    const ix = Math.min(nx - 1, Math.floor(x));
+    const iy = Math.min(ny - 1, Math.floor(y));
+    return status[iy * nx + ix] !== OUTSIDE;
+  }
+  // Lines along the edge of the no-statement zone are no contour of accuracy: cut them out.
+  l.setTransform(1, 0, 0, 1, 0, 0);
+  l.globalCompositeOperation = 'destination-out';
+  l.imageSmoothingEnabled = false;
+  const outside = mask(OUTSIDE);
+  l.drawImage(outside, fr.left * scale, fr.top * scale, fr.width * scale, fr.height * scale);
+  ctx.drawImage(layer, 0, 0, ctx.canvas.width / scale, ctx.canvas.height / scale);
+
+  ctx.save();
+  ctx.beginPath();
+  ctx.rect(fr.left, fr.top, fr.width, fr.height);
+  ctx.clip();
+  drawComponentLines(ctx, fr, colours);
+  ctx.restore();
+
+  ctx.font = '600 11px Inter, system-ui, sans-serif';
+  for (const [x, y, text] of labels) haloText(ctx, text, x, y, colours, 'center');
+
+  drawAxes(ctx, fr, colours);
+  if (point && Number.isFinite(point.imp) && Number.isFinite(point.freq)) {
+    const x = xOf(fr, point.freq);
+    const y = yOf(fr, point.imp);
+    if (x >= fr.left && x <= fr.left + fr.width && y >= fr.top && y <= fr.top + fr.height) {
+      ctx.strokeStyle = colours.halo;
+      ctx.lineWidth = 4;
+      ctx.beginPath();
+      ctx.arc(x, y, 7, 0, 2 * Math.PI);
+      ctx.stroke();
+      ctx.strokeStyle = colours.point;
+      ctx.lineWidth = 2;
+      ctx.stroke();
+      ctx.beginPath();
+      ctx.moveTo(x - 11, y);
+      ctx.lineTo(x + 11, y);
+      ctx.moveTo(x, y - 11);
+      ctx.lineTo(x, y + 11);
+      ctx.stroke();
+    }
+  }
+  if (cursor) {
+    const [ix, iy] = cursor;
+    const w = fr.width / nx;
+    const h = fr.height / ny;
+    ctx.strokeStyle = colours.point;
+    ctx.setLineDash([3, 2]);
+    ctx.lineWidth = 2;
+    ctx.strokeRect(fr.left + ix * w - 3, fr.top + fr.height - (iy + 1) * h - 3, w + 6, h + 6);
+    ctx.setLineDash([]);
+  }
+  ctx.restore();
+}
+
+function haloText(
+  ctx: CanvasRenderingContext2D,
+  text: string,
+  x: number,
+  y: number,
+  colours: MapColours,
+  align: CanvasTextAlign,
+) {
+  ctx.textAlign = align;
+  ctx.textBaseline = 'middle';
+  ctx.lineWidth = 3;
+  ctx.strokeStyle = colours.halo;
+  ctx.strokeText(text, x, y);
+  ctx.fillStyle = colours.text;
+  ctx.fillText(text, x, y);
+}
+
+/** Lines of constant L (rising) and C (falling) at 1-2-5 steps; decades labelled. */
+function drawComponentLines(ctx: CanvasRenderingContext2D, fr: Frame, colours: MapColours) {
+  const f0 = 10 ** fr.x[0];
+  const f1 = 10 ** fr.x[1];
+  ctx.font = '10px Inter, system-ui, sans-serif';
+  for (let exp = -9; exp <= 1; exp++) {
+    for (const m of [1, 2, 5]) {
+      const L = m * 10 ** exp;
+      const decade = m === 1;
+      line((f) => 2 * Math.PI * f * L, decade, decade ? E(L, 'H') : '');
+    }
+  }
+  for (let exp = -12; exp <= -3; exp++) {
+    for (const m of [1, 2, 5]) {
+      const C = m * 10 ** exp;
+      const decade = m === 1;
+      line((f) => 1 / (2 * Math.PI * f * C), decade, decade ? E(C, 'F') : '');
+    }
+  }
+  function line(z: (f: number) => number, decade: boolean, label: string) {
+    ctx.strokeStyle = colours.muted;
+    ctx.globalAlpha = decade ? 0.55 : 0.22;
+    ctx.lineWidth = 1;
+    ctx.setLineDash(decade ? [5, 3] : [2, 3]);
+    ctx.beginPath();
+    ctx.moveTo(xOf(fr, f0), yOf(fr, z(f0)));
+    ctx.lineTo(xOf(fr, f1), yOf(fr, z(f1)));
+    ctx.stroke();
+    ctx.setLineDash([]);
+    ctx.globalAlpha = 1;
+    if (!label) return;
+    // The label where the line is inside the plot, near its upper end.
+    const steps = 60;
+    let place: [number, number] | null = null;
+    for (let i = steps - 4; i >= 4; i--) {
+      const f = 10 ** (fr.x[0] + ((fr.x[1] - fr.x[0]) * i) / steps);
+      const x = xOf(fr, f);
+      const y = yOf(fr, z(f));
+      if (y > fr.top + 8 && y < fr.top + fr.height - 8) {
+        place = [x, y];
+        if (z(f) > z(f0) ? y < fr.top + fr.height * 0.3 : y < fr.top + fr.height * 0.25) break;
+      }
+    }
+    if (place) {
+      ctx.save();
+      ctx.font = '10px Inter, system-ui, sans-serif';
+      ctx.textAlign = 'center';
+      ctx.textBaseline = 'middle';
+      ctx.lineWidth = 3;
+      ctx.strokeStyle = colours.halo;
+      ctx.strokeText(label, place[0], place[1]);
+      ctx.fillStyle = colours.muted;
+      ctx.fillText(label, place[0], place[1]);
+      ctx.restore();
+    }
+  }
+}
+
+function drawAxes(ctx: CanvasRenderingContext2D, fr: Frame, colours: MapColours) {
+  ctx.strokeStyle = colours.text;
+  ctx.lineWidth = 1;
+  ctx.strokeRect(fr.left, fr.top, fr.width, fr.height);
+  ctx.fillStyle = colours.text;
+  ctx.font = '11px Inter, system-ui, sans-serif';
+  ctx.textBaseline = 'top';
+  ctx.textAlign = 'center';
+  for (let e = Math.ceil(fr.x[0]); e <= Math.floor(fr.x[1]); e++) {
+    const x = xOf(fr, 10 ** e);
+    ctx.beginPath();
+    ctx.moveTo(x, fr.top + fr.height);
+    ctx.lineTo(x, fr.top + fr.height + 4);
+    ctx.stroke();
+    ctx.fillText(E(10 ** e, 'Hz'), x, fr.top + fr.height + 6);
+  }
+  ctx.fillText('Frequency', fr.left + fr.width / 2, fr.top + fr.height + 20);
+  ctx.textAlign = 'right';
+  ctx.textBaseline = 'middle';
+  for (let e = Math.ceil(fr.y[0]); e <= Math.floor(fr.y[1]); e++) {
+    const y = yOf(fr, 10 ** e);
+    ctx.beginPath();
+    ctx.moveTo(fr.left - 4, y);
+    ctx.lineTo(fr.left, y);
+    ctx.stroke();
+    ctx.fillText(E(10 ** e, 'Ω'), fr.left - 6, y);
+  }
+  ctx.save();
+  ctx.translate(12, fr.top + fr.height / 2);
+  ctx.rotate(-Math.PI / 2);
+  ctx.textAlign = 'center';
+  ctx.fillText('|Z|', 0, 0);
+  ctx.restore();
+}

@@ -1,0 +1,483 @@
+// SPDX-License-Identifier: MIT
+// The accuracy curves of the current part against frequency and against the level, for both
+// models and both sources, with the operating point, the limit line and the span below it.
+import uPlotCss from 'uplot/dist/uPlot.min.css';
+import uPlot from 'uplot';
+
+import { assess } from '../compose';
+import { SOURCES, labelOf } from '../choices';
+import { type Choice, type ChoiceChange, chosen } from '../components/dropdown/dropdown';
+import {
+  LitElement,
+  css,
+  customElement,
+  html,
+  property,
+  query,
+  state,
+  unsafeCSS,
+} from '../components/input/input';
+import type { NumericChange } from '../components/numericInput/numericInput';
+import {
+  CURVE_FREQUENCY,
+  CURVE_LEVEL,
+  type Curve,
+  type PartKind,
+  combinations,
+  frequencyCurve,
+  levelCurve,
+  spansBelow,
+} from '../curves';
+import { failureText } from '../compose';
+import { percent } from '../format';
+import { axisValues } from '../grid';
+import { formatEngineering } from '../lib/arb_and_log';
+import { SettingsController, SettingsStore } from '../settings';
+import { numericField } from './numericField';
+import { sectionStyles } from './styles';
+
+/** The performance mark set each time the curves have been drawn for new settings. */
+export const CURVES_MARK = 'lcr-curves-drawn';
+
+const PARTS: readonly Choice<PartKind>[] = [
+  { value: 'imp', label: 'Fixed |Z|' },
+  { value: 'ind', label: 'Inductor' },
+  { value: 'cap', label: 'Capacitor' },
+];
+const FREQUENCIES = axisValues(CURVE_FREQUENCY);
+const LEVELS = axisValues(CURVE_LEVEL);
+
+interface Comparison {
+  name: string;
+  abs: number | null;
+  verdict: string;
+}
+
+/** The part's value from the point: L = |Z|/(2πf), C = 1/(2πf|Z|). */
+function partValue(kind: PartKind, imp: number, freq: number): number {
+  return kind === 'ind'
+    ? imp / (2 * Math.PI * freq)
+    : kind === 'cap'
+      ? 1 / (2 * Math.PI * freq * imp)
+      : imp;
+}
+
+function spanText(spans: Array<[number, number]>): string {
+  if (spans.length === 0) return 'nowhere between 1 Hz and 20 MHz';
+  const hz = (f: number) => formatEngineering(Number(f.toPrecision(3)), { unit: 'Hz' });
+  return spans
+    .map(([a, b]) => (a === b ? `at ${hz(a)}` : `from ${hz(a)} to ${hz(b)}`))
+    .join(' and ');
+}
+
+@customElement('lcr-curves-panel')
+export class LcrCurvesPanel extends LitElement {
+  static override styles = [
+    unsafeCSS(uPlotCss),
+    sectionStyles,
+    css`
+      section {
+        height: 100%;
+        box-sizing: border-box;
+        display: flex;
+        flex-direction: column;
+        gap: 6px;
+      }
+      h2 {
+        margin-bottom: 4px;
+      }
+      .controls {
+        display: grid;
+        grid-template-columns: auto minmax(0, 1fr) 6.5em;
+        gap: 8px;
+        align-items: start;
+      }
+      .charts {
+        flex: 1;
+        min-height: 0;
+        display: grid;
+        grid-template-columns: 1fr 1fr;
+        gap: 8px;
+      }
+      figure {
+        margin: 0;
+        min-width: 0;
+        min-height: 0;
+        display: flex;
+        flex-direction: column;
+      }
+      figcaption {
+        font-size: 0.75rem;
+        font-weight: 600;
+      }
+      .chart {
+        flex: 1;
+        min-height: 120px;
+        position: relative;
+      }
+      .chart > div {
+        position: absolute;
+        inset: 0;
+      }
+      .answer {
+        margin: 0;
+        font-size: 0.8125rem;
+      }
+      .answer strong {
+        font-variant-numeric: tabular-nums;
+      }
+      table {
+        border-collapse: collapse;
+        font-size: 0.75rem;
+        font-variant-numeric: tabular-nums;
+      }
+      td,
+      th {
+        padding: 0 6px;
+        text-align: left;
+      }
+      .best {
+        font-weight: 700;
+      }
+      .u-legend {
+        font-size: 0.6875rem;
+        color: var(--text);
+      }
+      .u-legend .u-marker {
+        width: 0.8em;
+        height: 0.8em;
+      }
+      .error {
+        color: var(--error);
+      }
+      details {
+        font-size: 0.75rem;
+      }
+    `,
+  ];
+
+  @property({ attribute: false }) store = new SettingsStore();
+  @state() private kind: PartKind = 'imp';
+  @state() private limitText = '1';
+  @state() private limit: number | null = 1;
+  /** The part value as typed, while the point is still the one it set. */
+  private typed: { text: string; value: number; imp: number; freq: number } | null = null;
+  @state() private frequencyCurves: Curve[] = [];
+  @state() private levelCurves: Curve[] = [];
+  @state() private comparison: Comparison[] = [];
+  @state() private failure = '';
+  @query('#frequency-chart') private frequencyHost!: HTMLElement;
+  @query('#level-chart') private levelHost!: HTMLElement;
+  private plots: uPlot[] = [];
+  private request = 0;
+  private resize: ResizeObserver | undefined;
+  private themeWatch: MutationObserver | undefined;
+  private names: string[] = [];
+
+  constructor() {
+    super();
+    new SettingsController(
+      this,
+      () => this.store,
+      () => void this.recalculate(),
+    );
+  }
+
+  override connectedCallback(): void {
+    super.connectedCallback();
+    this.themeWatch = new MutationObserver(() => this.rebuild());
+    this.themeWatch.observe(document.documentElement, { attributeFilter: ['data-theme'] });
+  }
+
+  override disconnectedCallback(): void {
+    super.disconnectedCallback();
+    this.resize?.disconnect();
+    this.themeWatch?.disconnect();
+    this.plots.forEach((p) => p.destroy());
+    this.plots = [];
+  }
+
+  protected override firstUpdated(): void {
+    this.resize = new ResizeObserver(() => this.fit());
+    this.resize.observe(this.frequencyHost);
+  }
+
+  /** The part's value now: as typed, or from |Z| and f. */
+  private value(): { text: string; value: number } | null {
+    const p = this.store.point;
+    if (!p) return null;
+    if (this.typed && this.typed.imp === p.imp && this.typed.freq === p.freq) return this.typed;
+    const v = partValue(this.kind, p.imp, p.freq);
+    return {
+      text: formatEngineering(Number(v.toPrecision(4)), { separator: '', digits: 4 }),
+      value: v,
+    };
+  }
+
+  protected override render() {
+    const part = this.value();
+    const unit = this.kind === 'ind' ? 'H' : 'F';
+    const here = this.frequencyCurves[0];
+    const limit = this.limit;
+    const spans = here && limit !== null ? spansBelow(FREQUENCIES, here, limit) : null;
+    const best = this.comparison.reduce<Comparison | null>(
+      (b, c) => (c.abs !== null && (b === null || b.abs === null || c.abs < b.abs) ? c : b),
+      null,
+    );
+    return html`<section aria-labelledby="curves-heading">
+      <h2 id="curves-heading">Accuracy curves</h2>
+      <div class="controls">
+        <lcr-radio-group
+          label="Part"
+          .options=${PARTS}
+          .value=${this.kind}
+          @change=${(e: CustomEvent<ChoiceChange>) => {
+            const kind = chosen(PARTS, e.detail.value);
+            if (kind === undefined) return;
+            this.kind = kind;
+            this.typed = null;
+            void this.recalculate();
+          }}
+        ></lcr-radio-group>
+        ${
+          this.kind === 'imp'
+            ? html`<p class="answer">
+                Curves at |Z| = ${part ? formatEngineering(part.value, { unit: 'Ω' }) : '—'}
+              </p>`
+            : numericField(
+                'part',
+                this.kind === 'ind' ? 'Inductance' : 'Capacitance',
+                part?.text ?? '',
+                [unit],
+                { min: 0, minExclusive: true },
+                (c: NumericChange) => this.editPart(c),
+              )
+        }
+        ${numericField(
+          'limit',
+          'Limit',
+          this.limitText,
+          ['%'],
+          { min: 0, minExclusive: true, prefixes: false },
+          (c) => {
+            this.limitText = c.text;
+            this.limit = c.value;
+          },
+        )}
+      </div>
+      <p class="answer" id="span-readout" aria-live="polite">
+        ${
+          spans === null
+            ? 'Calculating…'
+            : html`Absolute accuracy below ${this.limitText} % with these settings:
+                <strong>${spanText(spans)}</strong>`
+        }
+      </p>
+      <table id="comparison" aria-label="Absolute accuracy at this point by model and source">
+        <tr>
+          ${this.comparison.map(
+            (c) =>
+              html`<td class=${c === best ? 'best' : ''}>
+                ${c.name}:
+                ${c.abs === null ? c.verdict : percent(c.abs)}${c === best ? ' (best)' : ''}
+              </td>`,
+          )}
+        </tr>
+      </table>
+      ${this.failure ? html`<p class="error" role="alert">${this.failure}</p>` : ''}
+      <div class="charts">
+        <figure>
+          <figcaption id="frequency-caption">Absolute accuracy against frequency, %</figcaption>
+          <div class="chart"><div id="frequency-chart"></div></div>
+        </figure>
+        <figure>
+          <figcaption id="level-caption">Absolute accuracy against test signal level, %</figcaption>
+          <div class="chart"><div id="level-chart"></div></div>
+        </figure>
+      </div>
+      <details>
+        <summary>Curves as a table</summary>
+        ${this.table()}
+      </details>
+    </section>`;
+  }
+
+  private table() {
+    const rows = FREQUENCIES.map(
+      (f, i) => [f, ...this.frequencyCurves.map((c) => c.y[i] ?? null)] as const,
+    ).filter((_, i) => i % 10 === 0);
+    return html`<table>
+      <tr>
+        <th scope="col">f</th>
+        ${this.names.map((n) => html`<th scope="col">${n}</th>`)}
+      </tr>
+      ${rows.map(
+        ([f, ...ys]) =>
+          html`<tr>
+            <th scope="row">${formatEngineering(Number(f.toPrecision(3)), { unit: 'Hz' })}</th>
+            ${ys.map((y) => html`<td>${y === null ? '—' : percent(y)}</td>`)}
+          </tr>`,
+      )}
+    </table>`;
+  }
+
+  private editPart(c: NumericChange): void {
+    const p = this.store.point;
+    if (c.value === null || !p) return;
+    const imp =
+      this.kind === 'ind' ? 2 * Math.PI * p.freq * c.value : 1 / (2 * Math.PI * p.freq * c.value);
+    const z = Number(imp.toPrecision(6));
+    this.typed = { text: c.text, value: c.value, imp: z, freq: p.freq };
+    this.store.assign({
+      imp: { text: formatEngineering(z, { separator: '', digits: 6 }), value: z },
+    });
+  }
+
+  private async recalculate(): Promise<void> {
+    const request = ++this.request;
+    const p = this.store.point;
+    if (!p) return;
+    const part = this.value();
+    const combos = combinations(p);
+    this.names = combos.map((c) => `${c.device} ${labelOf(SOURCES, c.src_imp)}`);
+    try {
+      const [freq, level, points] = await Promise.all([
+        Promise.all(
+          combos.map((c) => frequencyCurve({ ...p, ...c }, this.kind, part?.value ?? p.imp)),
+        ),
+        Promise.all(combos.map((c) => levelCurve({ ...p, ...c }))),
+        Promise.all(combos.map((c) => assess({ ...p, ...c }))),
+      ]);
+      if (request !== this.request) return;
+      this.frequencyCurves = freq;
+      this.levelCurves = level;
+      this.comparison = points.map((a, i) => ({
+        name: this.names[i] ?? '',
+        abs:
+          a.result.defined && a.verdict !== 'outside' && a.verdict !== 'level_not_permitted'
+            ? a.result.abs_acc
+            : null,
+        verdict: a.verdict === 'level_not_permitted' ? 'level not permitted' : 'no statement',
+      }));
+      this.failure = '';
+      await this.updateComplete;
+      this.rebuild();
+      performance.mark(CURVES_MARK);
+    } catch (error) {
+      if (request !== this.request) return;
+      this.failure = `No curves: ${failureText(error)}`;
+    }
+  }
+
+  /** Builds both charts anew from the curves in hand and the theme's colours. */
+  private rebuild(): void {
+    if (!this.frequencyHost || this.frequencyCurves.length === 0) return;
+    this.plots.forEach((p) => p.destroy());
+    const style = getComputedStyle(this);
+    const v = (name: string) => style.getPropertyValue(name).trim();
+    const colours = [v('--curve-1'), v('--curve-2'), v('--curve-3'), v('--curve-4')];
+    const p = this.store.point;
+    const limit = this.limit;
+    this.plots = [
+      this.plot(
+        this.frequencyHost,
+        FREQUENCIES,
+        this.frequencyCurves,
+        colours,
+        'Hz',
+        p?.freq,
+        limit,
+      ),
+      this.plot(this.levelHost, LEVELS, this.levelCurves, colours, 'V', p?.test_volt, limit),
+    ];
+  }
+
+  private plot(
+    host: HTMLElement,
+    x: number[],
+    curves: Curve[],
+    colours: string[],
+    unit: string,
+    at: number | undefined,
+    limit: number | null,
+  ): uPlot {
+    const text = getComputedStyle(this).getPropertyValue('--text').trim();
+    const grid = getComputedStyle(this).getPropertyValue('--border').trim();
+    const axis = (values: (u: uPlot, v: number[]) => string[]): uPlot.Axis => ({
+      stroke: text,
+      grid: { stroke: grid, width: 0.5 },
+      ticks: { stroke: grid, width: 0.5 },
+      values,
+      font: '10px Inter, system-ui, sans-serif',
+      size: 34,
+    });
+    const { width, height } = host.getBoundingClientRect();
+    const series: uPlot.Series[] = [
+      { label: unit === 'Hz' ? 'f' : 'level' },
+      ...curves.map((_, i) => ({
+        label: this.names[i] ?? '',
+        stroke: colours[i] ?? text,
+        width: i === 0 ? 2.5 : 1.25,
+        ...(i === 0 ? {} : { dash: [4, 3] }),
+        spanGaps: false,
+      })),
+      ...(limit !== null ? [{ label: `${limit} %`, stroke: text, width: 1, dash: [2, 2] }] : []),
+    ];
+    const data: uPlot.AlignedData = [
+      x,
+      ...curves.map((c) => c.y),
+      ...(limit !== null ? [x.map(() => limit)] : []),
+    ];
+    return new uPlot(
+      {
+        width: Math.max(100, width),
+        height: Math.max(80, height - 28),
+        scales: { x: { distr: 3 }, y: { distr: 3 } },
+        axes: [
+          axis((_, vs) => vs.map((v) => formatEngineering(v, { unit }))),
+          axis((_, vs) => vs.map((v) => `${Number(v.toPrecision(2))}`)),
+        ],
+        series,
+        cursor: { drag: { x: true, y: false } },
+        legend: { live: false },
+        hooks: {
+          draw: [
+            (u) => {
+              if (at === undefined || !Number.isFinite(at)) return;
+              const ctx = u.ctx;
+              const px = u.valToPos(at, 'x', true);
+              ctx.save();
+              ctx.strokeStyle = colours[0] ?? text;
+              ctx.lineWidth = 1.5 * devicePixelRatio;
+              ctx.setLineDash([3 * devicePixelRatio, 3 * devicePixelRatio]);
+              ctx.beginPath();
+              ctx.moveTo(px, u.bbox.top);
+              ctx.lineTo(px, u.bbox.top + u.bbox.height);
+              ctx.stroke();
+              ctx.restore();
+            },
+          ],
+        },
+      },
+      data,
+      host,
+    );
+  }
+
+  private fit(): void {
+    for (const [plot, host] of [
+      [this.plots[0], this.frequencyHost],
+      [this.plots[1], this.levelHost],
+    ] as const) {
+      if (!plot || !host) continue;
+      const { width, height } = host.getBoundingClientRect();
+      plot.setSize({ width: Math.max(100, width), height: Math.max(80, height - 28) });
+    }
+  }
+}
+
+declare global {
+  interface HTMLElementTagNameMap {
+    'lcr-curves-panel': LcrCurvesPanel;
+  }
+}

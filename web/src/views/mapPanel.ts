@@ -1,0 +1,453 @@
+// SPDX-License-Identifier: MIT
+// The accuracy map: |Z| against frequency for the current settings, zones of absolute accuracy,
+// the point marked. Hover reads a cell out, a click (or Enter on the cell cursor) sets |Z| and f.
+import { BIASES, SOURCES, SPEEDS, labelOf } from '../choices';
+import {
+  LitElement,
+  css,
+  customElement,
+  html,
+  property,
+  query,
+  state,
+} from '../components/input/input';
+import { failureText } from '../compose';
+import { degrees, percent } from '../format';
+import { CELL_VERDICTS, type Grid } from '../grid';
+import { MAP_X, MAP_Y, requestGrid } from '../gridCalls';
+import { formatEngineering } from '../lib/arb_and_log';
+import {
+  type Frame,
+  type MapColours,
+  ZONE_NAMES,
+  cellAt,
+  drawMap,
+  frameFor,
+  zoneOf,
+} from '../map/mapDraw';
+import { SettingsController, SettingsStore } from '../settings';
+import { sectionStyles } from './styles';
+
+/** The performance mark set each time the map has been drawn for new settings. */
+export const MAP_MARK = 'lcr-map-drawn';
+
+const VERDICT_WORDS: Record<string, string> = {
+  guaranteed: 'guaranteed',
+  no_guarantee: 'no guarantee',
+  level_not_permitted: 'level not permitted',
+  beyond_meaning: 'beyond meaning',
+  outside: 'no accuracy statement',
+};
+
+/** A value as the fields take it: three significant digits, engineering prefix. */
+export function fieldText(v: number): { text: string; value: number } {
+  const value = Number(v.toPrecision(3));
+  return { text: formatEngineering(value, { separator: '', digits: 3 }), value };
+}
+
+@customElement('lcr-map-panel')
+export class LcrMapPanel extends LitElement {
+  static override styles = [
+    sectionStyles,
+    css`
+      section {
+        height: 100%;
+        box-sizing: border-box;
+        display: flex;
+        flex-direction: column;
+      }
+      figure {
+        margin: 0;
+        flex: 1;
+        min-height: 0;
+        display: flex;
+        flex-direction: column;
+        gap: 6px;
+      }
+      .plot {
+        position: relative;
+        flex: 1;
+        min-height: 220px;
+      }
+      canvas {
+        position: absolute;
+        inset: 0;
+        width: 100%;
+        height: 100%;
+        cursor: crosshair;
+      }
+      canvas:focus-visible {
+        outline: 3px solid var(--focus);
+        outline-offset: 2px;
+      }
+      .tip {
+        position: absolute;
+        pointer-events: none;
+        background: var(--surface);
+        color: var(--text);
+        border: 1px solid var(--border);
+        border-radius: 6px;
+        padding: 4px 8px;
+        font-size: 0.75rem;
+        white-space: nowrap;
+        box-shadow: 0 2px 6px rgb(0 0 0 / 0.2);
+      }
+      .legend {
+        display: flex;
+        flex-wrap: wrap;
+        gap: 4px 12px;
+        font-size: 0.75rem;
+        color: var(--text);
+        margin: 0;
+        padding: 0;
+        list-style: none;
+      }
+      .legend li {
+        display: flex;
+        align-items: center;
+        gap: 4px;
+      }
+      .swatch {
+        width: 14px;
+        height: 12px;
+        border: 1px solid var(--border);
+        border-radius: 2px;
+      }
+      .hatch {
+        background: repeating-linear-gradient(
+          135deg,
+          var(--map-hatch) 0 1.5px,
+          transparent 1.5px 5px
+        );
+      }
+      .cross {
+        background:
+          repeating-linear-gradient(135deg, var(--map-hatch) 0 1.5px, transparent 1.5px 5px),
+          repeating-linear-gradient(45deg, var(--map-hatch) 0 1.5px, var(--map-level) 1.5px 5px);
+      }
+      figcaption,
+      .readout {
+        font-size: 0.75rem;
+        color: var(--muted);
+        margin: 0;
+      }
+      .readout {
+        color: var(--text);
+        min-height: 1.2em;
+      }
+      details {
+        font-size: 0.75rem;
+      }
+      table {
+        border-collapse: collapse;
+        font-variant-numeric: tabular-nums;
+      }
+      th,
+      td {
+        border: 1px solid var(--border);
+        padding: 1px 4px;
+        text-align: right;
+      }
+      .error {
+        color: var(--error);
+        font-size: 0.8125rem;
+      }
+    `,
+  ];
+
+  @property({ attribute: false }) store = new SettingsStore();
+  @state() private grid: Grid | null = null;
+  @state() private failure = '';
+  @state() private tip: { x: number; y: number; text: string } | null = null;
+  /** The keyboard's cell, and what the live region says about it. */
+  @state() private cursor: [number, number] | null = null;
+  @state() private announcement = '';
+  @query('canvas') private canvas!: HTMLCanvasElement;
+  private frame: Frame | null = null;
+  private request = 0;
+  private resize: ResizeObserver | undefined;
+  private themeWatch: MutationObserver | undefined;
+
+  constructor() {
+    super();
+    new SettingsController(
+      this,
+      () => this.store,
+      () => void this.recalculate(),
+    );
+  }
+
+  override connectedCallback(): void {
+    super.connectedCallback();
+    this.themeWatch = new MutationObserver(() => this.draw());
+    this.themeWatch.observe(document.documentElement, { attributeFilter: ['data-theme'] });
+  }
+
+  override disconnectedCallback(): void {
+    super.disconnectedCallback();
+    this.resize?.disconnect();
+    this.themeWatch?.disconnect();
+  }
+
+  protected override firstUpdated(): void {
+    this.resize = new ResizeObserver(() => this.draw());
+    this.resize.observe(this.canvas);
+  }
+
+  protected override updated(): void {
+    this.draw();
+  }
+
+  protected override render() {
+    return html`<section aria-labelledby="map-heading">
+      <h2 id="map-heading">Accuracy map</h2>
+      <figure>
+        <figcaption id="map-summary">${this.summary()}</figcaption>
+        <div class="plot">
+          <canvas
+            id="accuracy-map"
+            tabindex="0"
+            role="application"
+            aria-roledescription="accuracy map"
+            aria-label="Accuracy map: arrow keys move the cell cursor, Enter sets impedance and frequency"
+            aria-describedby="map-summary"
+            @mousemove=${this.onMove}
+            @mouseleave=${() => (this.tip = null)}
+            @click=${this.onClick}
+            @keydown=${this.onKey}
+          ></canvas>
+          ${
+            this.tip
+              ? html`<div class="tip" style="left:${this.tip.x}px;top:${this.tip.y}px">
+                  ${this.tip.text}
+                </div>`
+              : ''
+          }
+        </div>
+        <ul class="legend" aria-label="Zones of absolute impedance accuracy">
+          ${ZONE_NAMES.map(
+            (name, i) =>
+              html`<li>
+                <span class="swatch" style="background:var(--zone-${i + 1})"></span>${name}
+              </li>`,
+          )}
+          <li><span class="swatch hatch"></span>no guarantee</li>
+          <li><span class="swatch cross"></span>level not permitted</li>
+          <li>
+            <span class="swatch" style="background:var(--map-none)"></span>no accuracy statement
+          </li>
+        </ul>
+        <p class="readout" id="map-readout" aria-live="polite">${this.announcement}</p>
+        ${this.failure ? html`<p class="error" role="alert">${this.failure}</p>` : ''}
+        <details>
+          <summary>Map as a table</summary>
+          ${this.table()}
+        </details>
+      </figure>
+    </section>`;
+  }
+
+  /** The text of one cell: where it is, its figures and its verdict. */
+  cellText(ix: number, iy: number): string {
+    const g = this.grid;
+    if (!g) return '';
+    const c = iy * g.x.length + ix;
+    const f = formatEngineering(g.x[ix] ?? NaN, { unit: 'Hz', digits: 3 });
+    const z = formatEngineering(g.y[iy] ?? NaN, { unit: 'Ω', digits: 3 });
+    const verdict = VERDICT_WORDS[CELL_VERDICTS[g.status[c] ?? 4] ?? 'outside'];
+    const abs = g.figures.abs_acc?.[c] ?? NaN;
+    if (Number.isNaN(abs)) return `${f}, ${z}: ${verdict}`;
+    const pha = g.figures.abs_pha?.[c] ?? NaN;
+    return `${f}, ${z}: ${percent(abs)} absolute, ${degrees(pha)}; ${verdict}`;
+  }
+
+  private summary(): string {
+    const g = this.grid;
+    const c = this.store.choices;
+    const settings = `${c.device}, ${labelOf(SOURCES, c.src_imp)} source, ${this.store.text('test_volt')} V, ${labelOf(SPEEDS, c.speed).toLowerCase()}, ${c.cable === '1m' ? '1 m cable' : 'no cable'}, ${c.bias === 'Off' ? 'no bias' : labelOf(BIASES, c.bias).toLowerCase()}`;
+    if (!g)
+      return `Absolute impedance accuracy over |Z| and frequency for ${settings}: calculating.`;
+    const abs = g.figures.abs_acc;
+    const counts = [0, 0, 0, 0];
+    let stated = 0;
+    g.status.forEach((s, i) => {
+      const v = abs?.[i] ?? NaN;
+      if (s === 4 || s === 2 || Number.isNaN(v)) return;
+      stated++;
+      counts[zoneOf(v)]! += 1;
+    });
+    const shares = ZONE_NAMES.map(
+      (name, i) => `${name} in ${stated ? Math.round((100 * (counts[i] ?? 0)) / stated) : 0} %`,
+    ).join(', ');
+    const point = this.store.point;
+    const at = point ? this.pointCell(point.imp, point.freq) : null;
+    const here = at ? ` The current point: ${this.cellText(at[0], at[1])}.` : '';
+    return `Absolute impedance accuracy over |Z| from 1 mΩ to 1 GΩ and frequency from 1 Hz to 20 MHz for ${settings}. Of the cells with a permitted level and a statement: ${shares}.${here}`;
+  }
+
+  /** A coarse table of the map: one row per decade of |Z|, one column per decade of f. */
+  private table() {
+    const g = this.grid;
+    if (!g) return '';
+    const near = (values: Float64Array, v: number) => {
+      let best = 0;
+      values.forEach((x, i) => {
+        if (Math.abs(Math.log(x / v)) < Math.abs(Math.log((values[best] ?? 1) / v))) best = i;
+      });
+      return best;
+    };
+    const fs = [1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7];
+    const zs = [1e9, 1e8, 1e7, 1e6, 1e5, 1e4, 1e3, 100, 10, 1, 0.1, 0.01, 0.001];
+    return html`<table>
+      <caption>
+        Absolute impedance accuracy, percent (— no statement, * no guarantee, † level not permitted)
+      </caption>
+      <tr>
+        <th scope="col">|Z| \\ f</th>
+        ${fs.map((f) => html`<th scope="col">${formatEngineering(f, { unit: 'Hz' })}</th>`)}
+      </tr>
+      ${zs.map((z) => {
+        const iy = near(g.y, z);
+        return html`<tr>
+          <th scope="row">${formatEngineering(z, { unit: 'Ω' })}</th>
+          ${fs.map((f) => {
+            const c = iy * g.x.length + near(g.x, f);
+            const v = g.figures.abs_acc?.[c] ?? NaN;
+            const s = g.status[c] ?? 4;
+            const mark = s === 1 ? '*' : s === 2 ? '†' : '';
+            return html`<td>
+              ${s === 4 || Number.isNaN(v) ? '—' : `${Number(v.toPrecision(3))}${mark}`}
+            </td>`;
+          })}
+        </tr>`;
+      })}
+    </table>`;
+  }
+
+  private pointCell(imp: number, freq: number): [number, number] | null {
+    const g = this.grid;
+    if (!g || !this.frame) return null;
+    const fr = this.frame;
+    const x = fr.left + ((Math.log10(freq) - fr.x[0]) / (fr.x[1] - fr.x[0])) * fr.width;
+    const y = fr.top + fr.height - ((Math.log10(imp) - fr.y[0]) / (fr.y[1] - fr.y[0])) * fr.height;
+    return cellAt(fr, g, x, y);
+  }
+
+  private colours(): MapColours {
+    const style = getComputedStyle(this);
+    const v = (name: string) => style.getPropertyValue(name).trim() || '#808080';
+    return {
+      zones: [v('--zone-1'), v('--zone-2'), v('--zone-3'), v('--zone-4')],
+      none: v('--map-none'),
+      level: v('--map-level'),
+      hatch: v('--map-hatch'),
+      line: v('--map-line'),
+      text: v('--text'),
+      muted: v('--text'),
+      halo: v('--surface'),
+      point: v('--map-point'),
+    };
+  }
+
+  /** Draws the map with the grid in hand: on new figures, a resize, a theme or point change. */
+  draw(): void {
+    const canvas = this.canvas;
+    if (!canvas || !this.grid) return;
+    const ratio = devicePixelRatio || 1;
+    const { width, height } = canvas.getBoundingClientRect();
+    if (width === 0 || height === 0) return;
+    if (
+      canvas.width !== Math.round(width * ratio) ||
+      canvas.height !== Math.round(height * ratio)
+    ) {
+      canvas.width = Math.round(width * ratio);
+      canvas.height = Math.round(height * ratio);
+    }
+    const ctx = canvas.getContext('2d');
+    if (!ctx) return;
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    this.frame = frameFor(this.grid, width, height);
+    const point = this.store.point;
+    drawMap(ctx, this.grid, this.frame, this.colours(), point, this.cursor, ratio);
+  }
+
+  private async recalculate(): Promise<void> {
+    const request = ++this.request;
+    const point = this.store.point;
+    if (point === null) return;
+    try {
+      const grid = await requestGrid(point, MAP_X, MAP_Y);
+      if (request !== this.request) return;
+      this.grid = grid;
+      this.failure = '';
+      await this.updateComplete;
+      performance.mark(MAP_MARK);
+    } catch (error) {
+      if (request !== this.request) return;
+      this.failure = `No map: ${failureText(error)}`;
+    }
+  }
+
+  private onMove(event: MouseEvent): void {
+    if (!this.grid || !this.frame) return;
+    const cell = cellAt(this.frame, this.grid, event.offsetX, event.offsetY);
+    if (!cell) {
+      this.tip = null;
+      return;
+    }
+    const flip = event.offsetX > this.canvas.clientWidth * 0.6;
+    this.tip = {
+      x: flip ? event.offsetX - 260 : event.offsetX + 14,
+      y: event.offsetY + 14,
+      text: this.cellText(cell[0], cell[1]),
+    };
+  }
+
+  private onClick(event: MouseEvent): void {
+    if (!this.grid || !this.frame) return;
+    const cell = cellAt(this.frame, this.grid, event.offsetX, event.offsetY);
+    if (cell) this.apply(cell);
+  }
+
+  private onKey(event: KeyboardEvent): void {
+    const g = this.grid;
+    if (!g) return;
+    const moves: Record<string, [number, number]> = {
+      ArrowLeft: [-1, 0],
+      ArrowRight: [1, 0],
+      ArrowUp: [0, 1],
+      ArrowDown: [0, -1],
+    };
+    if (event.key === 'Enter' && this.cursor) {
+      event.preventDefault();
+      this.apply(this.cursor);
+      return;
+    }
+    const move = moves[event.key];
+    if (!move) return;
+    event.preventDefault();
+    const point = this.store.point;
+    const start = this.cursor ?? (point ? this.pointCell(point.imp, point.freq) : null) ?? [0, 0];
+    // Shift moves ten cells at a time.
+    const step = event.shiftKey ? 10 : 1;
+    const ix = Math.max(0, Math.min(g.x.length - 1, start[0] + move[0] * step));
+    const iy = Math.max(0, Math.min(g.y.length - 1, start[1] + move[1] * step));
+    this.cursor = [ix, iy];
+    this.announcement = this.cellText(ix, iy);
+  }
+
+  private apply([ix, iy]: [number, number]): void {
+    const g = this.grid;
+    if (!g) return;
+    const imp = fieldText(g.y[iy] ?? 1);
+    const freq = fieldText(g.x[ix] ?? 1);
+    this.announcement = `Set |Z| to ${formatEngineering(imp.value, { unit: 'Ω' })} and the frequency to ${formatEngineering(freq.value, { unit: 'Hz' })}`;
+    this.store.assign({ imp, freq });
+  }
+}
+
+declare global {
+  interface HTMLElementTagNameMap {
+    'lcr-map-panel': LcrMapPanel;
+  }
+}
