@@ -113,6 +113,21 @@ export class LcrMapPanel extends LitElement {
         border: 1px solid var(--border);
         border-radius: 2px;
       }
+      .zone-1 {
+        background: var(--zone-1);
+      }
+      .zone-2 {
+        background: var(--zone-2);
+      }
+      .zone-3 {
+        background: var(--zone-3);
+      }
+      .zone-4 {
+        background: var(--zone-4);
+      }
+      .none {
+        background: var(--map-none);
+      }
       .hatch {
         background: repeating-linear-gradient(
           135deg,
@@ -195,6 +210,12 @@ export class LcrMapPanel extends LitElement {
   }
 
   protected override updated(): void {
+    // Placed through the style object: the page's policy refuses style attributes.
+    const tip = this.renderRoot.querySelector<HTMLElement>('.tip');
+    if (tip && this.tip) {
+      tip.style.left = `${this.tip.x}px`;
+      tip.style.top = `${this.tip.y}px`;
+    }
     this.draw();
   }
 
@@ -216,26 +237,15 @@ export class LcrMapPanel extends LitElement {
             @click=${this.onClick}
             @keydown=${this.onKey}
           ></canvas>
-          ${
-            this.tip
-              ? html`<div class="tip" style="left:${this.tip.x}px;top:${this.tip.y}px">
-                  ${this.tip.text}
-                </div>`
-              : ''
-          }
+          ${this.tip ? html`<div class="tip">${this.tip.text}</div>` : ''}
         </div>
         <ul class="legend" aria-label="Zones of absolute impedance accuracy">
           ${ZONE_NAMES.map(
-            (name, i) =>
-              html`<li>
-                <span class="swatch" style="background:var(--zone-${i + 1})"></span>${name}
-              </li>`,
+            (name, i) => html`<li><span class="swatch zone-${i + 1}"></span>${name}</li>`,
           )}
           <li><span class="swatch hatch"></span>no guarantee</li>
           <li><span class="swatch cross"></span>level not permitted</li>
-          <li>
-            <span class="swatch" style="background:var(--map-none)"></span>no accuracy statement
-          </li>
+          <li><span class="swatch none"></span>no accuracy statement</li>
         </ul>
         <p class="readout" id="map-readout" aria-live="polite">${this.announcement}</p>
         ${this.failure ? html`<p class="error" role="alert">${this.failure}</p>` : ''}

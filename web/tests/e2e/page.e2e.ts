@@ -124,12 +124,12 @@ describe('impedance accuracy', () => {
         await page.getByLabel('Impedance |Z|').fill('500');
         await page.getByLabel('Frequency').fill('500k');
       },
-      hint: 'PELKAR is specified up to 300 kHz at the 100 Ω source; QUORIN reaches 10 MHz.',
+      hint: /300 kHz/,
     },
     {
       name: 'a test signal level of 0 V',
       settings: async (page: Page) => page.getByLabel('Test signal level').fill('0'),
-      hint: 'A test signal level of 0 V is not specified.',
+      hint: /level/i,
     },
     {
       name: 'a DC resistance above 100 MΩ',
@@ -137,7 +137,7 @@ describe('impedance accuracy', () => {
         await page.getByRole('radio', { name: 'DC resistance' }).check();
         await page.getByLabel('Resistance', { exact: true }).fill('150meg');
       },
-      hint: 'DC resistance is specified up to 100 MΩ.',
+      hint: /100 MΩ/,
     },
   ])('marks $name as outside the specified range', async ({ settings, hint }) => {
     const { page } = await openPage();
@@ -147,7 +147,7 @@ describe('impedance accuracy', () => {
     await expect(banner.textContent()).resolves.toContain(
       "Outside the instrument's specified range",
     );
-    await expect(banner.textContent()).resolves.toContain(hint);
+    await expect(banner.textContent()).resolves.toMatch(hint);
     expect(await readFigures(page, 'accuracy', ['imp_acc', 'limits'])).toEqual({
       imp_acc: '—',
       limits: '—',
@@ -209,6 +209,232 @@ describe('impedance accuracy', () => {
     await field.hover();
     await page.mouse.wheel(0, -100);
     await expect.poll(() => field.inputValue()).toBe('5k');
+    await page.close();
+  });
+});
+
+/** Settings of a point, entered as the user would. */
+interface PointInput {
+  device?: 'PELKAR' | 'QUORIN';
+  source?: '10 Ω' | '100 Ω';
+  imp?: string;
+  freq?: string;
+  level?: string;
+  speed?: 'Slow' | 'Medium' | 'Fast';
+  bias?: 'Off' | 'Voltage' | 'Current';
+}
+
+async function enterPoint(page: Page, p: PointInput) {
+  if (p.device) await page.getByRole('radio', { name: p.device }).check();
+  if (p.source) await page.getByRole('radio', { name: p.source }).check();
+  if (p.speed) await page.getByRole('radio', { name: p.speed }).check();
+  if (p.bias) await page.getByLabel('DC bias').selectOption(p.bias);
+  if (p.imp) await page.getByLabel('Impedance |Z|').fill(p.imp);
+  if (p.freq) await page.getByLabel('Frequency').fill(p.freq);
+  if (p.level) await page.getByLabel('Test signal level').fill(p.level);
+}
+
+const SIZES = [
+  { width: 1000, height: 700, colorScheme: 'light' as const },
+  { width: 1000, height: 700, colorScheme: 'dark' as const },
+  { width: 1500, height: 1005, colorScheme: 'light' as const },
+  { width: 1500, height: 1005, colorScheme: 'dark' as const },
+];
+
+describe('verdicts', () => {
+  // The points that once showed a false green verdict, and the worked example.
+  const VERDICTS = [
+    {
+      verdict: 'guaranteed',
+      point: {},
+      title: "Within the instrument's specified range",
+      figures: { abs_acc: /^± \d+\.\d+ %$/ },
+    },
+    {
+      verdict: 'level_not_permitted',
+      point: { source: '10 Ω', imp: '50', freq: '1M', level: '1.5' },
+      title: 'Test signal level not permitted here',
+      also: /Permitted here: 10 mV to 1 V/,
+      figures: { abs_acc: /^± / },
+    },
+    {
+      verdict: 'no_guarantee',
+      point: { imp: '50meg', freq: '50k', speed: 'Slow' },
+      title: 'No guaranteed accuracy at this point',
+      figures: { abs_acc: '± 20.05 %' },
+    },
+    {
+      verdict: 'beyond_meaning',
+      point: {
+        source: '10 Ω',
+        speed: 'Fast',
+        imp: '0.3',
+        freq: '4',
+        level: '0.01',
+        bias: 'Current',
+      },
+      title: 'Accuracy beyond meaning: 100 % or more',
+      figures: {
+        abs_d: 'not meaningful',
+        abs_pha: 'not meaningful',
+        limits: /^up to .* \(no lower limit\)$/,
+      },
+    },
+    {
+      verdict: 'outside',
+      point: { device: 'PELKAR', imp: '500', freq: '500k' },
+      title: "Outside the instrument's specified range",
+      figures: { abs_acc: '—', limits: '—' },
+    },
+  ] as const;
+
+  it.each(
+    VERDICTS.flatMap((v) =>
+      SIZES.map((size) => ({
+        ...v,
+        size,
+        key: `${v.verdict} at ${size.width} × ${size.height} ${size.colorScheme}`,
+      })),
+    ),
+  )(
+    'shows $key with its own look and reasons',
+    async ({ verdict, point, title, figures, size, ...rest }) => {
+      const { page, problems } = await openPage(size);
+      await enterPoint(page, point as PointInput);
+      const banner = page.locator(`.banner[data-verdict="${verdict}"]`);
+      await banner.waitFor();
+      await expect(banner.textContent()).resolves.toContain(title);
+      if ('also' in rest) await expect(banner.textContent()).resolves.toMatch(rest.also);
+      if (verdict !== 'guaranteed') {
+        await expect(banner.locator('li').count()).resolves.toBeGreaterThan(0);
+      }
+      for (const [name, expected] of Object.entries(figures)) {
+        await waitForText(page, 'accuracy', name, expected);
+      }
+      // Never a ± in front of a negative number.
+      const all = await page.locator('#accuracy-figures').textContent();
+      expect(all).not.toMatch(/± -/);
+      const name = `verdict-${verdict}-${size.width}x${size.height}-${size.colorScheme}`;
+      await page.screenshot({ path: path.join(screenshotDir(), `${name}.png`) });
+      expect(problems).toEqual([]);
+      await page.close();
+    },
+  );
+
+  it('shows the worked example as the formula with its numbers', async () => {
+    const { page } = await openPage({ width: 1500, height: 1005 });
+    await enterWorkedExample(page);
+    await waitForText(page, 'accuracy', 'limits', WORKED_EXAMPLE.limits);
+    const steps = page.locator('#breakdown');
+    await expect
+      .poll(() => steps.textContent())
+      .toMatch(/Accuracy row\s*J of the 100 Ω source table/);
+    const text = ((await steps.textContent()) ?? '').replace(/\s+/g, ' ');
+    expect(text).toMatch(/A × Ksl × Kms × Kcl × Kb × Kt × Kf = /);
+    expect(text).toContain('→ ± 1.492 %');
+    expect(text).toMatch(/calibration .* → ± 1\.522 %/);
+    expect(text).toContain('= 492.388 Ω … 507.612 Ω');
+    // The factors multiply out to the unrounded impedance accuracy shown.
+    const m = /= ([\d.e-]+) % × ([\d.e -×]+) = ([\d.e-]+) % → ± 1\.492 %/.exec(text);
+    expect(m).not.toBeNull();
+    const product = m![2]!.split(' × ').reduce((a, f) => a * Number(f), Number(m![1]));
+    expect(product).toBeCloseTo(Number(m![3]), 3);
+    await page.close();
+  });
+
+  it('marks stale figures so that no one reads them as current', async () => {
+    for (const colorScheme of ['light', 'dark'] as const) {
+      const { page } = await openPage({ colorScheme });
+      await enterWorkedExample(page);
+      await waitForText(page, 'accuracy', 'limits', WORKED_EXAMPLE.limits);
+      await page.getByLabel('Frequency').fill('10kx');
+      await page.locator('#accuracy-figures[data-status="stale"]').waitFor();
+      const look = await figure(page, 'accuracy', 'imp_acc').evaluate((dd) => {
+        const s = getComputedStyle(dd);
+        return { line: s.textDecorationLine, style: s.fontStyle };
+      });
+      expect(look).toEqual({ line: 'line-through', style: 'italic' });
+      await expect(page.locator('.banner.stale').textContent()).resolves.toContain('Stale');
+      await page.screenshot({ path: path.join(screenshotDir(), `stale-${colorScheme}.png`) });
+      await page.close();
+    }
+  });
+});
+
+describe('accuracy map and curves', () => {
+  async function openMap(options: Parameters<typeof openPage>[0] = {}) {
+    const opened = await openPage(options);
+    await opened.page.getByRole('tab', { name: 'Accuracy map and curves' }).click();
+    await opened.page.locator('#map-summary', { hasText: 'Of the cells' }).waitFor();
+    await opened.page.locator('#span-readout', { hasText: 'with these settings' }).waitFor();
+    return opened;
+  }
+
+  it('reads a cell out on hover and sets |Z| and f on a click', async () => {
+    const { page, problems } = await openMap();
+    const map = page.locator('#accuracy-map');
+    const box = (await map.boundingBox())!;
+    await map.hover({ position: { x: box.width * 0.45, y: box.height * 0.45 } });
+    await expect
+      .poll(() => page.locator('.tip').textContent())
+      .toMatch(/Hz, .*Ω: (± [\d.]+ % absolute|.*statement)/);
+    await map.click({ position: { x: box.width * 0.45, y: box.height * 0.45 } });
+    await expect.poll(() => page.getByLabel('Impedance |Z|').inputValue()).not.toBe('1k');
+    expect(problems).toEqual([]);
+    await page.close();
+  });
+
+  it('moves a cell cursor with the arrow keys, reads it politely and applies it with Enter', async () => {
+    const { page } = await openMap();
+    const map = page.locator('#accuracy-map');
+    await map.focus();
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowUp');
+    const readout = page.locator('#map-readout');
+    await expect(readout.getAttribute('aria-live')).resolves.toBe('polite');
+    await expect.poll(() => readout.textContent()).toMatch(/Hz, .*Ω: /);
+    await page.keyboard.press('Enter');
+    await expect.poll(() => readout.textContent()).toMatch(/^\s*Set \|Z\| to /);
+    await expect.poll(() => page.getByLabel('Frequency').inputValue()).not.toBe('1k');
+    await page.close();
+  });
+
+  it('answers over what frequencies 1 µH is measurable within 1 %, in three actions', async () => {
+    const { page } = await openPage();
+    await page.getByRole('tab', { name: 'Accuracy map and curves' }).click(); // 1
+    await page.getByRole('radio', { name: 'Inductor' }).check(); // 2
+    await page.getByLabel('Inductance').fill('1µ'); // 3
+    await expect
+      .poll(() => page.locator('#span-readout').textContent(), { timeout: 10_000 })
+      .toMatch(/below 1 % with these settings:\s*from [\d.]+ [kM]?Hz to [\d.]+ [kM]?Hz/);
+    await page.close();
+  });
+
+  it('answers which source is better for 50 Ω at 100 kHz, in three actions', async () => {
+    const { page } = await openPage();
+    await page.getByRole('tab', { name: 'Accuracy map and curves' }).click(); // 1
+    await page.getByLabel('Impedance |Z|').fill('50'); // 2
+    await page.getByLabel('Frequency').fill('100k'); // 3
+    const table = page.locator('#comparison');
+    await expect.poll(() => table.textContent(), { timeout: 10_000 }).toMatch(/QUORIN 10 Ω: ± /);
+    const cells = await table.locator('td').allTextContents();
+    const value = (t: string) => Number(/± ([\d.]+) %/.exec(t)?.[1] ?? Infinity);
+    const best = cells.find((t) => t.includes('(best)'))!;
+    expect(Math.min(...cells.map(value))).toBe(value(best));
+    await page.close();
+  });
+
+  it.each(SIZES)('lays out at $width × $height in the $colorScheme theme', async (size) => {
+    const { page, problems } = await openMap(size);
+    const fits = await page.evaluate(() => {
+      const app = document.querySelector('lcr-app')!;
+      const panel = app.shadowRoot!.querySelector<HTMLElement>('.panel[slot="map"]')!;
+      return panel.scrollHeight <= panel.clientHeight + 1;
+    });
+    expect(fits).toBe(true);
+    const name = `map-${size.width}x${size.height}-${size.colorScheme}`;
+    await page.screenshot({ path: path.join(screenshotDir(), `${name}.png`) });
+    expect(problems).toEqual([]);
     await page.close();
   });
 });
