@@ -139,6 +139,43 @@ export class LcrCurvesPanel extends LitElement {
       .best {
         font-weight: 700;
       }
+      .key {
+        display: flex;
+        flex-wrap: wrap;
+        gap: 2px 12px;
+        margin: 0;
+        padding: 0;
+        list-style: none;
+        font-size: 0.75rem;
+      }
+      .key li {
+        display: flex;
+        align-items: center;
+        gap: 4px;
+      }
+      .line {
+        width: 18px;
+        border-top: 2px dashed;
+      }
+      .line.current {
+        border-top: 3px solid;
+      }
+      .c1 {
+        color: var(--curve-1);
+      }
+      .c2 {
+        color: var(--curve-2);
+      }
+      .c3 {
+        color: var(--curve-3);
+      }
+      .c4 {
+        color: var(--curve-4);
+      }
+      .limit {
+        color: var(--text);
+        border-top: 1px dotted;
+      }
       .u-legend {
         font-size: 0.6875rem;
         color: var(--text);
@@ -285,6 +322,16 @@ export class LcrCurvesPanel extends LitElement {
         </tr>
       </table>
       ${this.failure ? html`<p class="error" role="alert">${this.failure}</p>` : ''}
+      <ul class="key" aria-label="Curves">
+        ${this.names.map(
+          (n, i) =>
+            html`<li>
+              <span class="line c${i + 1} ${i === 0 ? 'current' : ''}"></span
+              >${n}${i === 0 ? ' (these settings)' : ''}
+            </li>`,
+        )}
+        <li><span class="line limit"></span>limit</li>
+      </ul>
       <div class="charts">
         <figure>
           <figcaption id="frequency-caption">Absolute accuracy against frequency, %</figcaption>
@@ -434,12 +481,12 @@ export class LcrCurvesPanel extends LitElement {
         height: Math.max(80, height - 28),
         scales: { x: { distr: 3 }, y: { distr: 3 } },
         axes: [
-          axis((_, vs) => vs.map((v) => formatEngineering(v, { unit }))),
-          axis((_, vs) => vs.map((v) => `${Number(v.toPrecision(2))}`)),
+          axis((_, vs) => vs.map((v) => (v == null ? '' : formatEngineering(v, { unit })))),
+          axis((_, vs) => vs.map((v) => (v == null ? '' : `${Number(v.toPrecision(2))}`))),
         ],
         series,
         cursor: { drag: { x: true, y: false } },
-        legend: { live: false },
+        legend: { show: false },
         hooks: {
           draw: [
             (u) => {

@@ -140,6 +140,16 @@ export class LcrMapPanel extends LitElement {
           repeating-linear-gradient(135deg, var(--map-hatch) 0 1.5px, transparent 1.5px 5px),
           repeating-linear-gradient(45deg, var(--map-hatch) 0 1.5px, var(--map-level) 1.5px 5px);
       }
+      /* The small window keeps the summary for screen readers only: the map needs the room. */
+      @media not ((min-width: 1400px) and (min-height: 900px)) {
+        figcaption {
+          position: absolute;
+          width: 1px;
+          height: 1px;
+          overflow: hidden;
+          clip-path: inset(50%);
+        }
+      }
       figcaption,
       .readout {
         font-size: 0.75rem;
@@ -230,7 +240,7 @@ export class LcrMapPanel extends LitElement {
             tabindex="0"
             role="application"
             aria-roledescription="accuracy map"
-            aria-label="Accuracy map: arrow keys move the cell cursor, Enter sets impedance and frequency"
+            aria-label="Accuracy map: arrow keys move the cell cursor, Enter applies the cell"
             aria-describedby="map-summary"
             @mousemove=${this.onMove}
             @mouseleave=${() => (this.tip = null)}

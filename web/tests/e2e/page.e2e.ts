@@ -184,7 +184,7 @@ describe('impedance accuracy', () => {
     await page.waitForTimeout(300);
     const impedances: unknown[] = [];
     page.on('request', (request) => {
-      if (request.url().endsWith('/api/calculation'))
+      if (request.url().endsWith('/api/assessment'))
         impedances.push(JSON.parse(request.postData() ?? '[]')[2]);
     });
     const field = page.getByLabel('Impedance |Z|');
@@ -407,6 +407,7 @@ describe('accuracy map and curves', () => {
     await expect
       .poll(() => page.locator('#span-readout').textContent(), { timeout: 10_000 })
       .toMatch(/below 1 % with these settings:\s*from [\d.]+ [kM]?Hz to [\d.]+ [kM]?Hz/);
+    await page.screenshot({ path: path.join(screenshotDir(), 'question-inductor.png') });
     await page.close();
   });
 
@@ -416,7 +417,9 @@ describe('accuracy map and curves', () => {
     await page.getByLabel('Impedance |Z|').fill('50'); // 2
     await page.getByLabel('Frequency').fill('100k'); // 3
     const table = page.locator('#comparison');
-    await expect.poll(() => table.textContent(), { timeout: 10_000 }).toMatch(/QUORIN 10 Ω: ± /);
+    const text = async () => ((await table.textContent()) ?? '').replace(/\s+/g, ' ');
+    await expect.poll(text, { timeout: 10_000 }).toMatch(/QUORIN 10 Ω: ± /);
+    await page.screenshot({ path: path.join(screenshotDir(), 'question-source.png') });
     const cells = await table.locator('td').allTextContents();
     const value = (t: string) => Number(/± ([\d.]+) %/.exec(t)?.[1] ?? Infinity);
     const best = cells.find((t) => t.includes('(best)'))!;
@@ -431,9 +434,9 @@ describe('accuracy map and curves', () => {
       const panel = app.shadowRoot!.querySelector<HTMLElement>('.panel[slot="map"]')!;
       return panel.scrollHeight <= panel.clientHeight + 1;
     });
-    expect(fits).toBe(true);
     const name = `map-${size.width}x${size.height}-${size.colorScheme}`;
     await page.screenshot({ path: path.join(screenshotDir(), `${name}.png`) });
+    expect(fits).toBe(true);
     expect(problems).toEqual([]);
     await page.close();
   });
