@@ -102,7 +102,7 @@ describe('component tab', () => {
     await page.getByRole('button', { name: 'Open the accuracy map' }).click();
     await expect
       .poll(() =>
-        page.getByRole('tab', { name: 'Impedance accuracy' }).getAttribute('aria-selected'),
+        page.getByRole('tab', { name: 'Accuracy map and curves' }).getAttribute('aria-selected'),
       )
       .toBe('true');
     await page.getByRole('tab', { name: 'Component values' }).click();
