@@ -2,6 +2,7 @@
 #include <locale.h>
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <string>
 
@@ -55,17 +56,18 @@ double readCLocale(const std::string& text) {
 
 }  // namespace
 
-bool Numeric::toDouble(double& out) const noexcept {
-  if (const double* number = std::get_if<double>(&value_)) {
-    out = *number;
-    return true;
-  }
+bool Numeric::textToDouble(double& out) const noexcept {
   const std::string_view* text = std::get_if<std::string_view>(&value_);
   if (text == nullptr) return false;
   std::string_view trimmed = *text;
   while (!trimmed.empty() && isSpace(trimmed.front())) trimmed.remove_prefix(1);
   while (!trimmed.empty() && isSpace(trimmed.back())) trimmed.remove_suffix(1);
   if (!isPlainNumber(trimmed)) return false;
+  // Of such a text from_chars reads what strtod reads, without a copy and whatever the locale,
+  // except beyond the doubles' span, where it reports the range and strtod answers inf or 0.
+  const std::string_view digits = trimmed.front() == '+' ? trimmed.substr(1) : trimmed;
+  const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+  if (read.ec == std::errc{} && read.ptr == digits.data() + digits.size()) return true;
   try {
     out = readCLocale(std::string(trimmed));
   } catch (...) {  // allocation failure

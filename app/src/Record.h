@@ -42,10 +42,16 @@ inline Figures unrounded(const calcmod::Composition& c) noexcept {
 /// The composition of `calculation`: no generous rows, Kf always, no phase floor, the selected
 /// measurement range, carrying on through a no-guarantee row.
 [[gnu::always_inline]] inline calcmod::Composition composeCalculation(
+    const calcmod::TextSettings& settings, double z, double f, double v, double t) {
+  return calcmod::detail::composeInline(settings, z, f, v, t, {});
+}
+
+[[gnu::always_inline]] inline calcmod::Composition composeCalculation(
     std::string_view device, std::string_view src_imp, double z, double f, double v,
     std::string_view speed, std::string_view cable, std::string_view bias, std::string_view mode,
     double t) {
-  return calcmod::detail::composeInline(device, src_imp, z, f, v, speed, cable, bias, mode, t, {});
+  return composeCalculation(calcmod::TextSettings::of(device, src_imp, speed, cable, bias, mode), z,
+                            f, v, t);
 }
 
 /// The voltage range that decides the level of a point: the DC rows in "RDC" mode.

@@ -36,10 +36,10 @@ constexpr AccuracyChoice kPelkar{accuracy_ranges_100R_PELKAR, accuracy_ranges_10
 constexpr AccuracyChoice k10R{
     accuracy_ranges_10R, accuracy_ranges_10R_generous, {}, "Identified Range: ", {}};
 
-const AccuracyChoice* chooseTables(std::string_view r_source, std::string_view model) {
-  if (r_source == "100R" && model == "QUORIN") return &kQuorin;
-  if (r_source == "100R" && model == "PELKAR") return &kPelkar;
-  if (r_source == "10R") return &k10R;
+const AccuracyChoice* chooseTables(Source r_source, Model model) {
+  if (r_source == Source::r100 && model == Model::quorin) return &kQuorin;
+  if (r_source == Source::r100 && model == Model::pelkar) return &kPelkar;
+  if (r_source == Source::r10) return &k10R;
   return nullptr;
 }
 
@@ -56,8 +56,8 @@ const Accuracy* firstMatch(std::span<const Accuracy> rows, double z, double f) {
   return nullptr;
 }
 
-const Accuracy* identified(const Accuracy& row, std::string_view label) {
-  debugLine([&] {
+const Accuracy* identified(const Accuracy& row, std::string_view label, bool debug) {
+  debugLine(debug, [&] {
     return std::string(label).append(row.name).append(" (").append(formatConstant(row.value)) +
            "%)";
   });
@@ -66,9 +66,9 @@ const Accuracy* identified(const Accuracy& row, std::string_view label) {
 
 constexpr std::string_view kNoMeasurementRange = "No measurement range identified!";
 
-std::optional<std::span<const Range>> measurementTable(std::string_view r_source) {
-  if (r_source == "100R") return r100_ranges;
-  if (r_source == "10R") return r10_ranges;
+std::optional<std::span<const Range>> measurementTable(Source r_source) {
+  if (r_source == Source::r100) return r100_ranges;
+  if (r_source == Source::r10) return r10_ranges;
   return std::nullopt;
 }
 
@@ -115,7 +115,7 @@ RowOrigin originOf(const Accuracy& row) noexcept {
 }
 
 std::optional<Span> accuracySpan(std::string_view r_source, std::string_view model) noexcept {
-  const AccuracyChoice* choice = chooseTables(r_source, model);
+  const AccuracyChoice* choice = chooseTables(sourceOf(r_source), modelOf(model));
   if (choice == nullptr) return std::nullopt;
   Span span{kInfinity, -kInfinity, kInfinity, -kInfinity};
   widen(span, choice->main);
@@ -124,7 +124,7 @@ std::optional<Span> accuracySpan(std::string_view r_source, std::string_view mod
 }
 
 std::optional<Span> measurementSpan(std::string_view r_source) noexcept {
-  const auto table = measurementTable(r_source);
+  const auto table = measurementTable(sourceOf(r_source));
   if (!table) return std::nullopt;
   Span span{kInfinity, -kInfinity, 0, 0};
   for (const Range& row : *table) {
@@ -136,27 +136,33 @@ std::optional<Span> measurementSpan(std::string_view r_source) noexcept {
 
 namespace nothrow {
 
-Outcome<const Accuracy*> getAccuracyRange(std::string_view r_source, double z, double f,
-                                          std::string_view model, bool generous) {
+Outcome<const Accuracy*> getAccuracyRange(Source r_source, double z, double f, Model model,
+                                          bool generous, bool debug) {
   const AccuracyChoice* choice = chooseTables(r_source, model);
   if (choice == nullptr) return {nullptr, Fault::invalidSource};
-  if (const Accuracy* row = firstMatch(choice->main, z, f))
-    return {identified(*row, choice->label)};
+  if (const Accuracy* row = firstMatch(choice->main, z, f)) {
+    return {identified(*row, choice->label, debug)};
+  }
   if (generous) {
     if (const Accuracy* row = firstMatch(choice->generous, z, f)) {
-      return {identified(*row, choice->label)};
+      return {identified(*row, choice->label, debug)};
     }
   }
   for (const Accuracy& row : choice->noGuarantee) {
     if (inImpedanceBand(row, z) && row.freq_l <= f && f <= row.freq_h) {
-      return {identified(row, choice->noGuaranteeLabel)};
+      return {identified(row, choice->noGuaranteeLabel, debug)};
     }
   }
   return {nullptr, Fault::outOfRange};
 }
 
+Outcome<const Accuracy*> getAccuracyRange(std::string_view r_source, double z, double f,
+                                          std::string_view model, bool generous) {
+  return getAccuracyRange(sourceOf(r_source), z, f, modelOf(model), generous, debugEnabled());
+}
+
 Outcome<RangeMatches> getMeasurementRanges(std::string_view r_source, double z) {
-  const auto table = measurementTable(r_source);
+  const auto table = measurementTable(sourceOf(r_source));
   if (!table) return {{}, Fault::invalidMeasurementSource};
   Outcome<RangeMatches> out;
   for (const Range& row : *table) {
@@ -166,12 +172,12 @@ Outcome<RangeMatches> getMeasurementRanges(std::string_view r_source, double z) 
   return out;
 }
 
-Outcome<const Range*> getMeasurementRange(std::string_view r_source, double z) {
+Outcome<const Range*> getMeasurementRange(Source r_source, double z) {
   const auto table = measurementTable(r_source);
   if (!table) return {nullptr, Fault::invalidMeasurementSource};
   // Of overlapping ranges "10R" takes the lower one and "100R" the next, so the scan can stop at
   // the first or second range that holds z.
-  const std::size_t wanted = r_source == "10R" ? 1 : 2;
+  const std::size_t wanted = r_source == Source::r10 ? 1 : 2;
   const Range* first = nullptr;
   std::size_t found = 0;
   for (const Range& row : *table) {
@@ -182,6 +188,10 @@ Outcome<const Range*> getMeasurementRange(std::string_view r_source, double z) {
   if (first != nullptr) return {first};
   printLine(kNoMeasurementRange);
   return {nullptr, Fault::undefinedMeasurementRange};
+}
+
+Outcome<const Range*> getMeasurementRange(std::string_view r_source, double z) {
+  return getMeasurementRange(sourceOf(r_source), z);
 }
 
 }  // namespace nothrow

@@ -63,11 +63,12 @@ constexpr double kDcFigureBelowBands = 2;
 constexpr double kDcZ0 = 20000000000;
 constexpr double kDcZs = 0.001;
 
-const CorrectionBand* correctionBand(std::string_view model, std::string_view r_source, double f) {
+const CorrectionBand* correctionBand(Model model, Source r_source, double f) {
   std::span<const CorrectionBand> bands;
-  if (r_source == "100R") {
-    bands = model == "PELKAR" ? std::span<const CorrectionBand>(kBands100R_PELKAR) : kBands100R;
-  } else if (r_source == "10R") {
+  if (r_source == Source::r100) {
+    bands =
+        model == Model::pelkar ? std::span<const CorrectionBand>(kBands100R_PELKAR) : kBands100R;
+  } else if (r_source == Source::r10) {
     bands = kBands10R;
   }
   for (const CorrectionBand& band : bands) {
@@ -84,23 +85,28 @@ void throwMissingKey(std::string_view key) {
 
 namespace nothrow {
 
-Outcome<BasicAccuracy> getBasicAccuracy(std::string_view model, double accuracy,
-                                        std::string_view r_source, double f, double zm) {
+Outcome<BasicAccuracy> getBasicAccuracy(Model model, double accuracy, Source r_source, double f,
+                                        double zm, bool debug) {
   const CorrectionBand* band = correctionBand(model, r_source, f);
   if (band == nullptr) return {{}, Fault::noCorrectionBand};
   if (zm == 0) return {{}, Fault::zeroDivision};
   double correction = band->zs / zm * kPercent;
   if (band->z0 != 0) correction = zm / band->z0 * kPercent + correction;
   const double basic = accuracy + correction;
-  debugLine([&] { return "Accuracy: " + formatFixed(accuracy, 3, 4) + "%"; });
-  debugLine([&] {
+  debugLine(debug, [&] { return "Accuracy: " + formatFixed(accuracy, 3, 4) + "%"; });
+  debugLine(debug, [&] {
     return "Basic Accuracy: " + formatFixed(basic, 3, 4) +
            "% (Correction: " + formatFixed(correction, 4, 6) + "%)";
   });
   return {{accuracy, correction, basic}};
 }
 
-Outcome<BasicAccuracy> getBasicAccuracyRDC(double zm) {
+Outcome<BasicAccuracy> getBasicAccuracy(std::string_view model, double accuracy,
+                                        std::string_view r_source, double f, double zm) {
+  return getBasicAccuracy(modelOf(model), accuracy, sourceOf(r_source), f, zm, debugEnabled());
+}
+
+Outcome<BasicAccuracy> getBasicAccuracyRDC(double zm, bool debug) {
   if (zm > kMaxDcResistance) return {{}, Fault::rdcOutOfRange};
   double figure = kDcFigureBelowBands;
   for (const DcBand& band : kDcBands) {
@@ -112,7 +118,7 @@ Outcome<BasicAccuracy> getBasicAccuracyRDC(double zm) {
   if (zm == 0) return {{}, Fault::zeroDivision};
   const double correction = zm / kDcZ0 * kPercent + kDcZs / zm * kPercent;
   const double basic = figure + correction;
-  debugLine([&] {
+  debugLine(debug, [&] {
     return "Accuracy: " + formatFixed(figure, 3, 4) +
            "%\nBasic Accuracy: " + formatFixed(basic, 3, 4) +
            "% (Correction: " + formatFixed(correction, 4, 6) + "%)";
@@ -120,7 +126,11 @@ Outcome<BasicAccuracy> getBasicAccuracyRDC(double zm) {
   return {{figure, correction, basic}};
 }
 
-Outcome<double> getKsl(double v) {
+Outcome<BasicAccuracy> getBasicAccuracyRDC(double zm) {
+  return getBasicAccuracyRDC(zm, debugEnabled());
+}
+
+Outcome<double> getKsl(double v, bool debug) {
   double factor;
   if (v == 0) {
     return {0, Fault::zeroDivision};
@@ -139,38 +149,45 @@ Outcome<double> getKsl(double v) {
   } else {
     return {0, Fault::invalidVoltage};
   }
-  debugLine([&] { return "Test Signal Level Factor (Ksl): " + formatFixed(factor, 6); });
+  debugLine(debug, [&] { return "Test Signal Level Factor (Ksl): " + formatFixed(factor, 6); });
   return {factor};
 }
 
-Outcome<double> getKb(std::string_view bias, double f) {
+Outcome<double> getKsl(double v) { return getKsl(v, debugEnabled()); }
+
+Outcome<double> getKb(Bias bias, double f, bool debug) {
   constexpr double kCurrentBiasCorner = 1000;  // hertz
   double factor;
-  if (bias == "Off") {
+  if (bias == Bias::off) {
     factor = 1;
-  } else if (bias == "Voltage") {
+  } else if (bias == Bias::voltage) {
     factor = 2;
-  } else if (bias == "Current") {
+  } else if (bias == Bias::current) {
     factor = f < kCurrentBiasCorner ? 5 : 2;
   } else {
     return {0, Fault::invalidBias};
   }
-  debugLine([&] { return "Bias Correction Factor (Kb): " + formatFixed(factor, 6); });
+  debugLine(debug, [&] { return "Bias Correction Factor (Kb): " + formatFixed(factor, 6); });
   return {factor};
 }
 
-Outcome<CalibrationAccuracy> getCalibrationAccuracy(std::string_view r_source,
-                                                    std::string_view range, double v, double f) {
+Outcome<double> getKb(std::string_view bias, double f) {
+  return getKb(biasOf(bias), f, debugEnabled());
+}
+
+Outcome<CalibrationAccuracy> getCalibrationAccuracy(Source r_source, std::string_view range,
+                                                    double v, double f, bool debug) {
   constexpr double kLowLevelMax = 2;  // volts
+  const auto is = [range](std::string_view name) { return sameText(range, name); };
   CalibrationAccuracy cal;
-  if (r_source == "10R") {
+  if (r_source == Source::r10) {
     if (f <= 1000000) {
       cal = {0.03, 0.025};
     } else if (f <= 5000000) {
       cal = {0.1, 0.05};
     }
-  } else if (r_source == "100R" && v <= kLowLevelMax) {
-    if (range == "1MEG" || range == "3MEG" || range == "10MEG" || range == "30MEG") {
+  } else if (r_source == Source::r100 && v <= kLowLevelMax) {
+    if (is("1MEG") || is("3MEG") || is("10MEG") || is("30MEG")) {
       cal = {0.05, 0.05};
     } else if (f <= 1000000) {
       cal = {0.03, 0.025};
@@ -179,8 +196,8 @@ Outcome<CalibrationAccuracy> getCalibrationAccuracy(std::string_view r_source,
     } else if (f <= 10000000) {
       cal = {0.2, 0.05};
     }
-  } else if (r_source == "100R" && v > kLowLevelMax) {
-    if (range == "10MEG" || range == "30MEG") {
+  } else if (r_source == Source::r100 && v > kLowLevelMax) {
+    if (is("10MEG") || is("30MEG")) {
       cal = {0.05, 0.05};
     } else {
       cal = {0.03, 0.025};
@@ -188,13 +205,18 @@ Outcome<CalibrationAccuracy> getCalibrationAccuracy(std::string_view r_source,
   } else {
     return {{}, Fault::invalidCalibrationSource};
   }
-  debugLine([&] {
-    return "Calibration accuracy " + std::string(range) + "@" + std::string(r_source) + " (" +
-           formatFixed(v, 6) + " V@" + formatTruncated(f) +
+  debugLine(debug, [&] {
+    return "Calibration accuracy " + std::string(range) + "@" + std::string(nameOf(r_source)) +
+           " (" + formatFixed(v, 6) + " V@" + formatTruncated(f) +
            " Hz): " + formatFixed(cal.impedance, 6) + "% Impedance / " + formatFixed(cal.phase, 6) +
            "\u00b0 Phase";
   });
   return {cal};
+}
+
+Outcome<CalibrationAccuracy> getCalibrationAccuracy(std::string_view r_source,
+                                                    std::string_view range, double v, double f) {
+  return getCalibrationAccuracy(sourceOf(r_source), range, v, f, debugEnabled());
 }
 
 }  // namespace nothrow

@@ -19,10 +19,17 @@ class Numeric {
   /// The number, or nothing when this is not a number or a numeric text: optional white space
   /// around a sign, digits with an optional point and an optional exponent, or the words for
   /// infinity and not-a-number.
-  bool toDouble(double& out) const noexcept;
+  bool toDouble(double& out) const noexcept {
+    if (const double* number = std::get_if<double>(&value_)) {
+      out = *number;
+      return true;
+    }
+    return textToDouble(out);
+  }
 
  private:
   explicit Numeric(std::monostate) noexcept : value_(std::monostate{}) {}
+  bool textToDouble(double& out) const noexcept;
   std::variant<double, std::string_view, std::monostate> value_;
 };
 

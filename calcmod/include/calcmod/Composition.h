@@ -65,6 +65,26 @@ struct Composition {
   std::string message() const { return faultMessage(fault, context); }
 };
 
+/// The six text settings of a point, resolved once at the entry.
+struct TextSettings {
+  Model model = Model::unknown;
+  Source source = Source::unknown;
+  Mode mode = Mode::unknown;
+  Bias bias = Bias::unknown;
+  const double* kms = nullptr;  ///< the speed's factor; nullptr when the speed is no key
+  const double* kcl = nullptr;  ///< the cable's factor; nullptr when the cable is no key
+  std::string_view speed;       ///< named by the message of a missing key
+  std::string_view cable;
+
+  [[gnu::always_inline]] static TextSettings of(std::string_view device, std::string_view r_source,
+                                                std::string_view speed, std::string_view cable,
+                                                std::string_view bias,
+                                                std::string_view mode) noexcept {
+    return {modelOf(device), sourceOf(r_source), modeOf(mode), biasOf(bias),
+            Kms.find(speed), Kcl.find(cable),    speed,        cable};
+  }
+};
+
 /// Composes the accuracy of the point. Throws nothing of its own (only an allocation failure of
 /// a debug line passes): a failure is the fault and its stage, and the steps before it keep
 /// their values. Writes the rules' debug and printed lines, and with `stepLines` the
@@ -72,6 +92,10 @@ struct Composition {
 Composition compose(std::string_view device, std::string_view r_source, double z, double f,
                     double v, std::string_view speed, std::string_view cable, std::string_view bias,
                     std::string_view mode, double temperature,
+                    const CompositionOptions& options = {});
+
+/// The same on settings resolved once (a caller with many points of the same settings).
+Composition compose(const TextSettings& settings, double z, double f, double v, double temperature,
                     const CompositionOptions& options = {});
 
 }  // namespace calcmod
@@ -90,25 +114,27 @@ inline void fail(Composition& c, Stage stage, Fault fault) {
 
 /// The composition, inlined where the options are constants (the calculation's): the branches
 /// of the options fold away. compose() is the out-of-line form.
-[[gnu::always_inline]] inline Composition composeInline(
-    std::string_view device, std::string_view r_source, double z, double f, double v,
-    std::string_view speed, std::string_view cable, std::string_view bias, std::string_view mode,
-    double temperature, const CompositionOptions& options) {
+[[gnu::always_inline]] inline Composition composeInline(const TextSettings& s, double z, double f,
+                                                        double v, double temperature,
+                                                        const CompositionOptions& options) {
   Composition c;  // every return names c, so that it is built in place
   c.context.z = z;
   c.context.f = f;
+  // Asked once: every rule's debug line and the steps' own follow it.
+  const bool debug = debugEnabled();
+  const bool stepLines = debug && options.stepLines;
 
   // 1. Basic accuracy.
-  if (mode == "RDC") {
-    const Outcome<BasicAccuracy> basic = nothrow::getBasicAccuracyRDC(z);
+  if (s.mode == Mode::rdc) {
+    const Outcome<BasicAccuracy> basic = nothrow::getBasicAccuracyRDC(z, debug);
     if (!basic.ok()) {
       detail::fail(c, Stage::basicAccuracy, basic.fault);
       return c;
     }
     c.basic = basic.value;
-  } else if (mode == "AC") {
+  } else if (s.mode == Mode::ac) {
     const Outcome<const Accuracy*> row =
-        nothrow::getAccuracyRange(r_source, z, f, device, options.generous);
+        nothrow::getAccuracyRange(s.source, z, f, s.model, options.generous, debug);
     if (!row.ok()) {
       detail::fail(c, Stage::accuracyRange, row.fault);
       return c;
@@ -119,24 +145,22 @@ inline void fail(Composition& c, Stage stage, Fault fault) {
       return c;
     }
     const Outcome<BasicAccuracy> basic =
-        nothrow::getBasicAccuracy(device, c.row->value, r_source, f, z);
+        nothrow::getBasicAccuracy(s.model, c.row->value, s.source, f, z, debug);
     if (!basic.ok()) {
       detail::fail(c, Stage::basicAccuracy, basic.fault);
       return c;
     }
     c.basic = basic.value;
   } else {
-    {
-      detail::fail(c, Stage::mode, Fault::invalidMode);
-      return c;
-    }
+    detail::fail(c, Stage::mode, Fault::invalidMode);
+    return c;
   }
 
   // 2. The measurement range, unless the caller names the designation.
   if (options.range) {
     c.rangeName = *options.range;
   } else {
-    const Outcome<const Range*> range = nothrow::getMeasurementRange(r_source, z);
+    const Outcome<const Range*> range = nothrow::getMeasurementRange(s.source, z);
     if (!range.ok()) {
       detail::fail(c, Stage::measurementRange, range.fault);
       return c;
@@ -146,31 +170,25 @@ inline void fail(Composition& c, Stage stage, Fault fault) {
   }
 
   // 3. The factors, left to right: an earlier factor's failure is the one reported.
-  const Outcome<double> ksl = nothrow::getKsl(v);
+  const Outcome<double> ksl = nothrow::getKsl(v, debug);
   if (!ksl.ok()) {
     detail::fail(c, Stage::factors, ksl.fault);
     return c;
   }
   c.ksl = ksl.value;
-  const double* kms = Kms.find(speed);
-  if (kms == nullptr) {
-    c.context.key = speed;
-    {
-      detail::fail(c, Stage::factors, Fault::missingKey);
-      return c;
-    }
+  if (s.kms == nullptr) {
+    c.context.key = s.speed;
+    detail::fail(c, Stage::factors, Fault::missingKey);
+    return c;
   }
-  c.kms = *kms;
-  const double* kcl = Kcl.find(cable);
-  if (kcl == nullptr) {
-    c.context.key = cable;
-    {
-      detail::fail(c, Stage::factors, Fault::missingKey);
-      return c;
-    }
+  c.kms = *s.kms;
+  if (s.kcl == nullptr) {
+    c.context.key = s.cable;
+    detail::fail(c, Stage::factors, Fault::missingKey);
+    return c;
   }
-  c.kcl = *kcl;
-  const Outcome<double> kb = nothrow::getKb(bias, f);
+  c.kcl = *s.kcl;
+  const Outcome<double> kb = nothrow::getKb(s.bias, f, debug);
   if (!kb.ok()) {
     detail::fail(c, Stage::factors, kb.fault);
     return c;
@@ -181,35 +199,29 @@ inline void fail(Composition& c, Stage stage, Fault fault) {
   if (options.useKf) {
     c.kf = getKf(f);
     c.imp_acc *= c.kf;
-    if (options.stepLines) {
-      debugLine([&] { return "Using Kf (frequency coefficiant) of " + formatFixed(c.kf, 4, 6); });
-    }
+    debugLine(stepLines,
+              [&] { return "Using Kf (frequency coefficiant) of " + formatFixed(c.kf, 4, 6); });
   }
-  if (options.stepLines) {
-    debugLine(
-        [&] { return "Impedance Measurement Accuracy: " + formatFixed(c.imp_acc, 4, 6) + "%"; });
-  }
+  debugLine(stepLines, [&] {
+    return "Impedance Measurement Accuracy: " + formatFixed(c.imp_acc, 4, 6) + "%";
+  });
 
   // 4. Phase.
   c.pha_acc = kDegreesPerRadian * (c.imp_acc / kPercent);
-  if (options.stepLines) {
-    debugLine([&] {
-      return "Calculated Phase Measurement Accuracy " + formatFixed(c.pha_acc, 4, 5) + "\u00b0";
-    });
-  }
+  debugLine(stepLines, [&] {
+    return "Calculated Phase Measurement Accuracy " + formatFixed(c.pha_acc, 4, 5) + "\u00b0";
+  });
   if (options.phaseFloor && c.pha_acc < kPhaseFloor) {
-    if (options.stepLines) {
-      debugLine([&] {
-        return "Calculated Phase Measurement Accuracy (" + formatFixed(c.pha_acc, 4, 5) +
-               "\u00b0) below 0.03. Using minimum of 0.03\u00b0.";
-      });
-    }
+    debugLine(stepLines, [&] {
+      return "Calculated Phase Measurement Accuracy (" + formatFixed(c.pha_acc, 4, 5) +
+             "\u00b0) below 0.03. Using minimum of 0.03\u00b0.";
+    });
     c.pha_acc = kPhaseFloor;
   }
 
   // 5. Calibration.
   const Outcome<CalibrationAccuracy> cal =
-      nothrow::getCalibrationAccuracy(r_source, c.rangeName, v, f);
+      nothrow::getCalibrationAccuracy(s.source, c.rangeName, v, f, debug);
   if (!cal.ok()) {
     detail::fail(c, Stage::calibration, cal.fault);
     return c;
@@ -217,12 +229,10 @@ inline void fail(Composition& c, Stage stage, Fault fault) {
   c.calibration = cal.value;
   c.abs_acc = c.imp_acc + c.calibration.impedance;
   c.abs_pha = c.pha_acc + c.calibration.phase;
-  if (options.stepLines) {
-    debugLine([&] {
-      return "Absolute Impedance Accuracy: " + formatFixed(c.abs_acc, 4, 6) +
-             "%\nAbsolute Phase Accuracy: " + formatFixed(c.abs_pha, 4, 5) + "\u00b0";
-    });
-  }
+  debugLine(stepLines, [&] {
+    return "Absolute Impedance Accuracy: " + formatFixed(c.abs_acc, 4, 6) +
+           "%\nAbsolute Phase Accuracy: " + formatFixed(c.abs_pha, 4, 5) + "\u00b0";
+  });
 
   // 6. D and the limits.
   c.abs_d = std::tan(kRadiansPerDegree * c.abs_pha);

@@ -43,6 +43,13 @@ inline bool debugEnabled() noexcept {
   return !detail::quietThread && spdlog::default_logger_raw()->should_log(spdlog::level::debug);
 }
 
+/// Writes the debug line that `make()` builds when `shown` (debugEnabled() once for all the
+/// lines of a call), so that a hidden line costs nothing.
+template <typename MakeLine>
+[[gnu::always_inline]] inline void debugLine(bool shown, MakeLine&& make) {
+  if (shown) spdlog::default_logger_raw()->debug(std::forward<MakeLine>(make)());
+}
+
 /// Writes the debug line that `make()` builds, calling it only when debug lines are shown,
 /// so that a hidden line costs one level check and no formatting.
 template <typename MakeLine>

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "calcmod/Choices.h"
 #include "calcmod/Ranges.h"
 #include "calcmod/Terms.h"
 #include "calcmod/Voltage.h"
@@ -94,6 +95,20 @@ Outcome<CalibrationAccuracy> getCalibrationAccuracy(std::string_view r_source,
                                                     std::string_view range, double v, double f);
 /// The voltage range of the point, nullptr when none holds it.
 Outcome<const VoltageRange*> getVoltageRange(std::string_view r_source, double z, double f);
+
+// The same rules on settings resolved once; `debug` says whether their debug lines are shown
+// (debugEnabled(), asked once for the whole call). The forms above resolve and ask, then call
+// these.
+Outcome<const Accuracy*> getAccuracyRange(Source r_source, double z, double f, Model model,
+                                          bool generous, bool debug);
+Outcome<const Range*> getMeasurementRange(Source r_source, double z);
+Outcome<BasicAccuracy> getBasicAccuracy(Model model, double accuracy, Source r_source, double f,
+                                        double zm, bool debug);
+Outcome<BasicAccuracy> getBasicAccuracyRDC(double zm, bool debug);
+Outcome<double> getKsl(double v, bool debug);
+Outcome<double> getKb(Bias bias, double f, bool debug);
+Outcome<CalibrationAccuracy> getCalibrationAccuracy(Source r_source, std::string_view range,
+                                                    double v, double f, bool debug);
 
 }  // namespace nothrow
 }  // namespace calcmod

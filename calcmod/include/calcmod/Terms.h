@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "calcmod/Choices.h"
 #include "calcmod/Errors.h"
 
 namespace calcmod {
@@ -34,9 +35,9 @@ struct FactorMap {
   }
 
   /// The factor of `key`, or nullptr when it is not a key.
-  constexpr const double* find(std::string_view key) const noexcept {
+  [[gnu::always_inline]] constexpr const double* find(std::string_view key) const noexcept {
     for (const Entry& e : entries) {
-      if (e.key == key) return &e.factor;
+      if (sameText(key, e.key)) return &e.factor;
     }
     return nullptr;
   }
