@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Page benchmark (not a test): page load to first result, a changed input to the updated result,
-// and the total script size without source maps, in Chromium against the real program.
+// the map and curves redrawn after a settings change, and the script size without source maps,
+// in Chromium against the real program.
 // Run: LCR_PROGRAM=build/default/app/lcr-accuracy node bench/page/page_bench.mjs [runs]
-import { readdirSync, statSync } from 'node:fs';
+import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+
 import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
 
 import { CHROMIUM_FLAGS, findChromium, startProgram } from '../../web/tests/e2e/launch.mjs';
 
@@ -14,12 +17,15 @@ const web = path.join(root, 'web');
 const { chromium } = createRequire(path.join(web, 'package.json'))('playwright-core');
 
 const RUNS = Number(process.argv[2] ?? 10);
+const REDRAWS = 20;
+const MAP_MARKS = ['lcr-map-drawn', 'lcr-curves-drawn'];
 const DEBOUNCE_MS = 150; // as in web/src/index.ts
 const MARK = 'lcr-accuracy-result';
 const GOALS = {
   firstResultMs: 300,
   updateBeyondDebounceMs: 50,
-  scriptKiB: 150,
+  scriptGzipKiB: 150,
+  redrawMs: 100,
 };
 
 /** Runs `act` and answers the time from its last keystroke to the next answer on screen. */
@@ -36,6 +42,26 @@ async function timeToAnswer(page, act) {
   }, MARK);
 }
 
+/**
+ * Runs `act` on the map tab and answers the time from its keystroke until the map and the
+ * curves have both been drawn for the new settings.
+ */
+async function timeToRedraw(page, act) {
+  const before = await page.evaluate(
+    (marks) => marks.map((m) => performance.getEntriesByName(m).length),
+    MAP_MARKS,
+  );
+  await act();
+  await page.waitForFunction(
+    ([marks, counts]) => marks.every((m, i) => performance.getEntriesByName(m).length > counts[i]),
+    [MAP_MARKS, before],
+  );
+  return page.evaluate((marks) => {
+    const last = marks.map((m) => performance.getEntriesByName(m).at(-1).startTime);
+    return Math.max(...last) - window.lastKey;
+  }, MAP_MARKS);
+}
+
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const show = (xs) => `median ${median(xs).toFixed(1)} ms, max ${Math.max(...xs).toFixed(1)} ms`;
 
@@ -47,7 +73,28 @@ const browser = await chromium.launch({
 const firstResult = [];
 const update = [];
 const step = [];
+const redraw = [];
 try {
+  {
+    // The map and the curves follow a settings change: an arrow-key step of the frequency.
+    const page = await browser.newPage({ viewport: { width: 1500, height: 1005 } });
+    await page.goto(program.url);
+    await page.getByRole('tab', { name: 'Accuracy map and curves' }).click();
+    await page.waitForFunction(
+      (marks) => marks.every((m) => performance.getEntriesByName(m).length > 0),
+      MAP_MARKS,
+    );
+    await page.evaluate(() => {
+      window.lastKey = 0;
+      document.addEventListener('keydown', () => (window.lastKey = performance.now()), true);
+    });
+    const field = page.getByLabel('Frequency');
+    for (let i = 0; i < REDRAWS; i++) {
+      const key = i % 2 === 0 ? 'ArrowUp' : 'ArrowDown';
+      redraw.push(await timeToRedraw(page, () => field.press(key)));
+    }
+    await page.close();
+  }
   for (let run = 0; run < RUNS; run++) {
     const page = await browser.newPage({
       viewport: { width: 1500, height: 1005 },
@@ -81,6 +128,10 @@ try {
 const dist = path.join(path.dirname(path.resolve(process.env.LCR_PROGRAM)), 'web', 'dist');
 const scripts = readdirSync(dist).filter((f) => f.endsWith('.bundle.js'));
 const scriptBytes = scripts.reduce((sum, f) => sum + statSync(path.join(dist, f)).size, 0);
+const gzipBytes = scripts.reduce(
+  (sum, f) => sum + gzipSync(readFileSync(path.join(dist, f)), { level: 9 }).length,
+  0,
+);
 const beyond = update.map((t) => t - DEBOUNCE_MS);
 console.log(`runs: ${RUNS}`);
 console.log(`page load to first result: ${show(firstResult)} (goal ${GOALS.firstResultMs} ms)`);
@@ -90,6 +141,11 @@ console.log(
 );
 console.log(`arrow-key step to updated result: ${show(step)}`);
 console.log(
-  `script without maps: ${(scriptBytes / 1024).toFixed(1)} KiB in ${scripts.length} bundles ` +
-    `(goal ${GOALS.scriptKiB} KiB)`,
+  `map and curves redrawn after a settings change (${REDRAWS} steps): ${show(redraw)} ` +
+    `(goal ${GOALS.redrawMs} ms)`,
+);
+console.log(
+  `script without maps: ${(scriptBytes / 1024).toFixed(1)} KiB, ` +
+    `${(gzipBytes / 1024).toFixed(1)} KiB gzip in ${scripts.length} bundles ` +
+    `(goal ${GOALS.scriptGzipKiB} KiB gzip)`,
 );

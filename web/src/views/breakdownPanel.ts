@@ -16,6 +16,9 @@ export class LcrBreakdownPanel extends LitElement {
   static override styles = [
     sectionStyles,
     css`
+      lcr-expander {
+        margin-top: 0;
+      }
       ol {
         margin: 4px 0 0;
         padding: 0;
