@@ -78,8 +78,9 @@ std::string statusLineOf(std::string_view response) {
   return std::string(response.substr(0, response.find("\r\n")));
 }
 
-// Serves base/index.html; "echo" answers its arguments, "slow" does so after 50 ms.
-class RobustnessTest : public testing::Test {
+// Serves base/index.html; "echo" answers its arguments, "slow" does so after 50 ms. Its clients
+// run on threads of their own beside the server's, so ThreadSanitizer runs these too.
+class ConcurrentClientsTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     base_ =
@@ -112,7 +113,7 @@ class RobustnessTest : public testing::Test {
   ScriptInterface script_ = makeScript();
   std::unique_ptr<RunningServer> server_ = std::make_unique<RunningServer>(*base_, script_);
 };
-fs::path* RobustnessTest::base_ = nullptr;
+fs::path* ConcurrentClientsTest::base_ = nullptr;
 
 std::string chunked(std::string_view body, std::size_t chunk = 4096) {
   std::string out;
@@ -149,7 +150,7 @@ TEST(NestingTest, CountsBracketsOutsideStringsOnly) {
 }
 
 // Deep nesting used to overflow the stack in the recursive JSON code; it is refused unparsed.
-TEST_F(RobustnessTest, RefusesDeepNestingBeforeParsingIt) {
+TEST_F(ConcurrentClientsTest, RefusesDeepNestingBeforeParsingIt) {
   const std::string refusal = R"({"error":{"kind":"bad_request","message":"the arguments are )"
                               R"(nested more than 32 levels deep"}})";
   struct Case {
@@ -178,7 +179,7 @@ TEST_F(RobustnessTest, RefusesDeepNestingBeforeParsingIt) {
 }
 
 // A body in chunks used to be read whole, whatever its size.
-TEST_F(RobustnessTest, HoldsTheSizeLimitForChunkedBodies) {
+TEST_F(ConcurrentClientsTest, HoldsTheSizeLimitForChunkedBodies) {
   const std::string body = "[\"" + std::string(kMaxBodyBytes, 'x') + "\"]";
   RawConnection connection(server_->port());
   ASSERT_TRUE(connection.send(header("POST", "/api/echo", "Transfer-Encoding: chunked\r\n\r\n")));
@@ -196,7 +197,7 @@ TEST_F(RobustnessTest, HoldsTheSizeLimitForChunkedBodies) {
 }
 
 // The refusal comes as soon as the header is in: none of the body needs to be sent for it.
-TEST_F(RobustnessTest, RefusesOnTheHeaderAloneWithoutReadingTheBody) {
+TEST_F(ConcurrentClientsTest, RefusesOnTheHeaderAloneWithoutReadingTheBody) {
   const std::string port = std::to_string(server_->port());
   const std::string requests[] = {
       // No token.
@@ -217,7 +218,7 @@ TEST_F(RobustnessTest, RefusesOnTheHeaderAloneWithoutReadingTheBody) {
 }
 
 // A client that asks before it sends its body gets leave once the header passed the screening.
-TEST_F(RobustnessTest, LetsAClientThatAsksSendItsBody) {
+TEST_F(ConcurrentClientsTest, LetsAClientThatAsksSendItsBody) {
   RawConnection connection(server_->port());
   ASSERT_TRUE(connection.send(
       header("POST", "/api/echo", "Expect: 100-continue\r\nContent-Length: 3\r\n\r\n")));
@@ -229,7 +230,7 @@ TEST_F(RobustnessTest, LetsAClientThatAsksSendItsBody) {
 }
 
 // Slow and idle clients used to hold every worker, so that a real call waited forever.
-TEST_F(RobustnessTest, AnswersARealCallWhileManySlowAndIdleConnectionsAreOpen) {
+TEST_F(ConcurrentClientsTest, AnswersARealCallWhileManySlowAndIdleConnectionsAreOpen) {
   std::vector<std::unique_ptr<RawConnection>> idle;
   std::vector<std::unique_ptr<RawConnection>> slow;
   for (int i = 0; i < 200; ++i) {
@@ -258,7 +259,7 @@ TEST_F(RobustnessTest, AnswersARealCallWhileManySlowAndIdleConnectionsAreOpen) {
 }
 
 // Beyond the connection limit the oldest idle connection makes room; a new call never waits.
-TEST_F(RobustnessTest, MakesRoomBeyondTheConnectionLimit) {
+TEST_F(ConcurrentClientsTest, MakesRoomBeyondTheConnectionLimit) {
   std::vector<std::unique_ptr<RawConnection>> idle;
   for (std::size_t i = 0; i < kMaxConnections + 50; ++i) {
     idle.push_back(std::make_unique<RawConnection>(server_->port()));
@@ -271,7 +272,7 @@ TEST_F(RobustnessTest, MakesRoomBeyondTheConnectionLimit) {
 }
 
 // A stop used to cut most calls in flight, and never ended while a slow client kept sending.
-TEST_F(RobustnessTest, StopAnswersTheCallsInFlightThenEnds) {
+TEST_F(ConcurrentClientsTest, StopAnswersTheCallsInFlightThenEnds) {
   constexpr int kCalls = 100;
   std::atomic<int> answered = 0;
   std::vector<std::thread> callers;
@@ -304,7 +305,7 @@ TEST_F(RobustnessTest, StopAnswersTheCallsInFlightThenEnds) {
 }
 
 // A million header lines used to cost 110 MB; a header beyond the limit gets 431 and the end.
-TEST_F(RobustnessTest, BoundsTheHeader) {
+TEST_F(ConcurrentClientsTest, BoundsTheHeader) {
   std::string many = header("GET", "/index.html");
   for (int i = 0; i < 100000; ++i) many += "X-Filler: 1\r\n";
   many += "\r\n";
@@ -318,7 +319,7 @@ TEST_F(RobustnessTest, BoundsTheHeader) {
 }
 
 // 2700 ranges used to build a 929 MB answer; the page's files are served whole.
-TEST_F(RobustnessTest, ServesFilesWholeWhateverTheRanges) {
+TEST_F(ConcurrentClientsTest, ServesFilesWholeWhateverTheRanges) {
   std::string ranges = "bytes=0-0";
   for (int i = 1; i < 2700; ++i) ranges += ",0-" + std::to_string(i % 1000);
   httplib::Headers headers{{"Range", ranges}};

@@ -27,7 +27,8 @@ struct Session {
   std::filesystem::path root;
   const ScriptInterface& script;
   int status = 0;
-  std::string probe;  ///< a script to run in the page once it has loaded; see kProbeVariable
+  std::string probe;        ///< a script to run in the page once it has loaded; see kProbeVariable
+  int calls_in_flight = 0;  ///< calls running on GLib's thread pool; touched on the main thread
 };
 
 // For the window's smoke test and measurements: the body of an async function run in the loaded
@@ -86,19 +87,7 @@ std::optional<std::string> readBody(WebKitURISchemeRequest* request) {
   return body;
 }
 
-Answer answerRequest(const Session& session, WebKitURISchemeRequest* request) {
-  const std::string_view uri = webkit_uri_scheme_request_get_uri(request);
-  if (!uri.starts_with(kOrigin)) return failureAnswer(404, kinds::not_found, "no such file");
-  const std::string path = decodedPath(uri.substr(kOrigin.size()));
-  const char* method = webkit_uri_scheme_request_get_http_method(request);
-  if (auto refusal = refuseMethod(method ? method : "GET", path)) return *refusal;
-  const auto body = readBody(request);
-  if (!body) return failureAnswer(413, kinds::too_large, "the request body is larger than 64 KiB");
-  return route(session.root, session.script, path, *body);
-}
-
-void answer(const Session& session, WebKitURISchemeRequest* request) {
-  Answer answer = answerRequest(session, request);
+void finish(WebKitURISchemeRequest* request, Answer answer) {
   const gsize length = answer.body.size();
   auto* text = new std::string(std::move(answer.body));
   GBytes* bytes = g_bytes_new_with_free_func(
@@ -120,6 +109,49 @@ void answer(const Session& session, WebKitURISchemeRequest* request) {
   }
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes them
   webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+// A call on its way through GLib's thread pool.
+struct PendingCall {
+  Session& session;
+  std::string path;
+  std::string body;
+  Answer answer;
+};
+
+// Calls run off the main thread, so that a long one (a whole map) does not stall the window and
+// calls that the page makes at once run side by side; files are answered at once.
+void answer(Session& session, WebKitURISchemeRequest* request) {
+  const std::string_view uri = webkit_uri_scheme_request_get_uri(request);
+  if (!uri.starts_with(kOrigin))
+    return finish(request, failureAnswer(404, kinds::not_found, "no such file"));
+  std::string path = decodedPath(uri.substr(kOrigin.size()));
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (auto refusal = refuseMethod(method ? method : "GET", path)) return finish(request, *refusal);
+  if (!isCall(path)) return finish(request, route(session.root, session.script, path, {}));
+  auto body = readBody(request);
+  if (!body) {
+    return finish(request,
+                  failureAnswer(413, kinds::too_large, "the request body is larger than 64 KiB"));
+  }
+  ++session.calls_in_flight;
+  auto* pending = new PendingCall{session, std::move(path), std::move(*body), {}};
+  GTask* task = g_task_new(
+      request, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer) {
+        auto* call = static_cast<PendingCall*>(g_task_get_task_data(G_TASK(result)));
+        --call->session.calls_in_flight;
+        finish(WEBKIT_URI_SCHEME_REQUEST(source), std::move(call->answer));
+      },
+      nullptr);
+  g_task_set_task_data(task, pending,
+                       [](gpointer data) { delete static_cast<PendingCall*>(data); });
+  g_task_run_in_thread(
+      task, +[](GTask*, gpointer, gpointer data, GCancellable*) {
+        auto* call = static_cast<PendingCall*>(data);
+        call->answer = route(call->session.root, call->session.script, call->path, call->body);
+      });
+  g_object_unref(task);
 }
 
 class WebKitGtkBackend final : public Backend {
@@ -216,6 +248,8 @@ class WebKitGtkBackend final : public Backend {
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri.c_str());
     gtk_widget_show_all(frame);
     gtk_main();
+    // The calls still running use the session; they end before it does.
+    while (session.calls_in_flight > 0) g_main_context_iteration(nullptr, TRUE);
     return session.status;
   }
 };
