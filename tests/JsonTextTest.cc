@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                              R"([1234567890123456789,18446744073709551615,18446744073709551616,)"
                              R"(-9223372036854775808,-9223372036854775809])"},
                     TextCase{"Underflow", "[1e-400,-1e-400]"},
+                    TextCase{"UnderflowWithALongExponent", "[1e-43133331333333333300]"},
                     TextCase{"Nested", R"({"args":[[1,[2,{"a":[[[]]]}]]]})"},
                     TextCase{"Escapes", R"(["a\"b\\c\/\b\f\n\r\t\u00b5\ud83d\ude00"])"},
                     TextCase{"Utf8", "[\"\u00b5F \u2126\"]"},

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "calcmod/NumberText.h"
@@ -47,7 +48,8 @@ class LineParser {
 };
 
 // A number as the general parser keeps it: an integer that fits 64 bits as such, others as
-// their double; a double that overflows is an error.
+// their double, read by the one number reader as the quick road reads them (a number that
+// underflows is 0, one that overflows an error).
 template <typename Source>
 simdjson::error_code readNumber(Source& source, Json& out) {
   od::number_type type{};
@@ -65,9 +67,14 @@ simdjson::error_code readNumber(Source& source, Json& out) {
       return simdjson::SUCCESS;
     }
   }
-  double d = 0;
-  if (auto e = source.get_double().get(d)) return e;
-  out = d;
+  std::string_view token = source.raw_json_token();
+  while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' ||
+                            token.back() == '\r')) {
+    token.remove_suffix(1);
+  }
+  const std::optional<double> d = calcmod::readNumber(token, calcmod::NumberGrammar::json);
+  if (!d) return simdjson::NUMBER_ERROR;
+  out = *d;
   return simdjson::SUCCESS;
 }
 
