@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,8 +40,13 @@ Types& types() {
   return *t;
 }
 
+// Raises `type` with the system's message; bytes that are not UTF-8 become U+FFFD.
 void raise(const py::object& type, const char* message) {
-  PyErr_SetObject(type.ptr(), py::str(message).ptr());
+  PyObject* text =
+      PyUnicode_DecodeUTF8(message, static_cast<Py_ssize_t>(std::strlen(message)), "replace");
+  if (text == nullptr) return;  // out of memory, already raised
+  PyErr_SetObject(type.ptr(), text);
+  Py_DECREF(text);
 }
 
 void translateFailures(std::exception_ptr failure) {
@@ -285,23 +291,22 @@ Raises TypeError for an array that cannot hold the setting (numbers for a text, 
 dates for a number) and ValueError for arrays of different lengths or of more than one
 dimension.)");
 
-  const auto api = [] { return app::Api(); };
   m.def(
       "calc_imp_cap",
-      [api](double f, double C, std::string_view unit) { return api().calc_imp_cap(f, C, unit); },
+      [](double f, double C, std::string_view unit) { return app::Api{}.calc_imp_cap(f, C, unit); },
       "f"_a, "C"_a, "unit"_a = "",
       "Capacitive reactance magnitude in ohms (3 decimals) of C farads at f hertz; unit is not "
       "used. Raises ModelZeroDivisionError when f or C is zero.");
   m.def(
       "calc_imp_ind",
-      [api](double f, double L, std::string_view unit) { return api().calc_imp_ind(f, L, unit); },
+      [](double f, double L, std::string_view unit) { return app::Api{}.calc_imp_ind(f, L, unit); },
       "f"_a, "L"_a, "unit"_a = "",
       "Inductive reactance magnitude in ohms (3 decimals) of L henries at f hertz; unit is not "
       "used.");
   m.def(
       "calc_back_cap",
-      [api](double f, double imp_low, double imp_up, std::string_view unit, double pha_acc) {
-        return componentLimits(api().calc_back_cap(f, imp_low, imp_up, unit, pha_acc));
+      [](double f, double imp_low, double imp_up, std::string_view unit, double pha_acc) {
+        return componentLimits(app::Api{}.calc_back_cap(f, imp_low, imp_up, unit, pha_acc));
       },
       "f"_a, "imp_low"_a, "imp_up"_a, "unit"_a, "pha_acc"_a,
       "Capacitances of the impedance limits (ohms) with the phase accuracy (degrees) at f hertz: "
@@ -310,8 +315,8 @@ dimension.)");
       "pha_acc of 90 or -90).");
   m.def(
       "calc_back_ind",
-      [api](double f, double imp_low, double imp_up, std::string_view unit, double pha_acc) {
-        return componentLimits(api().calc_back_ind(f, imp_low, imp_up, unit, pha_acc));
+      [](double f, double imp_low, double imp_up, std::string_view unit, double pha_acc) {
+        return componentLimits(app::Api{}.calc_back_ind(f, imp_low, imp_up, unit, pha_acc));
       },
       "f"_a, "imp_low"_a, "imp_up"_a, "unit"_a, "pha_acc"_a,
       "Inductances of the impedance limits (ohms) with the phase accuracy (degrees) at f hertz: "
