@@ -4,6 +4,7 @@
 // labelled contour lines, lines of constant capacitance and inductance, the axes and the point.
 import { contours } from 'd3-contour';
 
+import type { MeasurementRange } from '../compose';
 import type { Grid } from '../grid';
 import { formatEngineering } from '../lib/arb_and_log';
 
@@ -163,6 +164,7 @@ export function drawMap(
   point: { imp: number; freq: number } | null,
   cursor: [number, number] | null,
   scale: number,
+  ranges: readonly MeasurementRange[] = [],
 ): void {
   const abs = grid.figures.abs_acc;
   if (!abs) return;
@@ -251,6 +253,8 @@ export function drawMap(
   ctx.rect(fr.left, fr.top, fr.width, fr.height);
   ctx.clip();
   drawComponentLines(ctx, fr, colours);
+
+  drawRanges(ctx, fr, colours, ranges);
   ctx.restore();
 
   ctx.font = '600 11px Inter, system-ui, sans-serif';
@@ -362,6 +366,39 @@ function drawComponentLines(ctx: CanvasRenderingContext2D, fr: Frame, colours: M
       ctx.fillText(label, place[0], place[1]);
       ctx.restore();
     }
+  }
+}
+
+/** The borders of the measurement ranges across the map, each range named at the right. */
+function drawRanges(
+  ctx: CanvasRenderingContext2D,
+  fr: Frame,
+  colours: MapColours,
+  ranges: readonly MeasurementRange[],
+) {
+  const borders = new Set<number>();
+  for (const r of ranges) {
+    borders.add(r.low);
+    borders.add(r.high);
+  }
+  ctx.strokeStyle = colours.line;
+  ctx.globalAlpha = 0.5;
+  ctx.lineWidth = 1;
+  ctx.setLineDash([8, 3, 1, 3]);
+  for (const z of borders) {
+    const y = yOf(fr, z);
+    ctx.beginPath();
+    ctx.moveTo(fr.left, y);
+    ctx.lineTo(fr.left + fr.width, y);
+    ctx.stroke();
+  }
+  ctx.setLineDash([]);
+  ctx.globalAlpha = 1;
+  ctx.font = '9px Inter, system-ui, sans-serif';
+  for (const r of ranges) {
+    const y = yOf(fr, Math.sqrt(r.low * r.high));
+    if (yOf(fr, r.low) - yOf(fr, r.high) < 12) continue;
+    haloText(ctx, r.name, fr.left + fr.width - 4, y, colours, 'right');
   }
 }
 

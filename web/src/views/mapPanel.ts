@@ -11,7 +11,7 @@ import {
   query,
   state,
 } from '../components/input/input';
-import { failureText } from '../compose';
+import { type MeasurementRange, failureText, measurementRanges } from '../compose';
 import { degrees, percent } from '../format';
 import { CELL_VERDICTS, type Grid } from '../grid';
 import { MAP_X, MAP_Y, requestGrid } from '../gridCalls';
@@ -125,6 +125,11 @@ export class LcrMapPanel extends LitElement {
       .zone-4 {
         background: var(--zone-4);
       }
+      .border {
+        border: none;
+        border-top: 1px dashed var(--map-line);
+        height: 0;
+      }
       .none {
         background: var(--map-none);
       }
@@ -182,6 +187,8 @@ export class LcrMapPanel extends LitElement {
 
   @property({ attribute: false }) store = new SettingsStore();
   @state() private grid: Grid | null = null;
+  /** The measurement ranges at the point's frequency, whose borders the map draws. */
+  private ranges: MeasurementRange[] = [];
   @state() private failure = '';
   @state() private tip: { x: number; y: number; text: string } | null = null;
   /** The keyboard's cell, and what the live region says about it. */
@@ -256,6 +263,7 @@ export class LcrMapPanel extends LitElement {
           <li><span class="swatch hatch"></span>no guarantee</li>
           <li><span class="swatch cross"></span>level not permitted</li>
           <li><span class="swatch none"></span>no accuracy statement</li>
+          <li><span class="swatch border"></span>measurement range border (named at the right)</li>
         </ul>
         <p class="readout" id="map-readout" aria-live="polite">${this.announcement}</p>
         ${this.failure ? html`<p class="error" role="alert">${this.failure}</p>` : ''}
@@ -388,7 +396,7 @@ export class LcrMapPanel extends LitElement {
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     this.frame = frameFor(this.grid, width, height);
     const point = this.store.point;
-    drawMap(ctx, this.grid, this.frame, this.colours(), point, this.cursor, ratio);
+    drawMap(ctx, this.grid, this.frame, this.colours(), point, this.cursor, ratio, this.ranges);
   }
 
   private async recalculate(): Promise<void> {
@@ -396,8 +404,12 @@ export class LcrMapPanel extends LitElement {
     const point = this.store.point;
     if (point === null) return;
     try {
-      const grid = await requestGrid(point, MAP_X, MAP_Y);
+      const [grid, ranges] = await Promise.all([
+        requestGrid(point, MAP_X, MAP_Y),
+        measurementRanges(point, [MAP_Y.from, MAP_Y.to]),
+      ]);
       if (request !== this.request) return;
+      this.ranges = ranges;
       this.grid = grid;
       this.failure = '';
       await this.updateComplete;
