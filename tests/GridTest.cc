@@ -107,6 +107,26 @@ TEST(Grid, ThreadsGiveTheSameCells) {
   EXPECT_EQ(one.status, many.status);
 }
 
+// Overlapping grids share the pool's threads; each answers as if it ran alone.
+TEST(Grid, ConcurrentCallsShareThePool) {
+  GridRequest request;
+  request.x = logAxis(Quantity::frequency, 4, 1e7, 120);
+  request.y = logAxis(Quantity::impedance, 0.05, 1e8, 90);
+  request.figures = {Field::abs_acc};
+  request.threads = 1;
+  const Grid alone = kAnalysis.grid(request);
+  request.threads = 0;
+  std::vector<Grid> grids(6);
+  {
+    std::vector<std::jthread> callers;
+    for (Grid& g : grids) callers.emplace_back([&] { g = kAnalysis.grid(request); });
+  }
+  for (const Grid& g : grids) {
+    EXPECT_EQ(std::memcmp(g.values.data(), alone.values.data(), alone.values.size() * 4), 0);
+    EXPECT_EQ(g.status, alone.status);
+  }
+}
+
 // The cells' lines stay off, on the grid's threads only: a call on another thread at the same
 // time writes its lines as ever.
 TEST(Grid, WritesNoLinesOnItsThreads) {

@@ -8,21 +8,16 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "Record.h"
+#include "WorkPool.h"
 #include "app/Analysis.h"
 #include "calcmod/Diagnostics.h"
 
 namespace app {
 namespace {
 
-// The default: more threads than this gain little on a grid of at most 160 000 cells.
-constexpr unsigned kDefaultMaxThreads = 8;
-// Whatever a caller asks for.
-constexpr unsigned kMaxThreads = 64;
 // Cells that one thread takes at a time: big enough to make the shared counter cheap, small
 // enough to share out the rows that fail fast and those that compute.
 constexpr std::size_t kChunk = 256;
@@ -78,9 +73,9 @@ double& settingOf(Quantity q, double& z, double& f, double& v, double& t) {
   return t;
 }
 
+// The caller and its helpers; the pool caps the helpers at its size.
 unsigned threadCount(unsigned asked, std::size_t cells) {
-  unsigned n = std::min(asked, kMaxThreads);
-  if (n == 0) n = std::min(std::max(std::thread::hardware_concurrency(), 1U), kDefaultMaxThreads);
+  const unsigned n = asked == 0 ? detail::WorkPool::instance().size() + 1 : asked;
   const std::size_t chunks = (cells + kChunk - 1) / kChunk;
   return static_cast<unsigned>(std::clamp<std::size_t>(chunks, 1, n));
 }
@@ -149,17 +144,7 @@ Grid Analysis::grid(const GridRequest& request) const {
     }
   };
 
-  const unsigned threads = threadCount(request.threads, cells);
-  {
-    std::vector<std::jthread> helpers;
-    helpers.reserve(threads - 1);
-    try {
-      for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      // No more threads to be had: the ones there share the cells.
-    }
-    work();
-  }  // the helpers join here
+  detail::WorkPool::instance().run(work, threadCount(request.threads, cells) - 1);
   return grid;
 }
 

@@ -106,7 +106,8 @@ struct GridRequest {
   Axis x;
   std::optional<Axis> y;
   std::vector<Field> figures;  ///< which of the record's figures, in the order wanted
-  unsigned threads = 0;        ///< 0: a default from the machine (at most 8); at most 64
+  unsigned threads =
+      0;  ///< 0: every thread of the pool (up to 8 with the caller); 1: the caller alone
 };
 
 /// The answer of a grid: cell index iy * x.size() + ix; one row when `y` is empty.
