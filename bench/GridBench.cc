@@ -24,9 +24,8 @@ void BM_Grid200(benchmark::State& state) {
   const app::GridRequest request = map200(static_cast<unsigned>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(analysis.grid(request));
   state.SetItemsProcessed(state.iterations() * 200 * 200);
-  state.counters["cells/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 200 * 200,
-                         benchmark::Counter::kIsRate);
+  state.counters["cells/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * 200 * 200, benchmark::Counter::kIsRate);
 }
 // Real time: the work runs on other threads than the timed one.
 BENCHMARK(BM_Grid200)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -59,8 +59,7 @@ TEST_P(Calculation, AnswersTheRoundedRecord) {
   expect("abs_d", r.abs_d, c.abs_d);
 }
 
-const Settings kRowJ{"QUORIN", "100R", 500.0,     10000.0, 0.5,
-                       "medium", "1m",   "Voltage", "AC",    35.0};
+const Settings kRowJ{"QUORIN", "100R", 500.0, 10000.0, 0.5, "medium", "1m", "Voltage", "AC", 35.0};
 
 INSTANTIATE_TEST_SUITE_P(
     Points, Calculation,

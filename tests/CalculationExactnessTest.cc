@@ -57,7 +57,8 @@ std::vector<std::string>* gLines = nullptr;
 class LineSink : public spdlog::sinks::base_sink<std::mutex> {
  protected:
   void sink_it_(const spdlog::details::log_msg& msg) override {
-    if (gLines) gLines->emplace_back("debug: " + std::string(msg.payload.data(), msg.payload.size()));
+    if (gLines)
+      gLines->emplace_back("debug: " + std::string(msg.payload.data(), msg.payload.size()));
   }
   void flush_() override {}
 };
@@ -145,8 +146,8 @@ CalculationResult reference(const MixPoint& p) {
     CalculationResult r;
     r.defined = true;
     for (const FieldInfo& field : kResultFields) {
-      const double x = calcmod::roundHalfEven(figures[static_cast<std::size_t>(field.field)],
-                                              field.decimals);
+      const double x =
+          calcmod::roundHalfEven(figures[static_cast<std::size_t>(field.field)], field.decimals);
       r.*field.member = x;
       r.defined = r.defined && std::isfinite(x);
     }
@@ -232,23 +233,21 @@ TEST_P(CalculationExactness, EveryFigureAndFailureAsTheRulesComposeThem) {
     }
   }
   EXPECT_EQ(mismatches, 0u);
-  EXPECT_EQ(digest.value(), c.digest) << "answers differ from before: " << std::hex << "0x"
-                                      << digest.value();
+  EXPECT_EQ(digest.value(), c.digest)
+      << "answers differ from before: " << std::hex << "0x" << digest.value();
   // The mix covers both kinds of answer in earnest.
   EXPECT_GT(failures, c.count / 20);
   EXPECT_LT(failures, c.count - c.count / 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mixes, CalculationExactness,
-    testing::Values(
-        MixCase{"Edges", &testing_support::edgeMix, kEdgePoints, 20261218,
-                0x4cd1ba2b766de498},
-        MixCase{"MoreEdges", &testing_support::edgeMix, kEdgePoints, 20261219,
-                0xd71bccc07c862b1c},
-        MixCase{"Realistic", &testing_support::realisticMix, kRealisticPoints, 20261218,
-                0x490d964885209472}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Mixes, CalculationExactness,
+                         testing::Values(MixCase{"Edges", &testing_support::edgeMix, kEdgePoints,
+                                                 20261218, 0x4cd1ba2b766de498},
+                                         MixCase{"MoreEdges", &testing_support::edgeMix,
+                                                 kEdgePoints, 20261219, 0xd71bccc07c862b1c},
+                                         MixCase{"Realistic", &testing_support::realisticMix,
+                                                 kRealisticPoints, 20261218, 0x490d964885209472}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(CalculationExactnessLines, SameDebugAndPrintedLinesAsTheRules) {
   const std::vector<MixPoint> points = testing_support::edgeMix(kLinePoints, 1218);

@@ -527,7 +527,8 @@ Stopped stopWith(int signal, const std::vector<std::string>& args, const std::st
   kill(pid, signal);
   std::string text;
   char buffer[65536];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
   close(out[0]);
   close(in[1]);
   int status = 0;

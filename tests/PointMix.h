@@ -36,9 +36,7 @@ class Rng {
   /// True with probability `p`.
   bool chance(double p) { return unit() < p; }
   /// Log-uniform in [low, high).
-  double logUniform(double low, double high) {
-    return low * std::pow(high / low, unit());
-  }
+  double logUniform(double low, double high) { return low * std::pow(high / low, unit()); }
   template <typename T, std::size_t N>
   const T& pick(const T (&items)[N]) {
     return items[below(N)];
@@ -185,8 +183,8 @@ inline std::vector<MixPoint> edgeMix(std::size_t count, std::uint64_t seed) {
                                         std::numeric_limits<double>::infinity(),
                                         -std::numeric_limits<double>::infinity(),
                                         std::numeric_limits<double>::quiet_NaN()};
-  static constexpr const char* kNoNumber[] = {"",   " ",    "abc", "1e",  "0x10", "1,5",
-                                              "5 0", "500R", "--5", ".",   "+",    "1e+"};
+  static constexpr const char* kNoNumber[] = {"",    " ",    "abc", "1e", "0x10", "1,5",
+                                              "5 0", "500R", "--5", ".",  "+",    "1e+"};
   static constexpr const char* kWords[] = {"inf", "-Infinity", "NaN", "+INF", "nan"};
   const auto number = [&rng](double x) {
     NumberArg a;
@@ -222,23 +220,23 @@ inline std::vector<MixPoint> edgeMix(std::size_t count, std::uint64_t seed) {
     p.src_imp = text({"100R", "10R"}, {"1R", "100r", ""}, 0.02);
     p.mode = text({"AC", "AC", "AC", "RDC"}, {"ac", "DC", ""}, 0.02);
     const double zRoll = rng.unit();
-    const double z = zRoll < 0.45   ? (p.src_imp == "10R" ? rng.logUniform(0.005, 150)
-                                                          : rng.logUniform(0.05, 2e8))
-                     : zRoll < 0.9  ? nearEdge(rng, edges.impedance)
-                     : zRoll < 0.97 ? rng.logUniform(1e-4, 1e10)
-                                    : rng.pick(kSpecial);
+    const double z =
+        zRoll < 0.45 ? (p.src_imp == "10R" ? rng.logUniform(0.005, 150) : rng.logUniform(0.05, 2e8))
+        : zRoll < 0.9  ? nearEdge(rng, edges.impedance)
+        : zRoll < 0.97 ? rng.logUniform(1e-4, 1e10)
+                       : rng.pick(kSpecial);
     const double fRoll = rng.unit();
     const double f = (p.mode == "RDC" && fRoll < 0.6) ? 0
                      : fRoll < 0.7                    ? rng.logUniform(2, 1.2e7)
                      : fRoll < 0.97                   ? nearEdge(rng, edges.frequency)
                                                       : rng.pick(kSpecial);
     const double vRoll = rng.unit();
-    const double v = vRoll < 0.6   ? rng.logUniform(0.001, 12)
+    const double v = vRoll < 0.6    ? rng.logUniform(0.001, 12)
                      : vRoll < 0.97 ? nearEdge(rng, edges.level)
                                     : rng.pick(kSpecial);
     const double tRoll = rng.unit();
-    const double t = tRoll < 0.5   ? 23
-                     : tRoll < 0.8 ? -20 + 90 * rng.unit()
+    const double t = tRoll < 0.5    ? 23
+                     : tRoll < 0.8  ? -20 + 90 * rng.unit()
                      : tRoll < 0.97 ? nearEdge(rng, {20, 30, 23})
                                     : rng.pick(kSpecial);
     p.imp = number(z);
@@ -258,8 +256,8 @@ inline std::vector<MixPoint> edgeMix(std::size_t count, std::uint64_t seed) {
 /// numbers as texts, and about one point in ten outside the specified range.
 inline std::vector<MixPoint> realisticMix(std::size_t count, std::uint64_t seed) {
   Rng rng(seed);
-  static constexpr double kFrequencies[] = {20,    50,    100,    120,    1000,  10000,
-                                            20000, 50000, 100000, 250000, 1e6,   2e6};
+  static constexpr double kFrequencies[] = {20,    50,    100,    120,    1000, 10000,
+                                            20000, 50000, 100000, 250000, 1e6,  2e6};
   static constexpr double kLevels[] = {0.01, 0.05, 0.1, 0.3, 0.5, 1, 1.5, 2, 5};
   static constexpr double kDecade[] = {1, 1.5, 2.2, 3.3, 4.7, 6.8};
   static constexpr const char* kDevices[] = {"QUORIN", "PELKAR"};
