@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "HostBridge.h"
 #include "host/Host.h"
@@ -154,6 +156,22 @@ void answer(Session& session, WebKitURISchemeRequest* request) {
   g_object_unref(task);
 }
 
+// The user's languages as language tags ("de_CH.UTF-8" -> "de-CH"). WebKit would otherwise take
+// the C locale's "C" for navigator.language, which Intl refuses, so that the page's script fails
+// to start; without a language of its own the page gets "en-US".
+std::vector<std::string> preferredLanguages() {
+  std::vector<std::string> tags;
+  for (const gchar* const* name = g_get_language_names(); name && *name; ++name) {
+    std::string tag(*name);
+    tag = tag.substr(0, tag.find_first_of(".@"));
+    if (tag.empty() || tag == "C" || tag == "POSIX") continue;
+    std::replace(tag.begin(), tag.end(), '_', '-');
+    if (std::find(tags.begin(), tags.end(), tag) == tags.end()) tags.push_back(tag);
+  }
+  if (tags.empty()) tags.emplace_back("en-US");
+  return tags;
+}
+
 class WebKitGtkBackend final : public Backend {
  public:
   int run(const Window& window, bool debug) override {
@@ -170,6 +188,11 @@ class WebKitGtkBackend final : public Backend {
     if (settings.fullscreen) gtk_window_fullscreen(GTK_WINDOW(frame));
 
     GRef<WebKitWebContext> context(webkit_web_context_new());
+    const std::vector<std::string> languages = preferredLanguages();
+    std::vector<const gchar*> language_list;
+    for (const auto& tag : languages) language_list.push_back(tag.c_str());
+    language_list.push_back(nullptr);
+    webkit_web_context_set_preferred_languages(context.get(), language_list.data());
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
     // Secure, so that the page is a secure context; CORS-enabled, so that fetch() may use it.
     webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
@@ -184,8 +207,11 @@ class WebKitGtkBackend final : public Backend {
     GtkWidget* view =
         GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), nullptr));
     // Debug on: Inspect Element in the context menu; the inspector opens only when asked for.
-    webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
-                                                debug);
+    WebKitSettings* view_settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
+    webkit_settings_set_enable_developer_extras(view_settings, debug);
+    // With the debug lines, the page's console messages too (on standard output).
+    webkit_settings_set_enable_write_console_messages_to_stdout(
+        view_settings, spdlog::should_log(spdlog::level::debug));
 
     // The window shows only the page: a navigation anywhere else is not followed.
     g_signal_connect(view, "decide-policy",
