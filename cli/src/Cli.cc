@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Commands.h"
+#include "Completions.h"
 #include "calcmod/Diagnostics.h"
 
 #ifndef LCR_VERSION
@@ -59,6 +60,7 @@ int run(int argc, char** argv) {
   addSweepLimitsCommand(app, action);
   addRangeCommand(app, action);
   addBatchCommand(app, action);
+  addCompletionOption(app);
   addComponentCommand(app, action);
 
   try {
