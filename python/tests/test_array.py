@@ -230,3 +230,27 @@ def test_masked_cells_are_missing_settings():
     got = calculation_array(**{**BASE, "imp": imp})
     assert list(got["defined"]) == [True, False]
     assert list(calculation_array(**{**BASE, "mode": mode})["defined"]) == [False, True]
+
+
+def test_other_python_threads_run_during_the_calculation():
+    """The interpreter lock is released: the main thread keeps running while another computes."""
+    import time
+
+    cols = random_columns(3_000_000, seed=5)
+    done = []
+
+    def work():
+        start = time.perf_counter()
+        calculation_array(**cols)
+        done.append(time.perf_counter() - start)
+
+    worker = threading.Thread(target=work)
+    stamps = [time.perf_counter()]
+    worker.start()
+    while worker.is_alive():
+        time.sleep(0.001)
+        stamps.append(time.perf_counter())
+    worker.join()
+    longest_pause = max(b - a for a, b in zip(stamps, stamps[1:]))
+    # A held lock would stop this thread for the whole calculation.
+    assert longest_pause < done[0] / 2, (longest_pause, done[0])
