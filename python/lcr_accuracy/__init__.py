@@ -28,6 +28,7 @@ from ._core import (
     getMinMaxFrequencyForSweepSettings,
     getVoltageRange,
     isValidMeasurementPoint,
+    __version__,
 )
 from ._types import (
     ComponentLimits,

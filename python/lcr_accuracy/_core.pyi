@@ -11,6 +11,7 @@ from ._types import ComponentLimits, VoltageRange
 Number = Union[float, int, str]
 Setting = Any  #: one value for all rows, or an array (list, Series) of one per row
 
+__version__: str
 FIGURES: Tuple[str, str, str, str, str, str, str]
 
 class Figures(NamedTuple):

@@ -245,6 +245,7 @@ void defineTypes(py::module_& m) {
 PYBIND11_MODULE(_core, m) {
   using namespace lcrpy;
   m.doc() = "The accuracy model and the calculator service (compiled core of lcr_accuracy).";
+  m.attr("__version__") = LCR_VERSION;
   defineTypes(m);
   installPrintSink();
   py::register_exception_translator(&translateFailures);

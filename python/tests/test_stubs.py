@@ -38,7 +38,7 @@ def parameters(function):
 
 def test_stub_matches_the_core():
     names = declared(stub())
-    offered = {n for n in dir(_core) if not n.startswith("_")}
+    offered = {n for n in dir(_core) if not n.startswith("_")} | {"__version__"}
     assert set(names) == offered
     for name, params in names.items():
         if params is not None:
