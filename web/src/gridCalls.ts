@@ -4,14 +4,20 @@ import { type FigureKey, grid } from './bridge';
 import { type Axis, type Grid, decodeGrid } from './grid';
 import { type Point, pointArgs } from './settings';
 
-/** The figures the map and the curves ask for. */
-export const GRID_FIGURES: readonly FigureKey[] = ['abs_acc', 'imp_acc', 'abs_pha'];
+/** The figures the map reads out; the curves need only the first. */
+export const MAP_FIGURES: readonly FigureKey[] = ['abs_acc', 'abs_pha'];
+export const CURVE_FIGURES: readonly FigureKey[] = ['abs_acc'];
 
-export async function requestGrid(p: Point, x: Axis, y: Axis | null): Promise<Grid> {
+export async function requestGrid(
+  p: Point,
+  x: Axis,
+  y: Axis | null,
+  figures: readonly FigureKey[] = CURVE_FIGURES,
+): Promise<Grid> {
   const axis = (a: Axis) => ({ ...a });
   return decodeGrid(
-    await grid(pointArgs(p), axis(x), y === null ? null : axis(y), GRID_FIGURES),
-    GRID_FIGURES,
+    await grid(pointArgs(p), axis(x), y === null ? null : axis(y), figures),
+    figures,
   );
 }
 

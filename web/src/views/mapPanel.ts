@@ -14,7 +14,7 @@ import {
 import { type MeasurementRange, failureText, measurementRanges } from '../compose';
 import { degrees, percent } from '../format';
 import { CELL_VERDICTS, type Grid } from '../grid';
-import { MAP_X, MAP_Y, requestGrid } from '../gridCalls';
+import { MAP_FIGURES, MAP_X, MAP_Y, requestGrid } from '../gridCalls';
 import { formatEngineering } from '../lib/arb_and_log';
 import {
   type Frame,
@@ -25,7 +25,7 @@ import {
   frameFor,
   zoneOf,
 } from '../map/mapDraw';
-import { SettingsController, SettingsStore } from '../settings';
+import { type Point, SettingsController, SettingsStore } from '../settings';
 import { sectionStyles } from './styles';
 
 /** The performance mark set each time the map has been drawn for new settings. */
@@ -189,6 +189,7 @@ export class LcrMapPanel extends LitElement {
   @state() private grid: Grid | null = null;
   /** The measurement ranges at the point's frequency, whose borders the map draws. */
   private ranges: MeasurementRange[] = [];
+  private rangesKey = '';
   @state() private failure = '';
   @state() private tip: { x: number; y: number; text: string } | null = null;
   /** The keyboard's cell, and what the live region says about it. */
@@ -404,12 +405,9 @@ export class LcrMapPanel extends LitElement {
     const point = this.store.point;
     if (point === null) return;
     try {
-      const [grid, ranges] = await Promise.all([
-        requestGrid(point, MAP_X, MAP_Y),
-        measurementRanges(point, [MAP_Y.from, MAP_Y.to]),
-      ]);
+      void this.updateRanges(point);
+      const grid = await requestGrid(point, MAP_X, MAP_Y, MAP_FIGURES);
       if (request !== this.request) return;
-      this.ranges = ranges;
       this.grid = grid;
       this.failure = '';
       await this.updateComplete;
@@ -417,6 +415,25 @@ export class LcrMapPanel extends LitElement {
     } catch (error) {
       if (request !== this.request) return;
       this.failure = `No map: ${failureText(error)}`;
+    }
+  }
+
+  /**
+   * The range borders, found apart from the figures so they never hold the map up; kept while
+   * only |Z| and f change, which move the point but not the ranges' borders.
+   */
+  private async updateRanges(point: Point): Promise<void> {
+    const key = JSON.stringify({ ...point, imp: 0, freq: 0 });
+    if (key === this.rangesKey) return;
+    this.rangesKey = key;
+    try {
+      const ranges = await measurementRanges(point, [MAP_Y.from, MAP_Y.to]);
+      if (key !== this.rangesKey) return;
+      this.ranges = ranges;
+      this.draw();
+    } catch {
+      // Borders are an aid: the figures and their failure are shown on their own.
+      this.rangesKey = '';
     }
   }
 
