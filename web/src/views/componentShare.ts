@@ -248,21 +248,27 @@ function installPrintSheet(): void {
   if (printSheetInstalled || document.adoptedStyleSheets === undefined) return;
   const sheet = new CSSStyleSheet();
   sheet.replaceSync(`
-@media screen { #${PRINT_ID} { display: none; } }
+@media screen {
+  /* Off the screen but laid out, so the charts in it can measure themselves and draw. */
+  #${PRINT_ID} { position: fixed; left: -10000px; top: 0; width: 182mm; visibility: hidden; }
+}
+#${PRINT_ID} .charts { display: grid; grid-template-columns: 1fr 1fr; gap: 4mm; }
+#${PRINT_ID} .charts > * { display: block; height: 84mm; min-width: 0; overflow: hidden; }
 @media print {
-  @page { size: A4; margin: 14mm; }
-  html, body { height: auto; background: #fff; color: #000; font-size: 10pt; }
+  @page { size: A4; margin: 10mm 12mm; }
+  html, body { height: auto; background: #fff; color: #000; font-size: 8pt; line-height: 1.2; }
   body > *:not(#${PRINT_ID}) { display: none !important; }
   #${PRINT_ID} { display: block; font-family: Inter, system-ui, sans-serif; }
-  #${PRINT_ID} h1 { font-size: 15pt; margin: 0 0 2mm; }
-  #${PRINT_ID} h2 { font-size: 11pt; margin: 4mm 0 1mm; border-bottom: 0.3mm solid #000; }
+  #${PRINT_ID} h1 { font-size: 13pt; margin: 0 0 1mm; }
+  #${PRINT_ID} h2 { font-size: 9.5pt; margin: 2.5mm 0 0.8mm; border-bottom: 0.3mm solid #000; }
   #${PRINT_ID} table { border-collapse: collapse; width: 100%; }
-  #${PRINT_ID} td, #${PRINT_ID} th { text-align: left; padding: 0.6mm 2mm; vertical-align: top; }
+  #${PRINT_ID} td, #${PRINT_ID} th { text-align: left; padding: 0.2mm 1.5mm; vertical-align: top; }
   #${PRINT_ID} td.value { font-weight: 600; font-variant-numeric: tabular-nums; }
   #${PRINT_ID} .columns { display: grid; grid-template-columns: 1fr 1fr; gap: 0 8mm; }
-  #${PRINT_ID} .verdict { font-weight: 700; font-size: 11pt; margin: 2mm 0; }
+  #${PRINT_ID} .verdict { font-weight: 700; font-size: 10pt; margin: 1mm 0; }
+  #${PRINT_ID} ul { margin: 0; padding-left: 5mm; }
   #${PRINT_ID} .meta { color: #444; }
-  #${PRINT_ID} canvas { max-width: 100%; }
+  #${PRINT_ID} { position: static; visibility: visible; width: auto; }
   #${PRINT_ID} section { break-inside: avoid; }
 }`);
   document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
@@ -290,18 +296,29 @@ function section(title: string, content: Node): HTMLElement {
   return s;
 }
 
-/** Every canvas of the page, through its shadow roots: the map and the curves where they are. */
-function charts(root: Document | ShadowRoot = document): HTMLCanvasElement[] {
+/** Every canvas below `root`, through shadow roots. */
+function canvases(root: Element | ShadowRoot): HTMLCanvasElement[] {
   const found: HTMLCanvasElement[] = [];
   for (const el of root.querySelectorAll('*')) {
-    if (el instanceof HTMLCanvasElement && el.width > 0 && el.height > 0) found.push(el);
-    if (el.shadowRoot) found.push(...charts(el.shadowRoot));
+    if (el instanceof HTMLCanvasElement) found.push(el);
+    if (el.shadowRoot) found.push(...canvases(el.shadowRoot));
   }
   return found;
 }
 
+/** Waits until each chart has drawn something (a canvas with a size), at most `ms`. */
+export async function chartsDrawn(charts: readonly Element[], ms = 5000): Promise<boolean> {
+  const drawn = () =>
+    charts.every((c) => canvases(c).some((canvas) => canvas.width > 0 && canvas.height > 0));
+  for (let waited = 0; waited < ms; waited += 100) {
+    if (drawn()) return true;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  return drawn();
+}
+
 /** Builds the printed report into the document; answers its element. */
-export function buildPrintReport(r: Report): HTMLElement {
+export function buildPrintReport(r: Report, charts: readonly HTMLElement[] = []): HTMLElement {
   installPrintSheet();
   document.getElementById(PRINT_ID)?.remove();
   const root = document.createElement('div');
@@ -339,14 +356,11 @@ export function buildPrintReport(r: Report): HTMLElement {
     }
     root.append(section('Notes', list));
   }
-  const pictures = charts().filter((c) => !root.contains(c));
-  for (const chart of pictures.slice(0, 2)) {
-    // A copy drawn from the chart: the page's policy refuses data: images.
-    const copy = document.createElement('canvas');
-    copy.width = chart.width;
-    copy.height = chart.height;
-    copy.getContext('2d')?.drawImage(chart, 0, 0);
-    root.append(section(chart.getAttribute('aria-label') ?? 'Chart', copy));
+  if (charts.length > 0) {
+    const box = document.createElement('div');
+    box.className = 'charts';
+    box.append(...charts);
+    root.append(section("Accuracy map and curves at the part's point", box));
   }
   document.body.append(root);
   return root;
@@ -356,6 +370,7 @@ export function buildPrintReport(r: Report): HTMLElement {
 export function shareTools(
   host: HTMLElement & { requestUpdate(): void },
   report: () => { report: Report; view: ComponentView },
+  charts: () => HTMLElement[] = () => [],
 ) {
   const say = (text: string) => {
     const status = host.shadowRoot?.querySelector('#share-status');
@@ -396,8 +411,12 @@ export function shareTools(
     </button>
     <button
       type="button"
-      @click=${() => {
-        buildPrintReport(report().report);
+      @click=${async () => {
+        const shown = charts();
+        buildPrintReport(report().report, shown);
+        say(shown.length > 0 ? 'Drawing the charts for the report…' : '');
+        await chartsDrawn(shown);
+        say('');
         globalThis.print();
       }}
     >

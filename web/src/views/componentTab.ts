@@ -52,6 +52,8 @@ import { type Status, banner } from './banner';
 import { QUANTITY_LABELS, formatInterval, formatValue, quantityText } from './componentFormat';
 import { componentReportText, shareStyles, shareTools } from './componentShare';
 import { type NumericOptions, numericField } from './numericField';
+import './curvesPanel';
+import './mapPanel';
 import { bannerStyles, sectionStyles } from './styles';
 
 export type ComponentKind = 'cap' | 'ind';
@@ -506,7 +508,11 @@ export class LcrComponentTab extends LitElement {
       </dl>
       ${a?.tolerance ? this.renderTolerance(a) : nothing}
       ${a?.quantities ? this.renderQuantities(a) : nothing} ${this.renderResolve(a)}
-      ${shareTools(this, () => componentReportText(this.store, this.fields, this.view))}
+      ${shareTools(
+        this,
+        () => componentReportText(this.store, this.fields, this.view),
+        () => this.chartsForReport(),
+      )}
     </section>`;
   }
 
@@ -613,6 +619,35 @@ export class LcrComponentTab extends LitElement {
           : nothing
       }
     </dl>`;
+  }
+
+  /**
+   * The map and the curves at the part's own point, for the printed report: on a store of their
+   * own, so that the shared settings keep their impedance.
+   */
+  private chartsForReport(): HTMLElement[] {
+    const a = this.view.answer;
+    const point = this.store.point;
+    if (!a?.defined || point === null) return [];
+    const store = new SettingsStore(0);
+    for (const [key, value] of Object.entries(this.store.choices)) {
+      store.choose(key as ChoiceSetting, value as never);
+    }
+    store.choose('mode', 'AC');
+    const numbers = { ...point, imp: a.part.impedance };
+    store.assign(
+      Object.fromEntries(
+        (['imp', 'freq', 'test_volt', 'temperature'] as const).map((k) => [
+          k,
+          { text: String(numbers[k]), value: numbers[k] },
+        ]),
+      ),
+    );
+    const map = document.createElement('lcr-map-panel');
+    const curves = document.createElement('lcr-curves-panel');
+    map.store = store;
+    curves.store = store;
+    return [map, curves];
   }
 
   /** Takes over a suggested change of the shared settings. */

@@ -246,9 +246,16 @@ describe('keep and share', () => {
       .toMatch(/would resolve it|No single change/);
     // Printing itself opens a dialog; the report is built as the button builds it.
     await page.evaluate(() => {
-      globalThis.print = () => {};
+      (globalThis as unknown as { printed: number }).printed = 0;
+      globalThis.print = () => void ++(globalThis as unknown as { printed: number }).printed;
     });
     await page.getByRole('button', { name: 'Print' }).click();
+    // Print is asked once the map and the curves of the report have drawn.
+    await expect
+      .poll(() => page.evaluate(() => (globalThis as unknown as { printed: number }).printed), {
+        timeout: 8000,
+      })
+      .toBe(1);
     await page.emulateMedia({ media: 'print' });
     const dir = mkdtempSync(path.join(os.tmpdir(), 'lcr-print-'));
     const pdf = path.join(dir, 'report.pdf');
@@ -256,10 +263,11 @@ describe('keep and share', () => {
     const pdfText = execFileSync('pdftotext', ['-layout', pdf, '-']).toString();
     expect(pdfText).toContain('Component accuracy report');
     expect(pdfText).toContain("Within the instrument's specified range");
-    expect(pdfText).toMatch(/Absolute impedance\s+± 0\.\d+ %/);
+    expect(pdfText).toMatch(/Absolute impedance(\s+accuracy)?\s+± 0\.\d+ %/);
     expect(pdfText).toContain('cannot be resolved at these settings');
     expect(pdfText).toMatch(/Reading 101 nF\s+pass/);
     expect(pdfText).toContain('How the accuracy is calculated');
+    expect(pdfText).toContain("Accuracy map and curves at the part's point");
     expect(pdfText).toMatch(/accuracy_ranges_100R row J, 0\.05 %/);
     const pages = /Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdf]).toString())?.[1];
     expect(pages).toBe('1');
