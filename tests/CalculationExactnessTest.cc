@@ -19,6 +19,7 @@
 
 #include "PointMix.h"
 #include "app/Api.h"
+#include "app/JsonWriter.h"
 #include "app/ResultFields.h"
 #include "calcmod/CalcMod.h"
 #include "calcmod/Diagnostics.h"
@@ -274,6 +275,39 @@ TEST(CalculationExactnessLines, SameDebugAndPrintedLinesAsTheRules) {
   EXPECT_GT(lines, kLinePoints);
   EXPECT_EQ(digest.value(), 0x52d77dca78a4828u)
       << "lines differ from before: " << std::hex << "0x" << digest.value();
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// The record's writer takes its numbers from the scaled integer: the same text as the shortest
+// round trip for every value rounded to the field's decimals, whatever its size.
+TEST(JsonWriter, RoundedNumbersAsTheShortestRoundTrip) {
+  testing_support::Rng rng(5);
+  std::size_t mismatches = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const int decimals = static_cast<int>(rng.below(8));
+    const double magnitude = rng.logUniform(1e-7, 1e17);
+    const double x = calcmod::roundHalfEven(rng.chance(0.2) ? -magnitude : magnitude, decimals);
+    std::string rounded, shortest;
+    writeRoundedJsonNumber(x, decimals, rounded);
+    writeJsonNumber(x, shortest);
+    if (rounded != shortest && ++mismatches <= 10) {
+      ADD_FAILURE() << testing_support::printed("%.17g", x) << " at " << decimals << ": " << rounded
+                    << " against " << shortest;
+    }
+  }
+  EXPECT_EQ(mismatches, 0u);
+  // Zeros, values not rounded to the decimals, and those that are no numbers.
+  for (const double x : {0.0, -0.0, 0.1 + 0.2, 1e-5, 123.456789, std::nan(""), 1e300}) {
+    std::string rounded, shortest;
+    writeRoundedJsonNumber(x, 3, rounded);
+    writeJsonNumber(x, shortest);
+    EXPECT_EQ(rounded, shortest) << x;
+  }
 }
 
 }  // namespace

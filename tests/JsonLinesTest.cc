@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "JsonLines.h"
 #include "JsonText.h"
+#include "PointMix.h"
 #include "app/JsonSurface.h"
 #include "app/JsonWriter.h"
 #include "calcmod/Diagnostics.h"
@@ -147,6 +151,93 @@ INSTANTIATE_TEST_SUITE_P(
         R"({"\u006fp":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35]})",
         R"({"op":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","\u00b5",35]})",
         R"({"op":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35],"op":"calculation"})"));
+
+}  // namespace
+}  // namespace cli
+
+namespace cli {
+namespace {
+
+using testing_support::MixPoint;
+using testing_support::NumberArg;
+
+void appendJsonText(std::string_view text, std::string& out) {
+  out += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out.append(1, '\\').append(1, c);
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+void appendJsonNumber(const NumberArg& a, std::string& out) {
+  switch (a.kind) {
+    case NumberArg::Kind::number:
+      if (std::isnan(a.number)) {
+        out += "null";
+      } else if (std::isinf(a.number)) {
+        out += a.number > 0 ? "1e999" : "-1e999";  // beyond a double: an input error
+      } else {
+        out += fmt::format("{}", a.number);
+      }
+      return;
+    case NumberArg::Kind::text:
+      return appendJsonText(a.text, out);
+    case NumberArg::Kind::invalid:
+      out += "true";
+      return;
+  }
+}
+
+// The request line of a point; `extra` goes first in the object.
+std::string requestLine(const MixPoint& p, std::string_view extra) {
+  std::string line = "{";
+  line.append(extra).append(R"("op":"calculation","args":[)");
+  appendJsonText(p.device, line);
+  line += ',';
+  appendJsonText(p.src_imp, line);
+  for (const NumberArg* n : {&p.imp, &p.freq, &p.level}) {
+    line += ',';
+    appendJsonNumber(*n, line);
+  }
+  for (const std::string* s : {&p.speed, &p.cable, &p.bias, &p.mode}) {
+    line += ',';
+    appendJsonText(*s, line);
+  }
+  line += ',';
+  appendJsonNumber(p.temperature, line);
+  line += "]}";
+  return line;
+}
+
+// Seeded lines of every kind: the quick road answers each exactly as the general road does
+// (a member that the quick reader does not know sends a line there).
+TEST(CalculationLinesAsTheGeneralRoadAnswers, SeededMixes) {
+  const calcmod::PrintSink previous = calcmod::setPrintSink([](std::string_view) {});
+  const app::Api api;
+  std::vector<MixPoint> points = testing_support::edgeMix(30000, 77);
+  for (MixPoint& p : testing_support::realisticMix(10000, 78)) points.push_back(std::move(p));
+  std::size_t quick = 0, mismatches = 0;
+  for (const MixPoint& p : points) {
+    const std::string line = requestLine(p, "");
+    CalculationRequest request;
+    quick += readCalculationRequest(line, request) ? 1u : 0u;
+    std::string answer, general;
+    answerJsonLine(api, Record{line, 1, false}, 4096, answer);
+    answerJsonLine(api, Record{requestLine(p, R"("id":0,)"), 1, false}, 4096, general);
+    if (answer != general && ++mismatches <= 5) {
+      ADD_FAILURE() << line << "\n  quick:   " << answer << "  general: " << general;
+    }
+  }
+  calcmod::setPrintSink(previous);
+  EXPECT_EQ(mismatches, 0u);
+  EXPECT_GT(quick, points.size() * 8 / 10);  // the quick road is the one tried
+}
 
 }  // namespace
 }  // namespace cli

@@ -132,6 +132,12 @@ TEST(WriteJson, NumbersThatAreNotFiniteBecomeNull) {
 namespace cli {
 namespace {
 
+double numberOf(const app::Numeric& n) {
+  double x = std::nan("");
+  EXPECT_TRUE(n.toDouble(x));
+  return x;
+}
+
 TEST(CalculationRequest, ReadsThePlainForm) {
   CalculationRequest r{};
   ASSERT_TRUE(readCalculationRequest(
@@ -139,14 +145,26 @@ TEST(CalculationRequest, ReadsThePlainForm) {
       r));
   EXPECT_EQ(r.device, "QUORIN");
   EXPECT_EQ(r.src_imp, "100R");
-  EXPECT_EQ(r.imp, 500);
-  EXPECT_EQ(r.freq, 10000);
-  EXPECT_EQ(r.test_volt, 0.5);
+  EXPECT_EQ(numberOf(r.imp), 500);
+  EXPECT_EQ(numberOf(r.freq), 10000);
+  EXPECT_EQ(numberOf(r.test_volt), 0.5);
   EXPECT_EQ(r.speed, "medium");
   EXPECT_EQ(r.cable, "1m");
   EXPECT_EQ(r.bias, "Voltage");
   EXPECT_EQ(r.mode, "AC");
-  EXPECT_EQ(r.temperature, -3);
+  EXPECT_EQ(numberOf(r.temperature), -3);
+}
+
+// Numeric settings given as texts stay on the quick road; the calculation reads them.
+TEST(CalculationRequest, ReadsNumbersGivenAsTexts) {
+  CalculationRequest r{};
+  ASSERT_TRUE(readCalculationRequest(
+      R"({"op":"calculation","args":["QUORIN","100R","500"," 1e4",0.5,"medium","1m","Voltage","AC","x"]})",
+      r));
+  EXPECT_EQ(numberOf(r.imp), 500);
+  EXPECT_EQ(numberOf(r.freq), 10000);
+  double t = 0;
+  EXPECT_FALSE(r.temperature.toDouble(t));
 }
 
 class CalculationRequestDeclines : public testing::TestWithParam<TextCase> {};
@@ -161,8 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TextCase{"OtherOperation", R"({"op":"calc_imp_cap","args":[1,2,""]})"},
         TextCase{
-            "NumericText",
-            R"({"op":"calculation","args":["QUORIN","100R","500",1,1,"slow","0m","Off","AC",23]})"},
+            "NumericTextWithEscape",
+            R"({"op":"calculation","args":["QUORIN","100R","5\u0030",1,1,"slow","0m","Off","AC",23]})"},
         TextCase{"NumberForSetting",
                  R"({"op":"calculation","args":["QUORIN",100,500,1,1,"slow","0m","Off","AC",23]})"},
         TextCase{"NineArguments",

@@ -56,6 +56,62 @@ void writeJsonNumber(double x, std::string& out) {
   if (plain) out += ".0";
 }
 
+void writeRoundedJsonNumber(double x, int decimals, std::string& out) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr std::uint64_t kIntPow10[] = {1,
+                                                10,
+                                                100,
+                                                1000,
+                                                10000,
+                                                100000,
+                                                1000000,
+                                                10000000,
+                                                100000000,
+                                                1000000000,
+                                                10000000000,
+                                                100000000000,
+                                                1000000000000,
+                                                10000000000000,
+                                                100000000000000,
+                                                1000000000000000};
+  // Below 2^49 the scaled value is within a quarter of its integer, so the integer is found
+  // again; below 1e-4 the shortest form has an exponent.
+  constexpr double kExactScaled = 0x1p49;
+  constexpr double kSmallest = 1e-4;
+  if (decimals < 0 || decimals >= static_cast<int>(std::size(kPow10))) {
+    return writeJsonNumber(x, out);
+  }
+  const double scale = kPow10[decimals];
+  const double magnitude = std::fabs(x);
+  if (!(magnitude >= kSmallest && magnitude * scale < kExactScaled)) {
+    return writeJsonNumber(x, out);
+  }
+  const auto n = static_cast<std::uint64_t>(magnitude * scale + 0.5);
+  // When x is the double nearest n / 10^decimals, no other decimal of that many digits lies
+  // within half a unit of x (they are further apart than the doubles there), and none with
+  // fewer digits: the shortest text that reads back as x is n / 10^decimals itself.
+  if (static_cast<double>(n) / scale != magnitude) return writeJsonNumber(x, out);
+  const std::uint64_t unit = kIntPow10[decimals];
+  char buffer[48];
+  char* p = buffer;
+  if (x < 0) *p++ = '-';
+  p = std::to_chars(p, std::end(buffer), n / unit).ptr;
+  const std::uint64_t fraction = n % unit;
+  if (fraction == 0) {
+    *p++ = '.';
+    *p++ = '0';
+  } else {
+    // unit + fraction is "1" and then the fraction's digits with their leading zeros: the "1"
+    // gives way to the point, and the trailing zeros go.
+    char* const point = p;
+    p = std::to_chars(point, std::end(buffer), unit + fraction).ptr;
+    *point = '.';
+    while (p[-1] == '0') --p;
+  }
+  out.append(buffer, static_cast<std::size_t>(p - buffer));
+}
+
 void writeJson(const Json& value, std::string& out) {
   switch (value.type()) {
     case Json::value_t::object: {

@@ -77,12 +77,21 @@ std::size_t numberLength(std::string_view text, NumberGrammar grammar) noexcept 
 }
 
 bool isIntegerText(std::string_view number) noexcept {
-  return number.find_first_of(".eE") == std::string_view::npos;
+  return std::none_of(number.begin(), number.end(),
+                      [](char c) { return c == '.' || c == 'e' || c == 'E'; });
 }
 
 std::optional<double> readNumber(std::string_view text, NumberGrammar grammar, int shift) noexcept {
   const Parts p = split(text, grammar);
   if (p.length == 0 || p.length != text.size()) return std::nullopt;
+  // from_chars reads such a text itself (but for a plus sign), rounding once as below; beyond the
+  // doubles' span it only reports the range, which the canonical form below then decides.
+  if (shift == 0) {
+    const std::string_view number = text.front() == '+' ? text.substr(1) : text;
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc() && end == number.data() + number.size()) return value;
+  }
   const double zero = p.negative ? -0.0 : 0.0;
   // The decimal magnitude of the first significant digit decides overflow and underflow before
   // any conversion, whatever the exponent's size.

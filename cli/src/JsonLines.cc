@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <array>
+#include <string>
 #include <string_view>
 
 #include "JsonText.h"
@@ -32,18 +34,35 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+// The texts around the record's numbers, from the field table: `{"result":{"imp_acc":`,
+// `,"abs_acc":`, ...; and the whole line of the failure record.
+struct RecordTexts {
+  std::array<std::string, app::kFieldCount> keys;
+  std::string undefined;
+
+  RecordTexts() {
+    char separator = '{';
+    for (const app::FieldInfo& f : app::kResultFields) {
+      std::string& key = keys[static_cast<std::size_t>(f.field)];
+      if (separator == '{') key = R"({"result":)";
+      key.append(1, separator).append(1, '"').append(f.name).append("\":");
+      separator = ',';
+      undefined.append(key).append(R"("undefined")");
+    }
+    undefined += "}}\n";
+  }
+};
+
 // The record of a calculation, as app::toJson and the one writer give it.
 void appendCalculation(const app::CalculationResult& r, std::string& out) {
-  char separator = '{';
-  out += R"({"result":)";
+  static const RecordTexts texts;
+  if (!r.defined) {
+    out += texts.undefined;
+    return;
+  }
   for (const app::FieldInfo& f : app::kResultFields) {
-    out.append(1, separator).append(1, '"').append(f.name).append("\":");
-    separator = ',';
-    if (r.defined) {
-      app::writeJsonNumber(r.*f.member, out);
-    } else {
-      out += R"("undefined")";
-    }
+    out += texts.keys[static_cast<std::size_t>(f.field)];
+    app::writeRoundedJsonNumber(r.*f.member, f.decimals, out);
   }
   out += "}}\n";
 }

@@ -223,8 +223,9 @@ class Scanner {
     return false;
   }
 
-  // JSON's number grammar exactly, as the general parser's number kinds.
-  bool number(Json& out) {
+  // JSON's number grammar exactly, as the double of the general parser's number: an integer
+  // read as one and then converted (so "-0" is 0), any other number rounded once.
+  bool number(double& out) {
     skipSpace();
     const std::string_view rest = text_.substr(at_);
     const std::size_t length = calcmod::numberLength(rest, calcmod::NumberGrammar::json);
@@ -235,11 +236,13 @@ class Scanner {
       if (length - (text.front() == '-') > kMaxIntegerDigits) return false;
       std::int64_t n = 0;
       if (std::from_chars(text.data(), text.data() + length, n).ec != std::errc()) return false;
-      if (text.front() == '-') {
-        out = n;
-      } else {
-        out = static_cast<std::uint64_t>(n);
-      }
+      out = static_cast<double>(n);
+      return true;
+    }
+    // A JSON number is a text that from_chars reads whole, rounding once as readNumber does;
+    // only beyond the doubles' span does readNumber decide.
+    if (const auto read = std::from_chars(text.data(), text.data() + length, out);
+        read.ec == std::errc() && read.ptr == text.data() + length) {
       return true;
     }
     const std::optional<double> d = calcmod::readNumber(text, calcmod::NumberGrammar::json);
@@ -283,11 +286,18 @@ class CalculationReader {
  private:
   bool text(std::string_view& out) { return scan_.string(out); }
 
-  // A JSON number as the general road converts it: its double.
-  bool number(double& out) {
-    Json n;
-    if (!scan_.number(n)) return false;
-    out = n.get<double>();
+  // A numeric setting: a JSON number as the general road converts it (its double), or a text,
+  // which the calculation reads as the JSON surface hands it on.
+  bool number(app::Numeric& out) {
+    if (scan_.peek() == '"') {
+      std::string_view text;
+      if (!scan_.string(text)) return false;
+      out = app::Numeric(text);
+      return true;
+    }
+    double value = 0;
+    if (!scan_.number(value)) return false;
+    out = value;
     return true;
   }
 

@@ -21,16 +21,16 @@ bool readJson(std::string_view text, app::Json& out, std::string& error);
 /// The arguments of a `calculation` line, viewing the line's text.
 struct CalculationRequest {
   std::string_view device, src_imp;
-  double imp, freq, test_volt;
+  app::Numeric imp = 0.0, freq = 0.0, test_volt = 0.0;
   std::string_view speed, cable, bias, mode;
-  double temperature;
+  app::Numeric temperature = 0.0;
 };
 
 /// Reads a line of exactly the form {"op": "calculation", "args": [...]} whose six settings are
 /// texts of printable ASCII without escapes and whose four numeric settings are JSON numbers that
-/// fit a double, without recursion. Answers false for any other line, which then takes the
-/// general road (readJson); a true answer holds the same values as the general road would read.
-/// Kept beside readJson because it reads the common line in about two thirds of the time.
+/// fit a double or such texts, without recursion. Answers false for any other line, which then
+/// takes the general road (readJson); a true answer holds the same values as the general road would
+/// read. Kept beside readJson because it reads the common line in about two thirds of the time.
 bool readCalculationRequest(std::string_view text, CalculationRequest& out);
 
 }  // namespace cli

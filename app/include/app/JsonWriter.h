@@ -14,6 +14,11 @@ using Json = nlohmann::ordered_json;
 /// that is not finite as null.
 void writeJsonNumber(double x, std::string& out);
 
+/// The same text as writeJsonNumber for `x` rounded to `decimals` (0 to 15) digits, as the
+/// record's figures are: written from the scaled integer, without the search for the shortest
+/// digits. Any other `x` goes to writeJsonNumber.
+void writeRoundedJsonNumber(double x, int decimals, std::string& out);
+
 /// Appends `value` as compact JSON: numbers as writeJsonNumber (integers as integers), texts
 /// with JSON's escapes, bytes that are not UTF-8 as U+FFFD, members in their order.
 void writeJson(const Json& value, std::string& out);
