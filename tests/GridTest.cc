@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -125,6 +127,24 @@ TEST(Grid, ConcurrentCallsShareThePool) {
     EXPECT_EQ(std::memcmp(g.values.data(), alone.values.data(), alone.values.size() * 4), 0);
     EXPECT_EQ(g.status, alone.status);
   }
+}
+
+// A child of fork() has none of the pool's threads: its grids run on its own thread.
+TEST(Grid, AnswersInAForkedChild) {
+  GridRequest request;
+  request.x = logAxis(Quantity::frequency, 4, 1e7, 50);
+  request.y = logAxis(Quantity::impedance, 0.05, 1e8, 50);
+  request.figures = {Field::abs_acc};
+  const Grid parent = kAnalysis.grid(request);  // the pool is running now
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const Grid g = kAnalysis.grid(request);
+    _exit(g.status == parent.status ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // The cells' lines stay off, on the grid's threads only: a call on another thread at the same

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "WorkPool.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
 #include <system_error>
 
 namespace app::detail {
@@ -10,12 +13,19 @@ namespace {
 // More threads gain little on a grid of at most 160 000 cells.
 constexpr unsigned kMaxThreads = 8;
 
+// A child of fork() has none of the pool's threads, and perhaps a lock that one of them held.
+std::atomic<bool> forkedChild{false};
+
 }  // namespace
 
 WorkPool& WorkPool::instance() {
-  static WorkPool pool(std::min(std::max(std::thread::hardware_concurrency(), 1U), kMaxThreads) -
-                       1);
-  return pool;
+  // Never destroyed: its threads end with the process, and no exit waits for a map.
+  static WorkPool* pool = [] {
+    pthread_atfork(nullptr, nullptr, [] { forkedChild.store(true); });
+    return new WorkPool(std::min(std::max(std::thread::hardware_concurrency(), 1U), kMaxThreads) -
+                        1);
+  }();
+  return *pool;
 }
 
 WorkPool::WorkPool(unsigned helpers) {
@@ -59,6 +69,7 @@ void WorkPool::loop() {
 }
 
 void WorkPool::run(const std::function<void()>& work, unsigned helpers) {
+  if (forkedChild.load()) helpers = 0;
   Job job{&work, std::min(helpers, size())};
   const bool shared = job.wanted > 0;
   if (shared) {
