@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -89,11 +90,16 @@ pid_t openInBrowser(const std::filesystem::path& file, const sigset_t& mask) {
 
 constexpr const char* kNoBrowser = "could not open a browser; open the address above";
 
-// Whether the opener `pid` has ended without success; it is reaped then.
-bool openerFailed(pid_t pid) {
+// How long xdg-open may take to say that it found no browser; a later end (some openers wait
+// for the browser) says nothing about that.
+constexpr auto kOpenerVerdict = std::chrono::seconds(10);
+
+// Whether the opener `pid` has ended, reaping it; `failed` tells whether it ended without success.
+bool openerEnded(pid_t pid, bool& failed) {
   int status = 0;
   if (waitpid(pid, &status, WNOHANG) != pid) return false;
-  return !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+  failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+  return true;
 }
 
 class BrowserBackend final : public Backend {
@@ -125,6 +131,7 @@ class BrowserBackend final : public Backend {
     std::fflush(stdout);
     std::optional<RedirectFile> redirect;
     pid_t opener = -1;
+    const auto opened = std::chrono::steady_clock::now();
     if (options_.open) {
       redirect.emplace(address);
       opener = redirect->path().empty() ? -1 : openInBrowser(redirect->path(), previous);
@@ -136,8 +143,11 @@ class BrowserBackend final : public Backend {
     int received = -1;
     while (serving && received < 0) {
       received = sigtimedwait(&stop_signals, nullptr, &poll_interval);
-      if (opener > 0 && openerFailed(opener)) {
-        std::fprintf(stderr, "%s\n", kNoBrowser);
+      bool failed = false;
+      if (opener > 0 && openerEnded(opener, failed)) {
+        if (failed && std::chrono::steady_clock::now() - opened < kOpenerVerdict) {
+          std::fprintf(stderr, "%s\n", kNoBrowser);
+        }
         opener = -1;
       }
     }
