@@ -4,6 +4,7 @@
 import { BIASES, SOURCES, SPEEDS, labelOf } from '../choices';
 import {
   LitElement,
+  type PropertyValues,
   css,
   customElement,
   html,
@@ -227,14 +228,16 @@ export class LcrMapPanel extends LitElement {
     this.resize.observe(this.canvas);
   }
 
-  protected override updated(): void {
+  protected override updated(changed: PropertyValues<this>): void {
     // Placed through the style object: the page's policy refuses style attributes.
     const tip = this.renderRoot.querySelector<HTMLElement>('.tip');
     if (tip && this.tip) {
       tip.style.left = `${this.tip.x}px`;
       tip.style.top = `${this.tip.y}px`;
     }
-    this.draw();
+    // The readouts change nothing on the canvas; a new grid, cursor or point does.
+    const readoutOnly = [...changed.keys()].every((k) => k === 'tip' || k === 'announcement');
+    if (changed.size === 0 || !readoutOnly) this.draw();
   }
 
   protected override render() {
