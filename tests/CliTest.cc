@@ -257,6 +257,59 @@ TEST(NumberText, TheSameInEveryOutput) {
   EXPECT_THAT(csv.out, testing::Not(HasSubstr("1.02136999")));
 }
 
+TEST(Sweep, GivesTheFiguresOfCalcAtEachValue) {
+  const Outcome r = cli({"sweep", "-z", "500", "--level", "0.5", "--cable", "1m", "--bias",
+                         "Voltage", "--temperature", "35", "--from", "1k", "--to", "100k",
+                         "--count", "3", "--figures", "abs_acc,pha_acc,upper"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> rows = lines(r.out);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], "frequency,abs_acc,pha_acc,upper,verdict");
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const std::string frequency = rows[i].substr(0, rows[i].find(','));
+    const nlohmann::json record = nlohmann::json::parse(
+        cli({"calc", "-z", "500", "-f", frequency, "--level", "0.5", "--cable", "1m", "--bias",
+             "Voltage", "--temperature", "35", "--json"})
+            .out);
+    const auto text = [&record](const char* name) {
+      return nlohmann::json(record[name].get<double>()).dump();
+    };
+    EXPECT_EQ(rows[i], frequency + "," + text("abs_acc") + "," + text("pha_acc") + "," +
+                           text("upper") + ",guaranteed");
+  }
+  EXPECT_EQ(rows[2].substr(0, rows[2].find(',')), "10000.0");
+}
+
+TEST(Grid, WritesOneRowPerCellAsCsvOrJsonLines) {
+  const std::vector<std::string> args = {"grid",      "--x-from",  "100",      "--x-to", "1M",
+                                         "--x-count", "4",         "--y-from", "1",      "--y-to",
+                                         "10M",       "--y-count", "3"};
+  const Outcome csv = cli(args);
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const std::vector<std::string> rows = lines(csv.out);
+  ASSERT_EQ(rows.size(), 1u + 4 * 3);
+  EXPECT_EQ(rows[0], "frequency,impedance,abs_acc,abs_pha,verdict");
+  EXPECT_THAT(rows[1], StartsWith("100.0,1.0,"));
+  EXPECT_THAT(rows[12], StartsWith("1000000.0,10000000.0,"));
+  std::vector<std::string> jsonArgs = args;
+  jsonArgs.insert(jsonArgs.end(), {"--format", "jsonl"});
+  const std::vector<std::string> records = lines(cli(jsonArgs).out);
+  ASSERT_EQ(records.size(), 12u);
+  const nlohmann::json first = nlohmann::json::parse(records[0]);
+  EXPECT_EQ(first["frequency"], 100.0);
+  EXPECT_EQ(first["impedance"], 1.0);
+  EXPECT_TRUE(first.contains("verdict"));
+}
+
+TEST(Grid, RefusesAxesOutsideTheLimits) {
+  EXPECT_EQ(cli({"grid", "--x-from", "0"}).status, 2);
+  EXPECT_THAT(cli({"grid", "--x-from", "0"}).err, HasSubstr("positive on a log axis"));
+  EXPECT_EQ(cli({"grid", "--x-count", "401"}).status, 2);
+  EXPECT_EQ(cli({"sweep", "--from", "10k", "--to", "1k"}).status, 2);
+  EXPECT_EQ(cli({"grid", "--x", "impedance"}).status, 2);  // the same quantity twice
+  EXPECT_THAT(cli({"sweep", "--figures", "abs_acc,speed"}).err, HasSubstr("unknown figure"));
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> args;

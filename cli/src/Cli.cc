@@ -62,6 +62,8 @@ int run(int argc, char** argv) {
   addBatchCommand(app, action);
   addCompletionOption(app);
   addComponentCommand(app, action);
+  addGridCommand(app, action);
+  addSweepCommand(app, action);
 
   try {
     app.parse(argc, argv);

@@ -25,18 +25,25 @@ app::Json Settings::arguments() const {
       {model, source, impedance, frequency, level, speed, cable, bias, mode, temperature});
 }
 
-void addSettings(CLI::App* app, Settings& s) {
+void addSettings(CLI::App* app, Settings& s, bool pointRequired) {
   app->add_option("--model", s.model, "Instrument model")
       ->check(CLI::IsMember({"PELKAR", "QUORIN"}))
       ->capture_default_str();
   app->add_option("--source", s.source, "Source impedance")
       ->check(CLI::IsMember({"10R", "100R"}))
       ->capture_default_str();
-  addQuantity(app, "-z,--impedance", s.impedance, "Measured impedance, ohms (10k, 4.7kOhm)",
-              units::kOhm)
-      ->required();
-  addQuantity(app, "-f,--frequency", s.frequency, "Test frequency, hertz (1k, 1MHz)", units::kHertz)
-      ->required();
+  CLI::Option* z = addQuantity(app, "-z,--impedance", s.impedance,
+                               "Measured impedance, ohms (10k, 4.7kOhm)", units::kOhm);
+  CLI::Option* f = addQuantity(app, "-f,--frequency", s.frequency,
+                               "Test frequency, hertz (1k, 1MHz)", units::kHertz);
+  if (pointRequired) {
+    z->required();
+    f->required();
+  } else {
+    s.impedance = s.frequency = 1000;
+    z->default_str("1k");
+    f->default_str("1k");
+  }
   addQuantity(app, "--level", s.level, "Test signal level, volts (500m)", units::kVolt)
       ->default_str("1");
   app->add_option("--speed", s.speed, "Measurement speed")

@@ -51,8 +51,9 @@ struct Settings {
   app::Json arguments() const;
 };
 
-/// Adds the ten settings as options of `app`; impedance and frequency are required.
-void addSettings(CLI::App* app, Settings& s);
+/// Adds the ten settings as options of `app`; impedance and frequency are required unless
+/// `pointRequired` is false (then they default to the page's 1 kΩ and 1 kHz).
+void addSettings(CLI::App* app, Settings& s, bool pointRequired = true);
 
 /// The "Example:" footer of a subcommand's help.
 std::string footer(std::string_view example);
