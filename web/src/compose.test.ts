@@ -101,8 +101,13 @@ describe('measurementRanges', () => {
     expect(ranges.map((r) => r.name)).toEqual(['A', 'B', 'C']);
   });
 
-  it('has no ranges where the point has no statement', async () => {
+  it('starts where there is a statement when the point has none', async () => {
     stubRanges();
-    await expect(measurementRanges({ ...POINT, imp: 1e8 })).resolves.toEqual([]);
+    await expect(measurementRanges({ ...POINT, imp: 1e8 })).resolves.toEqual(RANGES);
+  });
+
+  it('has no ranges where nothing at this frequency has a statement', async () => {
+    vi.mocked(bridge.assessment).mockResolvedValue(OUTSIDE_ASSESSMENT);
+    await expect(measurementRanges(POINT)).resolves.toEqual([]);
   });
 });

@@ -31,7 +31,13 @@ export async function measurementRanges(
   span: readonly [number, number] = [1e-3, 1e9],
 ): Promise<MeasurementRange[]> {
   const rangeAt = async (imp: number) => (await assess({ ...p, imp })).breakdown?.measurement_range;
-  const here = await rangeAt(p.imp);
+  // Start at the point, or where the instrument has a statement at this frequency.
+  let here: MeasurementRange | undefined;
+  for (const imp of [p.imp, 10, 1000, 1, 1e5, 0.1, 1e7]) {
+    if (imp < span[0] || imp > span[1]) continue;
+    here = await rangeAt(imp);
+    if (here) break;
+  }
   if (!here) return [];
   const ranges: MeasurementRange[] = [here];
   for (let r = here; ranges.length < MAX_RANGES && r.high < span[1];) {

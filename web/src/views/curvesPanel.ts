@@ -88,7 +88,7 @@ export class LcrCurvesPanel extends LitElement {
       }
       .controls {
         display: grid;
-        grid-template-columns: auto minmax(0, 1fr) 6.5em;
+        grid-template-columns: auto minmax(7em, 1fr) 5em;
         gap: 8px;
         align-items: start;
       }
@@ -334,11 +334,11 @@ export class LcrCurvesPanel extends LitElement {
       </ul>
       <div class="charts">
         <figure>
-          <figcaption id="frequency-caption">Absolute accuracy against frequency, %</figcaption>
+          <figcaption id="frequency-caption">Absolute accuracy, % vs frequency</figcaption>
           <div class="chart"><div id="frequency-chart"></div></div>
         </figure>
         <figure>
-          <figcaption id="level-caption">Absolute accuracy against test signal level, %</figcaption>
+          <figcaption id="level-caption">Absolute accuracy, % vs level</figcaption>
           <div class="chart"><div id="level-chart"></div></div>
         </figure>
       </div>
@@ -456,7 +456,7 @@ export class LcrCurvesPanel extends LitElement {
       ticks: { stroke: grid, width: 0.5 },
       values,
       font: '10px Inter, system-ui, sans-serif',
-      size: 34,
+      size: 42,
     });
     const { width, height } = host.getBoundingClientRect();
     const series: uPlot.Series[] = [

@@ -34,9 +34,14 @@ export class LcrSettingsPanel extends LitElement {
   static override styles = [
     sectionStyles,
     css`
+      /* Two rows: the four choices, then |Z| and f wide with the level, temperature, bias and
+         cable beside them. */
       :host([compact]) .grid {
-        grid-template-columns: repeat(4, minmax(0, 1fr));
+        grid-template-columns: repeat(8, minmax(0, 1fr));
         gap: 2px 12px;
+      }
+      :host([compact]) .grid > :nth-child(-n + 6) {
+        grid-column: span 2;
       }
       :host([compact]) section {
         padding: 8px 14px 2px;
