@@ -46,7 +46,15 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"ExponentWithoutDigits", "1e", std::nullopt},
         TextCase{"Underscore", "1_000", std::nullopt}, TextCase{"Hex", "0x10", std::nullopt},
         TextCase{"Comma", "0,5", std::nullopt}, TextCase{"TwoSigns", "--5", std::nullopt},
-        TextCase{"InnerSpace", "5 0", std::nullopt}),
+        TextCase{"InnerSpace", "5 0", std::nullopt}, TextCase{"SignAfterPlus", "+-5", std::nullopt},
+        TextCase{"PlusAfterSign", "-+5", std::nullopt},
+        TextCase{"NotANumberWithPayload", "nan(1)", std::nullopt},
+        TextCase{"HexFloat", "0x1p3", std::nullopt},
+        TextCase{"PartOfAWord", "infinit", std::nullopt},
+        TextCase{"TwoExponents", "1e5e5", std::nullopt},
+        TextCase{"TwoPoints", "1.5.5", std::nullopt},
+        TextCase{"LongDigits", "000000000000000000001234.5000000000000000000", 1234.5},
+        TextCase{"PlusInfinity", "+INF", kInf}, TextCase{"Subnormal", "4.9e-324", 4.9e-324}),
     [](const auto& info) { return info.param.name; });
 
 TEST(NumericText, NotANumberWord) {

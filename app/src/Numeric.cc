@@ -62,12 +62,17 @@ bool Numeric::textToDouble(double& out) const noexcept {
   std::string_view trimmed = *text;
   while (!trimmed.empty() && isSpace(trimmed.front())) trimmed.remove_prefix(1);
   while (!trimmed.empty() && isSpace(trimmed.back())) trimmed.remove_suffix(1);
+  if (trimmed.empty()) return false;
+  // What from_chars reads whole is a plain number (but for "nan(...)", and a sign after "+"),
+  // read as strtod reads it, without a copy and whatever the locale. The rest is decided below.
+  const bool plus = trimmed.front() == '+';
+  const std::string_view digits = plus ? trimmed.substr(1) : trimmed;
+  if (!digits.empty() && !(plus && digits.front() == '-') && digits.back() != ')') {
+    const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+    if (read.ec == std::errc{} && read.ptr == digits.data() + digits.size()) return true;
+  }
+  // Beyond the doubles' span from_chars only reports the range; strtod answers inf or 0.
   if (!isPlainNumber(trimmed)) return false;
-  // Of such a text from_chars reads what strtod reads, without a copy and whatever the locale,
-  // except beyond the doubles' span, where it reports the range and strtod answers inf or 0.
-  const std::string_view digits = trimmed.front() == '+' ? trimmed.substr(1) : trimmed;
-  const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), out);
-  if (read.ec == std::errc{} && read.ptr == digits.data() + digits.size()) return true;
   try {
     out = readCLocale(std::string(trimmed));
   } catch (...) {  // allocation failure

@@ -234,18 +234,6 @@ double getKsl(double v) { return valueOrThrow(nothrow::getKsl(v)); }
 
 double getKb(std::string_view bias, double f) { return valueOrThrow(nothrow::getKb(bias, f)); }
 
-double getKt(double t) noexcept {
-  constexpr double kWindowLow = 20, kWindowHigh = 30, kCentre = 23, kSlope = 0.1;
-  if (kWindowLow <= t && t <= kWindowHigh) return 1;
-  return 1 + kSlope * std::fabs(t - kCentre);
-}
-
-double getKf(double f) noexcept {
-  constexpr double kCorner = 300000, kPerKilohertz = 1000, kOffset = 4550, kScale = 4850;
-  if (f < kCorner) return 1;
-  return (f / kPerKilohertz + kOffset) / kScale;
-}
-
 CalibrationAccuracy getCalibrationAccuracy(std::string_view r_source, std::string_view range,
                                            double v, double f) {
   return valueOrThrow(nothrow::getCalibrationAccuracy(r_source, range, v, f));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <string_view>
 
@@ -71,10 +72,18 @@ double getKsl(double v);
 double getKb(std::string_view bias, double f);
 
 /// Temperature factor for `t` degrees Celsius; never fails.
-double getKt(double t) noexcept;
+inline double getKt(double t) noexcept {
+  constexpr double kWindowLow = 20, kWindowHigh = 30, kCentre = 23, kSlope = 0.1;
+  if (kWindowLow <= t && t <= kWindowHigh) return 1;
+  return 1 + kSlope * std::fabs(t - kCentre);
+}
 
 /// Frequency factor for `f` hertz; 1 below 300 kHz, never fails.
-double getKf(double f) noexcept;
+inline double getKf(double f) noexcept {
+  constexpr double kCorner = 300000, kPerKilohertz = 1000, kOffset = 4550, kScale = 4850;
+  if (f < kCorner) return 1;
+  return (f / kPerKilohertz + kOffset) / kScale;
+}
 
 /// Calibration accuracy of measurement range `range` of `r_source` at `v` volts and `f` hertz.
 /// Throws ValueError for a source other than "10R" and "100R".
