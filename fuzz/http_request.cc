@@ -43,11 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     made.setPort(8080);
     return made;
   }();
-  const std::string response =
-      host::respondToBytes(rules, {reinterpret_cast<const char*>(data), size});
+  const std::string_view request(reinterpret_cast<const char*>(data), size);
+  const std::string response = host::respondToBytes(rules, request);
   if (response.empty()) return 0;
   if (!response.starts_with("HTTP/1.")) std::abort();
   if (response.find("\r\n\r\n") == std::string::npos) std::abort();
-  if (response.find("SECRET-BESIDE-THE-PAGE") != std::string::npos) std::abort();
+  // The secret may come back only as an echo of the request (an unknown operation's name).
+  constexpr std::string_view kSecret = "SECRET-BESIDE-THE-PAGE";
+  if (response.find(kSecret) != std::string::npos &&
+      request.find(kSecret) == std::string_view::npos) {
+    std::abort();
+  }
   return 0;
 }
