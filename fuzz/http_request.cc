@@ -20,11 +20,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Control characters, which an echo of the request (say, an unknown operation's name in a JSON
+// message) always carries escaped: the raw text comes back only when the file is served.
+constexpr std::string_view kSecret =
+    "SECRET\x01"
+    "BESIDE\x01"
+    "THE\x01"
+    "PAGE";
+
 // A page folder with two files, and a secret beside it that must never be served.
 fs::path makeRoot() {
   const fs::path base = fs::temp_directory_path() / ("fuzz-http-" + std::to_string(getpid()));
   fs::create_directories(base / "dist" / "sub");
-  std::ofstream(base / "secret.txt") << "SECRET-BESIDE-THE-PAGE";
+  std::ofstream(base / "secret.txt") << kSecret;
   std::ofstream(base / "dist" / "index.html") << "<!doctype html><title>page</title>";
   std::ofstream(base / "dist" / "sub" / "app.js") << "console.log(1);";
   return base / "dist";
@@ -48,11 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (response.empty()) return 0;
   if (!response.starts_with("HTTP/1.")) std::abort();
   if (response.find("\r\n\r\n") == std::string::npos) std::abort();
-  // The secret may come back only as an echo of the request (an unknown operation's name).
-  constexpr std::string_view kSecret = "SECRET-BESIDE-THE-PAGE";
-  if (response.find(kSecret) != std::string::npos &&
-      request.find(kSecret) == std::string_view::npos) {
-    std::abort();
-  }
+  if (response.find(kSecret) != std::string::npos) std::abort();
   return 0;
 }
