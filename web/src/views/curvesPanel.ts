@@ -9,6 +9,7 @@ import { SOURCES, labelOf } from '../choices';
 import { type Choice, type ChoiceChange, chosen } from '../components/dropdown/dropdown';
 import {
   LitElement,
+  type PropertyValues,
   css,
   customElement,
   html,
@@ -138,6 +139,14 @@ export class LcrCurvesPanel extends LitElement {
       }
       .best {
         font-weight: 700;
+      }
+      .sr-only {
+        position: absolute;
+        width: 1px;
+        height: 1px;
+        overflow: hidden;
+        clip-path: inset(50%);
+        margin: 0;
       }
       .key {
         display: flex;
@@ -333,12 +342,16 @@ export class LcrCurvesPanel extends LitElement {
         <li><span class="line limit"></span>limit</li>
       </ul>
       <div class="charts">
-        <figure>
+        <figure aria-describedby="frequency-summary">
           <figcaption id="frequency-caption">Absolute accuracy, % vs frequency</figcaption>
+          <p class="sr-only" id="frequency-summary">
+            ${this.summary(FREQUENCIES, this.frequencyCurves, 'Hz')}
+          </p>
           <div class="chart"><div id="frequency-chart"></div></div>
         </figure>
-        <figure>
+        <figure aria-describedby="level-summary">
           <figcaption id="level-caption">Absolute accuracy, % vs level</figcaption>
+          <p class="sr-only" id="level-summary">${this.summary(LEVELS, this.levelCurves, 'V')}</p>
           <div class="chart"><div id="level-chart"></div></div>
         </figure>
       </div>
@@ -414,6 +427,28 @@ export class LcrCurvesPanel extends LitElement {
       if (request !== this.request) return;
       this.failure = `No curves: ${failureText(error)}`;
     }
+  }
+
+  protected override updated(changed: PropertyValues): void {
+    // A new limit moves its line.
+    if (changed.has('limit')) this.rebuild();
+  }
+
+  /** A sentence per curve for those who cannot see the chart: its lowest figure and where. */
+  private summary(x: readonly number[], curves: readonly Curve[], unit: string): string {
+    if (curves.length === 0) return '';
+    return curves
+      .map((c, i) => {
+        let best = -1;
+        c.y.forEach((v, j) => {
+          if (v !== null && (best < 0 || v < (c.y[best] ?? Infinity))) best = j;
+        });
+        const name = this.names[i] ?? '';
+        if (best < 0) return `${name}: no figures.`;
+        const at = formatEngineering(Number((x[best] ?? 0).toPrecision(3)), { unit });
+        return `${name}: lowest ${percent(c.y[best] ?? undefined)} at ${at}.`;
+      })
+      .join(' ');
   }
 
   /** Builds both charts anew from the curves in hand and the theme's colours. */
