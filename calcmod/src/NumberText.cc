@@ -93,35 +93,57 @@ std::optional<double> readNumber(std::string_view text, NumberGrammar grammar, i
     if (error == std::errc() && end == number.data() + number.size()) return value;
   }
   const double zero = p.negative ? -0.0 : 0.0;
+  // The significant digits, whole and fraction together, without leading zeros.
+  std::size_t leading = 0;
+  while (leading < p.whole.size() && p.whole[leading] == '0') ++leading;
+  const bool inFraction = leading == p.whole.size();
+  std::size_t fractionLeading = 0;
+  if (inFraction) {
+    while (fractionLeading < p.fraction.size() && p.fraction[fractionLeading] == '0') {
+      ++fractionLeading;
+    }
+    if (fractionLeading == p.fraction.size()) return zero;
+  }
+  const std::size_t significant = inFraction ? p.fraction.size() - fractionLeading
+                                             : p.whole.size() - leading + p.fraction.size();
   // The decimal magnitude of the first significant digit decides overflow and underflow before
   // any conversion, whatever the exponent's size.
-  std::string digits;
-  digits.reserve(p.whole.size() + p.fraction.size());
-  digits.append(p.whole).append(p.fraction);
-  const std::size_t first = digits.find_first_not_of('0');
-  if (first == std::string::npos) return zero;
   const std::int64_t exponent =
       p.exponent + shift - static_cast<std::int64_t>(p.fraction.size());  // of the last digit
-  const std::int64_t magnitude = exponent + static_cast<std::int64_t>(digits.size() - first) - 1;
+  const std::int64_t magnitude = exponent + static_cast<std::int64_t>(significant) - 1;
   if (magnitude > kLargestMagnitude) return std::nullopt;
   if (magnitude < kSmallestMagnitude) return zero;
-  // Now the exponent fits any int: digits (at most the text's length) e exponent.
-  std::string canonical;
-  try {
-    canonical.reserve(digits.size() - first + 24);
-    if (p.negative) canonical += '-';
-    canonical.append(digits, first).append("e").append(std::to_string(exponent));
-  } catch (...) {
-    return std::nullopt;
+  // Now the exponent fits any int: [-]digits e exponent, on the stack when it is short.
+  char small[64];
+  std::string large;
+  const std::size_t needed = significant + 24;
+  char* const first = needed <= sizeof small ? small : nullptr;
+  if (first == nullptr) {
+    try {
+      large.resize(needed);
+    } catch (...) {
+      return std::nullopt;
+    }
   }
+  char* const begin = first != nullptr ? first : large.data();
+  char* at = begin;
+  if (p.negative) *at++ = '-';
+  if (inFraction) {
+    at = std::copy(p.fraction.begin() + static_cast<std::ptrdiff_t>(fractionLeading),
+                   p.fraction.end(), at);
+  } else {
+    at = std::copy(p.whole.begin() + static_cast<std::ptrdiff_t>(leading), p.whole.end(), at);
+    at = std::copy(p.fraction.begin(), p.fraction.end(), at);
+  }
+  *at++ = 'e';
+  at = std::to_chars(at, begin + needed, exponent).ptr;
   double value = 0;
-  const auto [end, error] = std::from_chars(canonical.data(), canonical.data() + canonical.size(),
-                                            value, std::chars_format::scientific);
+  const auto [end, error] = std::from_chars(begin, at, value, std::chars_format::scientific);
   if (error == std::errc::result_out_of_range) {
     if (magnitude < 0) return zero;
     return std::nullopt;
   }
-  if (error != std::errc() || end != canonical.data() + canonical.size()) return std::nullopt;
+  if (error != std::errc() || end != at) return std::nullopt;
   return value;
 }
 
