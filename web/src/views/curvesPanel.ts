@@ -63,6 +63,11 @@ function partValue(kind: PartKind, imp: number, freq: number): number {
       : imp;
 }
 
+/** The x values, each curve, and the limit as a flat line. */
+function chartData(x: number[], curves: readonly Curve[], limit: number | null): uPlot.AlignedData {
+  return [x, ...curves.map((c) => c.y), ...(limit !== null ? [x.map(() => limit)] : [])];
+}
+
 function spanText(spans: Array<[number, number]>): string {
   if (spans.length === 0) return 'nowhere between 1 Hz and 20 MHz';
   const hz = (f: number) => formatEngineering(Number(f.toPrecision(3)), { unit: 'Hz' });
@@ -219,6 +224,8 @@ export class LcrCurvesPanel extends LitElement {
   private resize: ResizeObserver | undefined;
   private themeWatch: MutationObserver | undefined;
   private names: string[] = [];
+  /** What the charts were built for: the curves' names and whether a limit line is drawn. */
+  private shape = '';
 
   constructor() {
     super();
@@ -231,7 +238,7 @@ export class LcrCurvesPanel extends LitElement {
 
   override connectedCallback(): void {
     super.connectedCallback();
-    this.themeWatch = new MutationObserver(() => this.rebuild());
+    this.themeWatch = new MutationObserver(() => this.rebuild(true));
     this.themeWatch.observe(document.documentElement, { attributeFilter: ['data-theme'] });
   }
 
@@ -241,6 +248,7 @@ export class LcrCurvesPanel extends LitElement {
     this.themeWatch?.disconnect();
     this.plots.forEach((p) => p.destroy());
     this.plots = [];
+    this.shape = '';
   }
 
   protected override firstUpdated(): void {
@@ -451,15 +459,30 @@ export class LcrCurvesPanel extends LitElement {
       .join(' ');
   }
 
-  /** Builds both charts anew from the curves in hand and the theme's colours. */
-  private rebuild(): void {
+  /**
+   * Shows the curves in hand: new data into the charts there are, or both charts built anew
+   * from the theme's colours when the theme, the set of curves or the limit's presence changed.
+   */
+  private rebuild(force = false): void {
     if (!this.frequencyHost || this.frequencyCurves.length === 0) return;
+    const limit = this.limit;
+    const shape = `${this.names.join()}|${limit !== null}`;
+    const charts = [
+      { x: FREQUENCIES, curves: this.frequencyCurves },
+      { x: LEVELS, curves: this.levelCurves },
+    ];
+    if (!force && shape === this.shape && this.plots.length === charts.length) {
+      this.plots.forEach((plot, i) => {
+        const chart = charts[i];
+        if (chart) plot.setData(chartData(chart.x, chart.curves, limit));
+      });
+      return;
+    }
+    this.shape = shape;
     this.plots.forEach((p) => p.destroy());
     const style = getComputedStyle(this);
     const v = (name: string) => style.getPropertyValue(name).trim();
     const colours = [v('--curve-1'), v('--curve-2'), v('--curve-3'), v('--curve-4')];
-    const p = this.store.point;
-    const limit = this.limit;
     this.plots = [
       this.plot(
         this.frequencyHost,
@@ -467,10 +490,18 @@ export class LcrCurvesPanel extends LitElement {
         this.frequencyCurves,
         colours,
         'Hz',
-        p?.freq,
         limit,
+        () => this.store.point?.freq,
       ),
-      this.plot(this.levelHost, LEVELS, this.levelCurves, colours, 'V', p?.test_volt, limit),
+      this.plot(
+        this.levelHost,
+        LEVELS,
+        this.levelCurves,
+        colours,
+        'V',
+        limit,
+        () => this.store.point?.test_volt,
+      ),
     ];
   }
 
@@ -480,8 +511,8 @@ export class LcrCurvesPanel extends LitElement {
     curves: Curve[],
     colours: string[],
     unit: string,
-    at: number | undefined,
     limit: number | null,
+    operatingPoint: () => number | undefined,
   ): uPlot {
     const text = getComputedStyle(this).getPropertyValue('--text').trim();
     const grid = getComputedStyle(this).getPropertyValue('--border').trim();
@@ -505,11 +536,7 @@ export class LcrCurvesPanel extends LitElement {
       })),
       ...(limit !== null ? [{ label: `${limit} %`, stroke: text, width: 1, dash: [2, 2] }] : []),
     ];
-    const data: uPlot.AlignedData = [
-      x,
-      ...curves.map((c) => c.y),
-      ...(limit !== null ? [x.map(() => limit)] : []),
-    ];
+    const data = chartData(x, curves, limit);
     return new uPlot(
       {
         width: Math.max(100, width),
@@ -525,6 +552,7 @@ export class LcrCurvesPanel extends LitElement {
         hooks: {
           draw: [
             (u) => {
+              const at = operatingPoint();
               if (at === undefined || !Number.isFinite(at)) return;
               const ctx = u.ctx;
               const px = u.valToPos(at, 'x', true);
