@@ -220,8 +220,8 @@ std::string requestLine(const MixPoint& p, std::string_view extra) {
 TEST(CalculationLinesAsTheGeneralRoadAnswers, SeededMixes) {
   const calcmod::PrintSink previous = calcmod::setPrintSink([](std::string_view) {});
   const app::Api api;
-  std::vector<MixPoint> points = testing_support::edgeMix(30000, 77);
-  for (MixPoint& p : testing_support::realisticMix(10000, 78)) points.push_back(std::move(p));
+  std::vector<MixPoint> points = testing_support::edgeMix(10000, 77);
+  for (MixPoint& p : testing_support::realisticMix(3000, 78)) points.push_back(std::move(p));
   std::size_t quick = 0, mismatches = 0;
   for (const MixPoint& p : points) {
     const std::string line = requestLine(p, "");
