@@ -11,6 +11,30 @@ const component = (name, dependOn = ['input']) => ({
   dependOn,
 });
 
+// The fonts load beside the scripts instead of after theme.ts has added their @font-face rules.
+class PreloadFonts {
+  apply(compiler) {
+    compiler.hooks.compilation.tap('PreloadFonts', (compilation) => {
+      HtmlWebpackPlugin.getHooks(compilation).alterAssetTagGroups.tap('PreloadFonts', (data) => {
+        const fonts = compilation
+          .getAssets()
+          .filter((a) => a.name.endsWith('.ttf'))
+          .map((a) =>
+            HtmlWebpackPlugin.createHtmlTagObject('link', {
+              rel: 'preload',
+              href: a.name,
+              as: 'font',
+              type: 'font/ttf',
+              crossorigin: true,
+            }),
+          );
+        data.headTags.push(...fonts);
+        return data;
+      });
+    });
+  }
+}
+
 module.exports = (_env, argv) => ({
   mode: argv.mode ?? 'production',
   context: __dirname,
@@ -73,5 +97,6 @@ module.exports = (_env, argv) => ({
   performance: { hints: false },
   plugins: [
     new HtmlWebpackPlugin({ template: './src/index.html', scriptLoading: 'defer', inject: 'head' }),
+    new PreloadFonts(),
   ],
 });

@@ -37,6 +37,15 @@ describe('web/dist', () => {
     expect(files).toEqual(['index.html', ...scripts, ...fonts, ...images].sort());
   });
 
+  it('preloads the four fonts from index.html, so they load beside the scripts', async () => {
+    const { readFile } = await import('node:fs/promises');
+    const html = await readFile(path.join(dist, 'index.html'), 'utf8');
+    const preloaded = [
+      ...html.matchAll(/<link rel="preload" href="([^"]+)" as="font"[^>]*crossorigin/g),
+    ];
+    expect(preloaded.map((m) => m[1]).sort()).toEqual(files.filter((f) => f.endsWith('.ttf')));
+  });
+
   it('loads nothing from outside the page', async () => {
     const { readFile } = await import('node:fs/promises');
     const texts = await Promise.all(

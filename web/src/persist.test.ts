@@ -2,7 +2,7 @@
 import { describe, expect, it } from 'vitest';
 
 import { SETTINGS_KEY, THEME_KEY, keepSettings, resetKept } from './persist';
-import { SettingsStore } from './settings';
+import { SettingsChange, SettingsStore } from './settings';
 import { ComponentSettings } from './views/componentTab';
 
 /** Storage over a map; `refuse` makes every call throw, as a full or disabled storage does. */
@@ -45,6 +45,23 @@ describe('keepSettings', () => {
     expect(restored.kind).toBe('ind');
     expect(restored.valueText).toBe('4.7 µH');
     expect(restored.value).toBe(4.7e-6);
+  });
+
+  it('sends no change for what it puts back, while later edits still send theirs', async () => {
+    const storage = memoryStorage();
+    const first = new SettingsStore(0);
+    keepSettings(first, new ComponentSettings(), storage);
+    first.choose('speed', 'slow');
+
+    const again = new SettingsStore(0);
+    const changes: boolean[] = [];
+    again.addEventListener('change', (e) => changes.push((e as SettingsChange).immediate));
+    keepSettings(again, new ComponentSettings(), storage);
+    await new Promise((resolve) => setTimeout(resolve, 5));
+    expect(changes).toEqual([]);
+    again.choose('speed', 'fast');
+    await new Promise((resolve) => setTimeout(resolve, 5));
+    expect(changes).toEqual([true]);
   });
 
   it('drops what the page could not have written, and a damaged entry', () => {

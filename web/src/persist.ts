@@ -129,6 +129,7 @@ export function keepSettings(
   if (text !== null) {
     try {
       restore(JSON.parse(text) as Kept, store, fields);
+      store.dropPendingChange();
     } catch {
       // A damaged entry is dropped, not shown.
       writeStorage(SETTINGS_KEY, null, storage);

@@ -129,6 +129,15 @@ export class SettingsStore extends EventTarget {
     this.changed(true);
   }
 
+  /**
+   * Drops a change not yet sent: for values put back before any view is shown, since each view
+   * asks for its answer when it connects anyway (a second request would wait for the first).
+   */
+  dropPendingChange(): void {
+    clearTimeout(this.timer);
+    this.timer = undefined;
+  }
+
   private changed(immediate: boolean): void {
     this.dispatchEvent(new Event('input'));
     clearTimeout(this.timer);
