@@ -705,6 +705,26 @@ TEST(Batch, AnswersEveryLineInOrderAndGoesOnAfterFailures) {
   EXPECT_THAT(fromFile.err, IsEmpty());  // no progress bar: standard error is no terminal
 }
 
+TEST(Batch, ANumberBeyondADoubleFailsOnlyItsOwnLine) {
+  std::string input;
+  for (int i = 1; i <= 3000; ++i) {
+    const char* const imp = i == 1500 ? "1.7976931348623159e308" : i == 2500 ? "1e999" : "500";
+    input += std::string(R"({"op":"calculation","args":["QUORIN","100R",)") + imp +
+             R"(,10000,0.5,"medium","1m","Voltage","AC",35]})" + "\n";
+  }
+  for (const char* threads : {"1", "4"}) {
+    const Outcome r = cli({"batch", "--threads", threads}, input);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> out = lines(r.out);
+    ASSERT_EQ(out.size(), 3000u);
+    EXPECT_EQ(out[1498], kBatchAnswers[0]);
+    EXPECT_THAT(out[1499], StartsWith(R"({"error":{"kind":"input","message":"line 1500: )"));
+    EXPECT_EQ(out[1500], kBatchAnswers[0]);
+    EXPECT_THAT(out[2499], StartsWith(R"({"error":{"kind":"input","message":"line 2500: )"));
+    EXPECT_EQ(out[2999], kBatchAnswers[0]);
+  }
+}
+
 TEST(Batch, KeepsTheOrderOnManyThreads) {
   std::string input;
   for (int i = 0; i < 20000; ++i) {
