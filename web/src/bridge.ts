@@ -275,6 +275,7 @@ export interface ToleranceOutcome {
 export interface ComponentAssessment {
   verdict: 'guaranteed' | 'no_guarantee' | 'level_not_permitted' | 'beyond_meaning' | 'outside';
   reasons: string[];
+  permitted_level: { min: number; max: number } | null;
   breakdown: {
     mode: string;
     accuracy_range: { table: string; name: string; figure: number; class: string } | null;

@@ -17,8 +17,8 @@ export function percent(v: number | undefined): string {
 }
 
 /** "± 0.855 °"; an uncertainty of a quarter turn or more says nothing about the phase. */
-export function degrees(v: number | undefined): string {
-  return plusMinus(v, 3, ' °', 90);
+export function degrees(v: number | undefined, decimals = 3): string {
+  return plusMinus(v, decimals, ' °', 90);
 }
 
 /** "± 0.01536", or "—" without a figure. */

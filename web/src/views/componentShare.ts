@@ -3,6 +3,7 @@
 // printed report (which a browser can also save as PDF).
 import { BIASES, DEVICES, SOURCES, SPEEDS, labelOf } from '../choices';
 import { css, html } from '../components/input/input';
+import { degrees, dissipation, impedanceLimits, percent } from '../format';
 import { formatFixed } from '../lib/arb_and_log';
 import type { SettingsStore } from '../settings';
 import { QUANTITY_LABELS, formatInterval, formatValue, quantityText } from './componentFormat';
@@ -115,12 +116,15 @@ export function componentReport(
     figures.push(['Phase of the part', `${formatFixed(a.part.phase, 4)}°`]);
     if (a.result.defined) {
       const r = a.result;
-      figures.push(['Impedance measurement accuracy', `± ${formatFixed(r.imp_acc, 3)} %`]);
-      figures.push(['Absolute impedance accuracy', `± ${formatFixed(r.abs_acc, 3)} %`]);
-      figures.push(['Phase measurement accuracy', `± ${formatFixed(r.pha_acc, 5)} °`]);
-      figures.push(['Absolute phase accuracy', `± ${formatFixed(r.abs_pha, 3)} °`]);
-      figures.push(['D accuracy', `± ${formatFixed(r.abs_d, 5)}`]);
-      figures.push(['Impedance limits', formatInterval(r.lower, r.upper, 'Ω')]);
+      figures.push(['Impedance measurement accuracy', percent(r.imp_acc)]);
+      figures.push(['Absolute impedance accuracy', percent(r.abs_acc)]);
+      figures.push(['Phase measurement accuracy', degrees(r.pha_acc, 5)]);
+      figures.push(['Absolute phase accuracy', degrees(r.abs_pha)]);
+      figures.push(['D accuracy', dissipation(r.abs_d)]);
+      figures.push([
+        'Impedance limits',
+        r.lower > 0 ? formatInterval(r.lower, r.upper, 'Ω') : impedanceLimits(r, a.part.impedance),
+      ]);
     }
     for (const [key, label] of QUANTITY_LABELS) {
       const q = a.quantities?.[key];

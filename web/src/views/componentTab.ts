@@ -38,6 +38,7 @@ import {
 } from '../components/input/input';
 import type { NumericChange } from '../components/numericInput/numericInput';
 import { failureText } from '../compose';
+import { degrees, dissipation, percent } from '../format';
 import { formatEngineering, formatFixed } from '../lib/arb_and_log';
 import {
   type ChoiceSetting,
@@ -491,6 +492,7 @@ export class LcrComponentTab extends LitElement {
       <h2 id="component-result-heading">Where the true values lie</h2>
       ${banner({
         status: view.status,
+        ...(a ? { verdict: a.assessment.verdict, permitted: a.assessment.permitted_level } : {}),
         reasons: outOfRangeReasons(a),
         ...(view.message === undefined ? {} : { message: view.message }),
       })}
@@ -500,11 +502,11 @@ export class LcrComponentTab extends LitElement {
         <dt>Impedance |Z| at ${formatValue(this.store.number('freq'), 'Hz')}</dt>
         <dd data-figure="reactance">${a ? formatValue(a.part.impedance, 'Ω', 6) : '—'}</dd>
         <dt>Absolute impedance accuracy</dt>
-        <dd data-figure="abs_acc">${r ? `± ${formatFixed(r.abs_acc, 3)} %` : '—'}</dd>
+        <dd data-figure="abs_acc">${percent(r?.abs_acc)}</dd>
         <dt>Absolute phase accuracy</dt>
-        <dd data-figure="abs_pha">${r ? `± ${formatFixed(r.abs_pha, 3)} °` : '—'}</dd>
+        <dd data-figure="abs_pha">${degrees(r?.abs_pha)}</dd>
         <dt>D accuracy</dt>
-        <dd data-figure="abs_d">${r ? `± ${formatFixed(r.abs_d, 5)}` : '—'}</dd>
+        <dd data-figure="abs_d">${dissipation(r?.abs_d)}</dd>
       </dl>
       ${a?.tolerance ? this.renderTolerance(a) : nothing}
       ${a?.quantities ? this.renderQuantities(a) : nothing} ${this.renderResolve(a)}
@@ -547,8 +549,8 @@ export class LcrComponentTab extends LitElement {
     const d = a.quantities.D?.nominal ?? null;
     return html`<div class="resolve" id="component-resolve" role="note">
       <p>
-        <strong>The ESR (and D) cannot be resolved at these settings:</strong> the D accuracy ±
-        ${a.result.defined ? formatFixed(a.result.abs_d, 5) : '—'} is not below the part's D of
+        <strong>The ESR (and D) cannot be resolved at these settings:</strong> the D accuracy
+        ${dissipation(a.result.defined ? a.result.abs_d : undefined)} is not below the part's D of
         ${formatValue(d, '')}.
       </p>
       ${
@@ -688,8 +690,9 @@ export class LcrComponentTab extends LitElement {
       if (!current()) return;
       const unresolved = needsResolving(answer, part);
       this.view = {
-        // Green only for guaranteed figures; every other verdict says why.
-        status: answer.assessment.verdict === 'guaranteed' ? 'ok' : 'out-of-range',
+        // The banner takes the verdict (green only for guaranteed); out of range only without
+        // figures.
+        status: answer.result.defined ? 'ok' : 'out-of-range',
         answer,
         ...(unresolved ? { suggestions: null } : {}),
       };

@@ -145,6 +145,48 @@ describe('component tab', () => {
     await context.close();
   });
 
+  it.each([
+    {
+      verdict: 'level_not_permitted',
+      // 50 Ω at 1 MHz from the 10 Ω source, at 1.5 V.
+      part: { value: '3.183n', freq: '1M', level: '1.5', speed: 'medium', bias: 'Off' },
+      title: 'Test signal level not permitted here',
+      figures: { abs_acc: /^± \d/, abs_d: /^± 0\.\d+$/ },
+    },
+    {
+      verdict: 'beyond_meaning',
+      // 0.3 Ω at 4 Hz, fast, 10 mV, current bias: about 308 %.
+      part: { value: '132.6m', freq: '4', level: '0.01', speed: 'fast', bias: 'Current' },
+      title: 'Accuracy beyond meaning: 100 % or more',
+      figures: { abs_acc: /^± 30\d\.\d+ %$/, abs_pha: 'not meaningful', abs_d: 'not meaningful' },
+    },
+  ])(
+    'gives a $verdict part its own verdict and no figure that lost its meaning',
+    async ({ verdict, part, title, figures }) => {
+      const { page, context } = await openComponents();
+      await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+      await page.getByLabel('Source').selectOption({ label: '10 Ω' });
+      await page.getByLabel('Speed').selectOption(part.speed);
+      await page.getByLabel('DC bias').selectOption(part.bias);
+      await page.getByLabel('Test signal level').fill(part.level);
+      await page.getByLabel('Frequency').fill(part.freq);
+      await page.getByLabel('Capacitance').fill(part.value);
+      const banner = page.locator(`.banner[data-verdict="${verdict}"]`);
+      await banner.waitFor();
+      await expect(banner.textContent()).resolves.toContain(title);
+      for (const [name, expected] of Object.entries(figures)) {
+        await expect.poll(() => text(page, name)).toMatch(expected);
+      }
+      await page.getByRole('button', { name: 'Copy' }).click();
+      await expect.poll(() => page.locator('#share-status').textContent()).toBe('Copied as text');
+      const copied = await page.evaluate(() => navigator.clipboard.readText());
+      expect(`${await page.locator('#component-figures').textContent()}\n${copied}`).not.toMatch(
+        /± -/,
+      );
+      await context.close();
+    },
+  );
+
   it('marks bad input at the field and shows no number for it', async () => {
     const { page, context } = await openComponents();
     await page.getByLabel('Measured loss').selectOption('phase');
