@@ -24,6 +24,7 @@ namespace {
 
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::StartsWith;
 
 struct Outcome {
@@ -303,7 +304,8 @@ TEST(Grid, WritesOneRowPerCellAsCsvOrJsonLines) {
 
 TEST(Grid, RefusesAxesOutsideTheLimits) {
   EXPECT_EQ(cli({"grid", "--x-from", "0"}).status, 2);
-  EXPECT_THAT(cli({"grid", "--x-from", "0"}).err, HasSubstr("positive on a log axis"));
+  EXPECT_EQ(cli({"grid", "--x-from", "0"}).err,
+            "lcr-accuracy-cli: grid: axis x (frequency): bounds must be positive on a log axis\n");
   EXPECT_EQ(cli({"grid", "--x-count", "401"}).status, 2);
   EXPECT_EQ(cli({"sweep", "--from", "10k", "--to", "1k"}).status, 2);
   EXPECT_EQ(cli({"grid", "--x", "impedance"}).status, 2);  // the same quantity twice
@@ -454,8 +456,20 @@ TEST(Component, PrintsTheIntervalsAndTheToleranceOutcome) {
 
   const Outcome bad = cli({"component", "-C", "10n", "-f", "1k", "-D", "-0.1"});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_THAT(bad.err, HasSubstr("D must be a number of 0 or more"));
+  EXPECT_EQ(bad.err, "lcr-accuracy-cli: component: D must be a number of 0 or more\n");
   EXPECT_EQ(cli({"component", "-f", "1k"}).status, 2);
+}
+
+TEST(Component, FiguresBeyondMeaningReadAsSuch) {
+  // 0.3 Ω at 4 Hz, fast, 10 mV, current bias: an absolute accuracy of 308 %, D and phase past
+  // meaning.
+  const Outcome r = cli({"component", "-z", "0.3", "--phase", "10", "-f", "4", "--source", "10R",
+                         "--speed", "fast", "--level", "10m", "--bias", "Current"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Absolute impedance accuracy  \u00b1 308.03 %\n"));
+  EXPECT_THAT(r.out, HasSubstr("Absolute phase accuracy      not meaningful\n"));
+  EXPECT_THAT(r.out, HasSubstr("D accuracy                   not meaningful\n"));
+  EXPECT_THAT(r.out, Not(HasSubstr("\u00b1 -")));
 }
 
 TEST(Component, IsABatchOperation) {

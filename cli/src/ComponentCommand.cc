@@ -128,6 +128,14 @@ void printTolerance(const Json& t) {
   }
 }
 
+// "± x unit", or "not meaningful" for a figure that has lost its meaning (a negative D, a phase
+// uncertainty of a quarter turn or more), as the page reads it.
+std::string plusMinus(const Json& figure, std::string_view unit, double max = HUGE_VAL) {
+  const double v = figure.get<double>();
+  if (!(v >= 0 && v < max)) return "not meaningful";
+  return "\u00b1 " + number(figure) + std::string(unit);
+}
+
 int printComponent(const Json& a) {
   const Json& part = a["part"];
   const Json& r = a["result"];
@@ -151,9 +159,9 @@ int printComponent(const Json& a) {
     std::printf("Verdict: %s. %s\n", assessed["verdict"].get<std::string>().c_str(),
                 reasons.c_str());
   }
-  printRows({{"Absolute impedance accuracy", "\u00b1 " + number(r["abs_acc"]) + " %"},
-             {"Absolute phase accuracy", "\u00b1 " + number(r["abs_pha"]) + " \u00b0"},
-             {"D accuracy", "\u00b1 " + number(r["abs_d"])}});
+  printRows({{"Absolute impedance accuracy", plusMinus(r["abs_acc"], " %")},
+             {"Absolute phase accuracy", plusMinus(r["abs_pha"], " \u00b0", 90)},
+             {"D accuracy", plusMinus(r["abs_d"], "")}});
   std::printf("\n");
   const Json& q = a["quantities"];
   std::vector<std::pair<std::string_view, std::string>> rows;

@@ -26,6 +26,11 @@ void printRows(std::initializer_list<std::pair<std::string_view, std::string>> r
 }
 
 void printFailure(std::string_view command, std::string_view message) {
+  // The service's messages name their operation already, which is often the command.
+  if (message.size() > command.size() + 2 && message.substr(0, command.size()) == command &&
+      message.substr(command.size(), 2) == ": ") {
+    message.remove_prefix(command.size() + 2);
+  }
   std::fprintf(stderr, "%s: %.*s: %.*s\n", kProgram.data(), static_cast<int>(command.size()),
                command.data(), static_cast<int>(message.size()), message.data());
 }
