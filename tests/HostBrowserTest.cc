@@ -208,6 +208,11 @@ TEST_F(BrowserServerTest, RefusesABodyThatIsNotAnArray) {
         errorBody("bad_request", "the body must be a JSON array of the operation's arguments"))
         << body;
   }
+  const auto result = server_.client().Post("/api/echo", "[1e999]", "application/json");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 400);
+  EXPECT_EQ(Json::parse(result->body),
+            errorBody("bad_request", "the body holds a number beyond the range of a double"));
 }
 
 struct FileCase {

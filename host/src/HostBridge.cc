@@ -58,7 +58,15 @@ Answer answerCall(const ScriptInterface& script, std::string_view op, std::strin
         400, kinds::bad_request,
         fmt::format("the arguments are nested more than {} levels deep", kMaxNesting));
   }
-  const Json args = Json::parse(body, nullptr, /*allow_exceptions=*/false);
+  Json args;
+  try {
+    args = Json::parse(body);
+  } catch (const Json::out_of_range&) {
+    // The one parse failure of well-formed JSON: say so rather than call it no array.
+    return failureAnswer(400, kinds::bad_request,
+                         "the body holds a number beyond the range of a double");
+  } catch (const Json::exception&) {
+  }
   if (!args.is_array()) {
     return failureAnswer(400, kinds::bad_request,
                          "the body must be a JSON array of the operation's arguments");
