@@ -77,7 +77,12 @@ module.exports = (_env, argv) => ({
   module: {
     rules: [
       { test: /\.ts$/, loader: 'ts-loader', exclude: /node_modules/ },
-      { test: /\.(png|ttf)$/, type: 'asset/resource' },
+      { test: /\.png$/, type: 'asset/resource' },
+      {
+        test: /\.ttf$/,
+        type: 'asset/resource',
+        use: path.resolve(__dirname, 'fontSubsetLoader.js'),
+      },
       // Style sheets of libraries, as text for the shadow roots that use them.
       { test: /\.css$/, type: 'asset/source' },
     ],
