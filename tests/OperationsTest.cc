@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"PageOperation", "calc_imp_cap", R"([1000,0.000001,""])", "159.155"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(QuietPrints, GetAccuracyResultsAreCloseToTheDocumentedFigures) {
+TEST_F(QuietPrints, GetAccuracyAnswersTheFractionAndTheDegreesOfAPoint) {
   const Json r = callAny(
       api_, "getAccuracy",
       Json::parse(R"([100,1e6,1,"100R","100R","slow",23,"0m","Off","QUORIN","AC",false,false])"));
