@@ -22,6 +22,16 @@ describe('breakdownSteps', () => {
     });
   });
 
+  it('writes no phase or D figure beyond meaning, even where the numbers look ordinary', () => {
+    const steps = Object.fromEntries(
+      breakdownSteps(readAssessment(WORKED_ASSESSMENT).breakdown!, 500, 'beyond_meaning'),
+    );
+    expect(steps['Phase accuracy']).toMatch(/→ not meaningful$/);
+    expect(steps['Absolute phase accuracy']).toMatch(/→ not meaningful$/);
+    expect(steps['Absolute D accuracy']).toMatch(/→ not meaningful$/);
+    expect(steps['Absolute impedance accuracy']).toMatch(/→ ± 1\.522 %$/);
+  });
+
   it('leaves out the accuracy row in DC resistance mode', () => {
     const b = readAssessment({
       ...WORKED_ASSESSMENT,

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The assessment's breakdown as the steps of the formula with their numbers.
-import { type Breakdown, FACTOR_KEYS } from './assessment';
+import { type Breakdown, FACTOR_KEYS, type Verdict } from './assessment';
 import { degrees, dissipation, impedanceLimits, ohms, percent, significant } from './format';
 
 const TABLE_NAMES: Record<string, string> = {
@@ -14,7 +14,12 @@ const ROW_CLASSES = {
 };
 
 /** The steps of the breakdown, as label and formula text: also the text a test reads. */
-export function breakdownSteps(b: Breakdown, imp: number): Array<[string, string]> {
+export function breakdownSteps(
+  b: Breakdown,
+  imp: number,
+  verdict?: Verdict,
+): Array<[string, string]> {
+  const phase = { verdict };
   const u = b.unrounded;
   const r = b.rounded;
   const pct = (v: number) => `${significant(v)} %`;
@@ -45,15 +50,15 @@ export function breakdownSteps(b: Breakdown, imp: number): Array<[string, string
   ]);
   steps.push([
     'Phase accuracy',
-    `${pct(u.imp_acc)} × 180/π ÷ 100 = ${deg(u.pha_acc)} → ${degrees(r.pha_acc)}`,
+    `${pct(u.imp_acc)} × 180/π ÷ 100 = ${deg(u.pha_acc)} → ${degrees(r.pha_acc, phase)}`,
   ]);
   steps.push([
     'Absolute phase accuracy',
-    `${deg(u.pha_acc)} + ${deg(b.calibration.phase)} calibration = ${deg(u.abs_pha)} → ${degrees(r.abs_pha)}`,
+    `${deg(u.pha_acc)} + ${deg(b.calibration.phase)} calibration = ${deg(u.abs_pha)} → ${degrees(r.abs_pha, phase)}`,
   ]);
   steps.push([
     'Absolute D accuracy',
-    `tan(${deg(u.abs_pha)}) = ${significant(u.abs_d)} → ${dissipation(r.abs_d)}`,
+    `tan(${deg(u.abs_pha)}) = ${significant(u.abs_d)} → ${dissipation(r.abs_d, phase)}`,
   ]);
   steps.push([
     'Impedance limits',

@@ -13,6 +13,27 @@ describe('figure texts', () => {
     { name: 'a phase', text: degrees(0.88), expected: '± 0.88 °' },
     { name: 'a phase past a quarter turn', text: degrees(176.4), expected: 'not meaningful' },
     { name: 'not a number', text: percent(NaN), expected: 'not meaningful' },
+    {
+      name: 'a phase with the decimals of its figure',
+      text: degrees(0.8551, { decimals: 5 }),
+      expected: '± 0.8551 °',
+    },
+    // At 100 % or more the service says phase and D mean nothing, though these look ordinary.
+    {
+      name: 'a phase beyond meaning below 90°',
+      text: degrees(64.685, { verdict: 'beyond_meaning' }),
+      expected: 'not meaningful',
+    },
+    {
+      name: 'a positive D beyond meaning',
+      text: dissipation(2.11404, { verdict: 'beyond_meaning' }),
+      expected: 'not meaningful',
+    },
+    {
+      name: 'a phase of another verdict',
+      text: degrees(11.509, { verdict: 'no_guarantee' }),
+      expected: '± 11.509 °',
+    },
   ])('$name', ({ text, expected }) => expect(text).toBe(expected));
 
   it.each([

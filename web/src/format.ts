@@ -1,13 +1,27 @@
 // SPDX-License-Identifier: MIT
 // How the figures of a result read on the page. A figure that has lost its meaning (a negative
 // number, a phase past 90°) reads as such, never as "± -0.06".
+import type { Verdict } from './assessment';
 import { formatEngineering, formatFixed, prefixExponentFor } from './lib/arb_and_log';
 
 export const NOT_MEANINGFUL = 'not meaningful';
 
-function plusMinus(v: number | undefined, decimals: number, unit: string, max = Infinity): string {
+/** How a phase or D figure reads: with its decimals, and the verdict of the point it belongs to. */
+export interface PhaseOptions {
+  decimals?: number;
+  /** At `beyond_meaning` the service says the phase and D figures mean nothing, whatever they are. */
+  verdict?: Verdict | undefined;
+}
+
+function plusMinus(
+  v: number | undefined,
+  decimals: number,
+  unit: string,
+  max = Infinity,
+  lost = false,
+): string {
   if (v === undefined) return '—';
-  if (!Number.isFinite(v) || v < 0 || v >= max) return NOT_MEANINGFUL;
+  if (lost || !Number.isFinite(v) || v < 0 || v >= max) return NOT_MEANINGFUL;
   return `± ${formatFixed(v, decimals)}${unit}`;
 }
 
@@ -17,13 +31,13 @@ export function percent(v: number | undefined): string {
 }
 
 /** "± 0.855 °"; an uncertainty of a quarter turn or more says nothing about the phase. */
-export function degrees(v: number | undefined, decimals = 3): string {
-  return plusMinus(v, decimals, ' °', 90);
+export function degrees(v: number | undefined, options: PhaseOptions = {}): string {
+  return plusMinus(v, options.decimals ?? 3, ' °', 90, options.verdict === 'beyond_meaning');
 }
 
 /** "± 0.01536", or "—" without a figure. */
-export function dissipation(v: number | undefined): string {
-  return plusMinus(v, 5, '');
+export function dissipation(v: number | undefined, options: PhaseOptions = {}): string {
+  return plusMinus(v, options.decimals ?? 5, '', Infinity, options.verdict === 'beyond_meaning');
 }
 
 /**

@@ -51,6 +51,7 @@ export class LcrAccuracyPanel extends LitElement {
   protected override render() {
     const view = this.view;
     const f = view.status === 'out-of-range' ? undefined : view.figures;
+    const phase = { verdict: view.verdict };
     return html`<section
       aria-labelledby="accuracy-heading"
       class=${view.status === 'stale' || view.status === 'error' ? 'stale' : ''}
@@ -63,11 +64,11 @@ export class LcrAccuracyPanel extends LitElement {
         <dt>Absolute impedance accuracy</dt>
         <dd data-figure="abs_acc">${percent(f?.abs_acc)}</dd>
         <dt>Phase accuracy</dt>
-        <dd data-figure="pha_acc">${degrees(f?.pha_acc)}</dd>
+        <dd data-figure="pha_acc">${degrees(f?.pha_acc, phase)}</dd>
         <dt>Absolute phase accuracy</dt>
-        <dd data-figure="abs_pha">${degrees(f?.abs_pha)}</dd>
+        <dd data-figure="abs_pha">${degrees(f?.abs_pha, phase)}</dd>
         <dt>Absolute D accuracy</dt>
-        <dd data-figure="abs_d">${dissipation(f?.abs_d)}</dd>
+        <dd data-figure="abs_d">${dissipation(f?.abs_d, phase)}</dd>
         <dt>Impedance limits</dt>
         <dd data-figure="limits" class="limits">${impedanceLimits(f, view.imp)}</dd>
       </dl>

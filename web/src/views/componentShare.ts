@@ -118,9 +118,10 @@ export function componentReport(
       const r = a.result;
       figures.push(['Impedance measurement accuracy', percent(r.imp_acc)]);
       figures.push(['Absolute impedance accuracy', percent(r.abs_acc)]);
-      figures.push(['Phase measurement accuracy', degrees(r.pha_acc, 5)]);
-      figures.push(['Absolute phase accuracy', degrees(r.abs_pha)]);
-      figures.push(['D accuracy', dissipation(r.abs_d)]);
+      const verdict = a.assessment.verdict;
+      figures.push(['Phase measurement accuracy', degrees(r.pha_acc, { decimals: 5, verdict })]);
+      figures.push(['Absolute phase accuracy', degrees(r.abs_pha, { verdict })]);
+      figures.push(['D accuracy', dissipation(r.abs_d, { verdict })]);
       figures.push([
         'Impedance limits',
         r.lower > 0 ? formatInterval(r.lower, r.upper, 'Ω') : impedanceLimits(r, a.part.impedance),

@@ -488,6 +488,7 @@ export class LcrComponentTab extends LitElement {
     const own = a?.tolerance?.quantity ?? ownQuantity(a);
     const ownQ = a?.quantities && own ? a.quantities[own] : null;
     const r = a?.result.defined ? a.result : undefined;
+    const phase = { verdict: a?.assessment.verdict };
     return html`<section aria-labelledby="component-result-heading" class=${stale ? 'stale' : ''}>
       <h2 id="component-result-heading">Where the true values lie</h2>
       ${banner({
@@ -504,9 +505,9 @@ export class LcrComponentTab extends LitElement {
         <dt>Absolute impedance accuracy</dt>
         <dd data-figure="abs_acc">${percent(r?.abs_acc)}</dd>
         <dt>Absolute phase accuracy</dt>
-        <dd data-figure="abs_pha">${degrees(r?.abs_pha)}</dd>
+        <dd data-figure="abs_pha">${degrees(r?.abs_pha, phase)}</dd>
         <dt>D accuracy</dt>
-        <dd data-figure="abs_d">${dissipation(r?.abs_d)}</dd>
+        <dd data-figure="abs_d">${dissipation(r?.abs_d, phase)}</dd>
       </dl>
       ${a?.tolerance ? this.renderTolerance(a) : nothing}
       ${a?.quantities ? this.renderQuantities(a) : nothing} ${this.renderResolve(a)}
@@ -550,8 +551,8 @@ export class LcrComponentTab extends LitElement {
     return html`<div class="resolve" id="component-resolve" role="note">
       <p>
         <strong>The ESR (and D) cannot be resolved at these settings:</strong> the D accuracy
-        ${dissipation(a.result.defined ? a.result.abs_d : undefined)} is not below the part's D of
-        ${formatValue(d, '')}.
+        ${dissipation(a.result.defined ? a.result.abs_d : undefined, { verdict: a.assessment.verdict })}
+        is not below the part's D of ${formatValue(d, '')}.
       </p>
       ${
         suggestions === null

@@ -286,11 +286,12 @@ export class LcrMapPanel extends LitElement {
     const c = iy * g.x.length + ix;
     const f = formatEngineering(g.x[ix] ?? NaN, { unit: 'Hz', digits: 3 });
     const z = formatEngineering(g.y[iy] ?? NaN, { unit: 'Ω', digits: 3 });
-    const verdict = VERDICT_WORDS[CELL_VERDICTS[g.status[c] ?? 4] ?? 'outside'];
+    const key = CELL_VERDICTS[g.status[c] ?? 4] ?? 'outside';
+    const verdict = VERDICT_WORDS[key];
     const abs = g.figures.abs_acc?.[c] ?? NaN;
     if (Number.isNaN(abs)) return `${f}, ${z}: ${verdict}`;
     const pha = g.figures.abs_pha?.[c] ?? NaN;
-    return `${f}, ${z}: ${percent(abs)} absolute, ${degrees(pha)}; ${verdict}`;
+    return `${f}, ${z}: ${percent(abs)} absolute, ${degrees(pha, { verdict: key })}; ${verdict}`;
   }
 
   private summary(): string {
