@@ -470,6 +470,14 @@ TEST(Component, FiguresBeyondMeaningReadAsSuch) {
   EXPECT_THAT(r.out, HasSubstr("Absolute phase accuracy      not meaningful\n"));
   EXPECT_THAT(r.out, HasSubstr("D accuracy                   not meaningful\n"));
   EXPECT_THAT(r.out, Not(HasSubstr("\u00b1 -")));
+
+  // 368 mΩ at 1.37 kHz: 112.88 %, where phase and D still look like ordinary numbers.
+  const Outcome ordinary =
+      cli({"component", "-z", "368m", "--phase", "10", "-f", "1.37k", "--source", "10R", "--speed",
+           "fast", "--level", "10m", "--bias", "Current"});
+  EXPECT_THAT(ordinary.out, HasSubstr("Verdict: beyond_meaning."));
+  EXPECT_THAT(ordinary.out, HasSubstr("Absolute phase accuracy      not meaningful\n"));
+  EXPECT_THAT(ordinary.out, HasSubstr("D accuracy                   not meaningful\n"));
 }
 
 TEST(Component, IsABatchOperation) {

@@ -129,10 +129,12 @@ void printTolerance(const Json& t) {
 }
 
 // "± x unit", or "not meaningful" for a figure that has lost its meaning (a negative D, a phase
-// uncertainty of a quarter turn or more), as the page reads it.
-std::string plusMinus(const Json& figure, std::string_view unit, double max = HUGE_VAL) {
+// uncertainty of a quarter turn or more, a phase or D figure under the beyond-meaning verdict), as
+// the page reads it.
+std::string plusMinus(const Json& figure, std::string_view unit, double max = HUGE_VAL,
+                      bool lost = false) {
   const double v = figure.get<double>();
-  if (!(v >= 0 && v < max)) return "not meaningful";
+  if (lost || !(v >= 0 && v < max)) return "not meaningful";
   return "\u00b1 " + number(figure) + std::string(unit);
 }
 
@@ -159,9 +161,10 @@ int printComponent(const Json& a) {
     std::printf("Verdict: %s. %s\n", assessed["verdict"].get<std::string>().c_str(),
                 reasons.c_str());
   }
+  const bool lost = assessed["verdict"] == "beyond_meaning";
   printRows({{"Absolute impedance accuracy", plusMinus(r["abs_acc"], " %")},
-             {"Absolute phase accuracy", plusMinus(r["abs_pha"], " \u00b0", 90)},
-             {"D accuracy", plusMinus(r["abs_d"], "")}});
+             {"Absolute phase accuracy", plusMinus(r["abs_pha"], " \u00b0", 90, lost)},
+             {"D accuracy", plusMinus(r["abs_d"], "", HUGE_VAL, lost)}});
   std::printf("\n");
   const Json& q = a["quantities"];
   std::vector<std::pair<std::string_view, std::string>> rows;
