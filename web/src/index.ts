@@ -6,9 +6,6 @@ import './components/darkModeSwitch/darkModeSwitch';
 import './components/tabs/tabs';
 import './views/accuracyPanel';
 import './views/breakdownPanel';
-import './views/componentTab';
-import './views/curvesPanel';
-import './views/mapPanel';
 import './views/settingsPanel';
 
 import capacitorImage from './assets/images/capacitor.png';
@@ -23,7 +20,7 @@ import { keepSettings, resetKept } from './persist';
 import type { AssessmentChange } from './views/accuracyPanel';
 import { SettingsStore } from './settings';
 import { installTheme } from './theme';
-import { ComponentSettings } from './views/componentTab';
+import { ComponentSettings } from './views/componentSettings';
 
 const TABS = [
   { id: 'accuracy', label: 'Impedance accuracy' },
@@ -201,4 +198,12 @@ const icon = document.createElement('link');
 icon.rel = 'icon';
 icon.href = logoImage;
 document.head.append(icon);
-document.body.append(document.createElement('lcr-app'));
+// The first layout waits for the fonts (preloaded), so that it is not made twice, once with a
+// system font. The other tabs' code (the map, the curves) is evaluated only after the first
+// result; its elements upgrade when it has been.
+void Promise.all([400, 500, 600, 700].map((weight) => document.fonts.load(`${weight} 1em Inter`)))
+  .catch(() => undefined)
+  .then(() => document.body.append(document.createElement('lcr-app')));
+globalThis.addEventListener('load', () =>
+  setTimeout(() => void import(/* webpackMode: "eager" */ './views/componentTab')),
+);

@@ -12,7 +12,6 @@ import inductorImage from '../assets/images/inductor.png';
 import {
   type ComponentAnswer,
   type ComponentPart,
-  type ComponentTolerance,
   type QuantityName,
   component,
 } from '../bridge';
@@ -57,9 +56,14 @@ import './curvesPanel';
 import './mapPanel';
 import { bannerStyles, sectionStyles } from './styles';
 
-export type ComponentKind = 'cap' | 'ind';
-export type Circuit = 'auto' | 'series' | 'parallel';
-export type LossKind = 'none' | 'd' | 'q' | 'phase';
+// Kept apart so that the page can hold the fields without evaluating this tab's code at start.
+import {
+  type Circuit,
+  type ComponentKind,
+  ComponentSettings,
+  type LossKind,
+} from './componentSettings';
+export { type Circuit, type ComponentKind, ComponentSettings, type LossKind };
 
 const COMPONENTS: readonly Choice<ComponentKind>[] = [
   { value: 'cap', label: 'Capacitor', image: capacitorImage },
@@ -77,50 +81,6 @@ const LOSSES: readonly Choice<LossKind>[] = [
   { value: 'phase', label: 'Phase θ' },
 ];
 const VALUE_UNITS = ['F', 'H'];
-
-/** What the tab's own fields hold; kept by the page so it survives switching tabs. */
-export class ComponentSettings {
-  kind: ComponentKind = 'cap';
-  valueText = '100 nF';
-  /** In farads or henries; null while the text is invalid. */
-  value: number | null = 100e-9;
-  circuit: Circuit = 'auto';
-  loss: LossKind = 'none';
-  lossText = '';
-  lossValue: number | null = null;
-  /** Percent; empty text: no tolerance. */
-  toleranceText = '';
-  tolerance: number | null = null;
-  /** A reading to judge, in farads or henries; empty text: none. */
-  readingText = '';
-  reading: number | null = null;
-  /** Told of every edit of these fields (the page keeps them). */
-  changed: () => void = () => {};
-
-  /** The part as `component` takes it, or null while a field is invalid. */
-  get part(): ComponentPart | null {
-    if (this.value === null) return null;
-    const part: ComponentPart = {
-      value: this.value,
-      unit: this.kind === 'cap' ? 'F' : 'H',
-      circuit: this.circuit,
-    };
-    if (this.loss === 'none') return part;
-    if (this.lossValue === null) return null;
-    return { ...part, [this.loss]: this.lossValue };
-  }
-
-  /** The tolerance, null without one; undefined while its fields are invalid. */
-  get judged(): ComponentTolerance | null | undefined {
-    if (this.toleranceText.trim() === '') return null;
-    if (this.tolerance === null) return undefined;
-    if (this.readingText.trim() !== '' && this.reading === null) return undefined;
-    return {
-      percent: this.tolerance,
-      reading: this.readingText.trim() === '' ? null : this.reading,
-    };
-  }
-}
 
 /** A change of settings that would resolve what cannot be resolved now. */
 export interface Suggestion {
