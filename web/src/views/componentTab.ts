@@ -460,7 +460,7 @@ export class LcrComponentTab extends LitElement {
       <dl id="component-figures" data-status=${view.status}>
         <dt>${a ? partLabel(a) : 'Part'}</dt>
         <dd data-figure="component-limits" class="primary">${ownQ ? quantityText(ownQ) : '—'}</dd>
-        <dt>Impedance |Z| at ${formatValue(this.store.number('freq'), 'Hz')}</dt>
+        <dt>Impedance |Z| at ${a ? formatValue(a.part.frequency, 'Hz') : 'the frequency'}</dt>
         <dd data-figure="reactance">${a ? formatValue(a.part.impedance, 'Ω', 6) : '—'}</dd>
         <dt>Absolute impedance accuracy</dt>
         <dd data-figure="abs_acc">${percent(r?.abs_acc)}</dd>

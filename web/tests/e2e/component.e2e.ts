@@ -194,6 +194,11 @@ describe('component tab', () => {
     await phase.fill('-95');
     await expect.poll(() => phase.getAttribute('aria-invalid')).toBe('true');
     await page.locator('#component-figures[data-status="stale"]').waitFor();
+    // The stale figures keep the frequency they belong to, not the field's invalid text.
+    await page.getByLabel('Frequency').fill('0');
+    await expect
+      .poll(() => page.locator('#component-figures dt').nth(1).textContent())
+      .toBe('Impedance |Z| at 1 kHz');
     await page.getByLabel('Capacitance').fill('10 nX');
     await expect
       .poll(() => page.getByLabel('Capacitance').getAttribute('aria-invalid'))
