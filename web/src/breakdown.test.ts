@@ -15,7 +15,7 @@ describe('breakdownSteps', () => {
         'A × Ksl × Kms × Kcl × Kb × Kt × Kf = 0.0501 % × 3 × 1 × 1.2 × 1.05 × 7.8876 × 1 = 1.4924 % → ± 1.492 %',
       'Absolute impedance accuracy':
         '1.4924 % + 0.03 % calibration (range 1k, 100 Ω to 1 kΩ) = 1.5224 % → ± 1.522 %',
-      'Phase accuracy': '1.4924 % × 180/π ÷ 100 = 0.85507 ° → ± 0.855 °',
+      'Phase accuracy': '1.4924 % × 180/π ÷ 100 = 0.85507 ° → ± 0.8551 °',
       'Absolute phase accuracy': '0.85507 ° + 0.025 ° calibration = 0.88007 ° → ± 0.88 °',
       'Absolute D accuracy': 'tan(0.88007 °) = 0.015361 → ± 0.01536',
       'Impedance limits': '500 Ω × (1 ∓ 1.5224 %) = 492.388 Ω … 507.612 Ω',

@@ -50,7 +50,7 @@ export function breakdownSteps(
   ]);
   steps.push([
     'Phase accuracy',
-    `${pct(u.imp_acc)} × 180/π ÷ 100 = ${deg(u.pha_acc)} → ${degrees(r.pha_acc, phase)}`,
+    `${pct(u.imp_acc)} × 180/π ÷ 100 = ${deg(u.pha_acc)} → ${degrees(r.pha_acc, { ...phase, decimals: 5 })}`,
   ]);
   steps.push([
     'Absolute phase accuracy',

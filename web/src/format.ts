@@ -30,7 +30,7 @@ export function percent(v: number | undefined): string {
   return plusMinus(v, 3, ' %');
 }
 
-/** "± 0.855 °"; an uncertainty of a quarter turn or more says nothing about the phase. */
+/** "± 0.88 °"; an uncertainty of a quarter turn or more says nothing about the phase. */
 export function degrees(v: number | undefined, options: PhaseOptions = {}): string {
   return plusMinus(v, options.decimals ?? 3, ' °', 90, options.verdict === 'beyond_meaning');
 }

@@ -64,7 +64,7 @@ export class LcrAccuracyPanel extends LitElement {
         <dt>Absolute impedance accuracy</dt>
         <dd data-figure="abs_acc">${percent(f?.abs_acc)}</dd>
         <dt>Phase accuracy</dt>
-        <dd data-figure="pha_acc">${degrees(f?.pha_acc, phase)}</dd>
+        <dd data-figure="pha_acc">${degrees(f?.pha_acc, { ...phase, decimals: 5 })}</dd>
         <dt>Absolute phase accuracy</dt>
         <dd data-figure="abs_pha">${degrees(f?.abs_pha, phase)}</dd>
         <dt>Absolute D accuracy</dt>

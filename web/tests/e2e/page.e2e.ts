@@ -71,7 +71,7 @@ async function readFigures(page: Page, list: 'accuracy' | 'component', names: st
 const WORKED_EXAMPLE = {
   imp_acc: '± 1.492 %',
   abs_acc: '± 1.522 %',
-  pha_acc: '± 0.855 °',
+  pha_acc: '± 0.8551 °',
   abs_pha: '± 0.88 °',
   abs_d: '± 0.01536',
   limits: '492.388 Ω … 507.612 Ω',
