@@ -9,12 +9,7 @@ import '../components/radioButton/radioButton';
 
 import capacitorImage from '../assets/images/capacitor.png';
 import inductorImage from '../assets/images/inductor.png';
-import {
-  type ComponentAnswer,
-  type ComponentPart,
-  type QuantityName,
-  component,
-} from '../bridge';
+import { type ComponentAnswer, type ComponentPart, type QuantityName, component } from '../bridge';
 import {
   BIASES,
   CELSIUS_UNITS,
