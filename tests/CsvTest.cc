@@ -163,6 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
         WhyCase{"UnreadableCell", "p1,35,AC,Voltage,1m,medium,0.5,10kOhm,500,100R,QUORIN",
                 "p1,35,AC,Voltage,1m,medium,0.5,10kOhm,500,100R,QUORIN,,,,,,,,,"
                 "\"line 4: freq: cannot read \"\"10kOhm\"\" as a number\"\n"},
+        WhyCase{"CellBeyondADouble", "p1,35,AC,Voltage,1m,medium,0.5,10000,1e999,100R,QUORIN",
+                "p1,35,AC,Voltage,1m,medium,0.5,10000,1e999,100R,QUORIN,,,,,,,,,"
+                "\"line 4: imp: \"\"1e999\"\" is a number beyond the range of a double\"\n"},
         WhyCase{"UnknownChoice", "p1,35,AC,Voltage,1m,fastest,0.5,10000,500,100R,QUORIN",
                 "p1,35,AC,Voltage,1m,fastest,0.5,10000,500,100R,QUORIN,"
                 "undefined,undefined,undefined,undefined,undefined,undefined,undefined,outside,"

@@ -189,8 +189,8 @@ void CsvCalculation::answer(const Record& row, std::string& out) const {
     if (!value) {
       // The cells line up: the row stays, without figures, and the error names the cell.
       out.append(app::kFieldCount + 1, ',');
-      appendCsvField(fmt::format("line {}: {}: cannot read \"{}\" as a number", row.number,
-                                 kSettings[n.setting], text),
+      appendCsvField(fmt::format("line {}: {}: {}", row.number, kSettings[n.setting],
+                                 unreadableQuantity(text, n.units)),
                      out);
       out += '\n';
       return;

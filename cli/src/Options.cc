@@ -12,8 +12,7 @@ CLI::Option* addQuantity(CLI::App* app, const std::string& name, double& target,
       description);
   option->check(CLI::Validator(
       [units](std::string& text) {
-        return parseQuantity(text, units) ? std::string()
-                                          : "cannot read \"" + text + "\" as a number";
+        return parseQuantity(text, units) ? std::string() : unreadableQuantity(text, units);
       },
       "", "QUANTITY"));
   option->type_name("NUMBER");

@@ -42,10 +42,13 @@ std::optional<int> prefixExponent(std::string_view prefix) {
   return std::nullopt;
 }
 
-}  // namespace
+// The number's text and the power of ten its prefix adds, or nothing when `text` is no quantity.
+struct Split {
+  std::string_view number;
+  int exponent;
+};
 
-std::optional<double> parseQuantity(std::string_view text,
-                                    std::span<const std::string_view> units) {
+std::optional<Split> split(std::string_view text, std::span<const std::string_view> units) {
   text = trim(text);
   const std::size_t length = calcmod::numberLength(text, calcmod::NumberGrammar::plain);
   if (length == 0) return std::nullopt;
@@ -56,11 +59,27 @@ std::optional<double> parseQuantity(std::string_view text,
       break;
     }
   }
-  // The prefix joins the decimal exponent before the number is read, so that "4.7u" gives the
-  // same double as "4.7e-6" and "3E308n" is 3e299.
   const std::optional<int> exponent = prefixExponent(trim(suffix));
   if (!exponent) return std::nullopt;
-  return calcmod::readNumber(text.substr(0, length), calcmod::NumberGrammar::plain, *exponent);
+  return Split{text.substr(0, length), *exponent};
+}
+
+}  // namespace
+
+std::optional<double> parseQuantity(std::string_view text,
+                                    std::span<const std::string_view> units) {
+  const std::optional<Split> parts = split(text, units);
+  if (!parts) return std::nullopt;
+  // The prefix joins the decimal exponent before the number is read, so that "4.7u" gives the
+  // same double as "4.7e-6" and "3E308n" is 3e299.
+  return calcmod::readNumber(parts->number, calcmod::NumberGrammar::plain, parts->exponent);
+}
+
+std::string unreadableQuantity(std::string_view text, std::span<const std::string_view> units) {
+  const std::string quoted = "\"" + std::string(text) + "\"";
+  // A quantity well written that still reads nothing lies beyond the largest double.
+  return split(text, units) ? quoted + " is a number beyond the range of a double"
+                            : "cannot read " + quoted + " as a number";
 }
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace cli {
@@ -13,5 +14,10 @@ namespace cli {
 /// infinities and not-a-number.
 std::optional<double> parseQuantity(std::string_view text,
                                     std::span<const std::string_view> units = {});
+
+/// Why parseQuantity reads nothing from `text`: "cannot read "x" as a number", or that it is a
+/// number beyond the range of a double ("1e999").
+std::string unreadableQuantity(std::string_view text,
+                               std::span<const std::string_view> units = {});
 
 }  // namespace cli
