@@ -17,7 +17,6 @@ std::optional<double> parseQuantity(std::string_view text,
 
 /// Why parseQuantity reads nothing from `text`: "cannot read "x" as a number", or that it is a
 /// number beyond the range of a double ("1e999").
-std::string unreadableQuantity(std::string_view text,
-                               std::span<const std::string_view> units = {});
+std::string unreadableQuantity(std::string_view text, std::span<const std::string_view> units = {});
 
 }  // namespace cli
