@@ -192,6 +192,25 @@ INSTANTIATE_TEST_SUITE_P(
                                 "The absolute accuracy is 308.03 %"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Calc, FiguresBeyondMeaningReadAsThePageReadsThem) {
+  const std::vector<std::string> point = {"calc", "--source", "10R",     "-z",  "0.3",
+                                          "-f",   "4",        "--level", "10m", "--speed",
+                                          "fast", "--bias",   "Current"};
+  const Outcome r = cli(point);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Impedance measurement accuracy  308 %\n"
+                               "Absolute impedance accuracy     308.03 %\n"
+                               "Phase measurement accuracy      not meaningful\n"
+                               "Absolute phase accuracy         not meaningful\n"
+                               "Absolute D accuracy             not meaningful\n"
+                               "Upper impedance limit           1.224 \u03a9\n"
+                               "Lower impedance limit           no lower limit\n"));
+  // The record keeps its numbers: it is the service's.
+  std::vector<std::string> json = point;
+  json.push_back("--json");
+  EXPECT_THAT(cli(json).out, HasSubstr(R"("abs_pha":176.496,"upper":1.224,"lower":-0.624,)"));
+}
+
 TEST(Calc, ExplainShowsTheRowEachFactorAndTheCalibrationTerm) {
   const Outcome r = cli(workedExample({"--explain"}));
   EXPECT_EQ(r.status, 0) << r.err;

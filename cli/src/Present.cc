@@ -88,13 +88,20 @@ void printAssessment(const app::Assessment& a) {
   std::printf("Verdict: %.*s\n", static_cast<int>(verdictText(a.verdict).size()),
               verdictText(a.verdict).data());
   for (const std::string& reason : a.reasons) std::printf("  %s\n", reason.c_str());
+  // At 100 % or more the phase and D figures mean nothing and the lower limit is no impedance;
+  // they read as the page reads them (the JSON record keeps the numbers).
+  const bool lost = a.verdict == app::Verdict::beyond_meaning;
+  const auto meaningful = [lost](std::string text) {
+    return lost ? std::string("not meaningful") : text;
+  };
   printRows({{"Impedance measurement accuracy", figureText(r.imp_acc) + " %"},
              {"Absolute impedance accuracy", figureText(r.abs_acc) + " %"},
-             {"Phase measurement accuracy", figureText(r.pha_acc) + " \u00b0"},
-             {"Absolute phase accuracy", figureText(r.abs_pha) + " \u00b0"},
-             {"Absolute D accuracy", figureText(r.abs_d)},
+             {"Phase measurement accuracy", meaningful(figureText(r.pha_acc) + " \u00b0")},
+             {"Absolute phase accuracy", meaningful(figureText(r.abs_pha) + " \u00b0")},
+             {"Absolute D accuracy", meaningful(figureText(r.abs_d))},
              {"Upper impedance limit", figureText(r.upper) + " \u03a9"},
-             {"Lower impedance limit", figureText(r.lower) + " \u03a9"}});
+             {"Lower impedance limit",
+              r.lower > 0 ? figureText(r.lower) + " \u03a9" : std::string("no lower limit")}});
 }
 
 void printBreakdown(const app::Breakdown& b, double impedance) {
