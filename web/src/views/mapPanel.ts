@@ -314,7 +314,11 @@ export class LcrMapPanel extends LitElement {
     ).join(', ');
     const point = this.store.point;
     const at = point ? this.pointCell(point.imp, point.freq) : null;
-    const here = at ? ` The current point: ${this.cellText(at[0], at[1])}.` : '';
+    // The point itself, then the cell it falls in (whose figures these are).
+    const here =
+      point && at
+        ? ` The current point (${formatEngineering(point.freq, { unit: 'Hz' })}, ${formatEngineering(point.imp, { unit: 'Ω' })}) falls in the cell ${this.cellText(at[0], at[1])}.`
+        : '';
     return `Absolute impedance accuracy over |Z| from 1 mΩ to 1 GΩ and frequency from 1 Hz to 20 MHz for ${settings}. Of the cells with a permitted level and a statement: ${shares}.${here}`;
   }
 

@@ -399,6 +399,16 @@ describe('accuracy map and curves', () => {
     await page.close();
   });
 
+  it('names the point itself in the summary', async () => {
+    const { page } = await openMap({ width: 1000, height: 700 });
+    await page.getByLabel('Impedance |Z|').fill('6.283m');
+    await expect
+      .poll(() => page.locator('#map-summary').textContent())
+      .toMatch(/The current point \(1 kHz, 6\.283 mΩ\) falls in the cell [\d.]+ Hz, [\d.]+ mΩ: /);
+    await page.screenshot({ path: path.join(screenshotDir(), 'map-summary-point.png') });
+    await page.close();
+  });
+
   it('answers over what frequencies 1 µH is measurable within 1 %, in three actions', async () => {
     const { page } = await openPage();
     await page.getByRole('tab', { name: 'Accuracy map and curves' }).click(); // 1
