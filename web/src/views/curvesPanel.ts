@@ -132,6 +132,9 @@ export class LcrCurvesPanel extends LitElement {
       .answer strong {
         font-variant-numeric: tabular-nums;
       }
+      .nowrap {
+        white-space: nowrap;
+      }
       table {
         border-collapse: collapse;
         font-size: 0.75rem;
@@ -296,7 +299,11 @@ export class LcrCurvesPanel extends LitElement {
         ${
           this.kind === 'imp'
             ? html`<p class="answer">
-                Curves at |Z| = ${part ? formatEngineering(part.value, { unit: 'Ω' }) : '—'}
+                Curves at
+                <span class="nowrap"
+                  >|Z| =
+                  ${part ? formatEngineering(part.value, { unit: 'Ω', separator: '\u00a0' }) : '—'}</span
+                >
               </p>`
             : numericField(
                 'part',

@@ -399,13 +399,22 @@ describe('accuracy map and curves', () => {
     await page.close();
   });
 
-  it('names the point itself in the summary', async () => {
+  it('names the point itself in the summary and keeps |Z| with its unit at 1000 × 700', async () => {
     const { page } = await openMap({ width: 1000, height: 700 });
     await page.getByLabel('Impedance |Z|').fill('6.283m');
     await expect
       .poll(() => page.locator('#map-summary').textContent())
       .toMatch(/The current point \(1 kHz, 6\.283 mΩ\) falls in the cell [\d.]+ Hz, [\d.]+ mΩ: /);
-    await page.screenshot({ path: path.join(screenshotDir(), 'map-summary-point.png') });
+    const curvesAt = page.locator('lcr-curves-panel p.answer', { hasText: 'Curves at' });
+    await expect.poll(() => curvesAt.textContent()).toContain('6.283\u00a0mΩ');
+    await page.getByLabel('Impedance |Z|').fill('1k');
+    await expect.poll(() => curvesAt.textContent()).toContain('1\u00a0kΩ');
+    // "|Z| = 1 kΩ" on one line.
+    const lines = await curvesAt
+      .locator('.nowrap')
+      .evaluate((e) => new Set([...e.getClientRects()].map((r) => r.top)).size);
+    expect(lines).toBe(1);
+    await page.screenshot({ path: path.join(screenshotDir(), 'curves-at-1000x700.png') });
     await page.close();
   });
 
