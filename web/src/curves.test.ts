@@ -1,10 +1,39 @@
 // SPDX-License-Identifier: MIT
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
-import { type Curve, combinations, curveOf, partAxis, spansBelow } from './curves';
-import { axisValues } from './grid';
+import {
+  CURVE_FREQUENCY,
+  type Curve,
+  combinations,
+  curveOf,
+  frequencyCurve,
+  guaranteedEdges,
+  partAxis,
+  spansBelow,
+} from './curves';
+import { type Axis, axisValues } from './grid';
 import type { Grid } from './grid';
 import type { Point } from './settings';
+
+// An instrument guaranteed at 0.5 % from 4 Hz (inclusive) to 300 kHz, whatever |Z|.
+vi.mock('./gridCalls', () => ({
+  requestGrid: vi.fn(async (_p: unknown, x: Axis, y: Axis | null): Promise<Grid> => {
+    const xs = axisValues(x);
+    const rows = y === null ? 1 : y.count;
+    const status = new Uint8Array(xs.length * rows);
+    status.forEach((_, c) => {
+      const f = xs[c % xs.length]!;
+      status[c] = f >= 4 && f <= 3e5 ? 0 : 4;
+    });
+    const abs = Float32Array.from(status, (s) => (s === 0 ? 0.5 : NaN));
+    return {
+      x: Float64Array.from(xs),
+      y: new Float64Array(y === null ? 0 : y.count),
+      figures: { abs_acc: abs },
+      status,
+    };
+  }),
+}));
 
 const POINT = {
   device: 'QUORIN',
@@ -79,4 +108,26 @@ describe('curveOf and spansBelow', () => {
       [10000, 10000],
     ]);
   });
+});
+
+describe('guaranteedEdges', () => {
+  const x = axisValues(CURVE_FREQUENCY);
+
+  it.each(['imp', 'ind', 'cap'] as const)(
+    'puts the span of a %s curve at the instrument limits, not at the samples inside them',
+    async (kind) => {
+      const curve = await frequencyCurve(POINT, kind, 1e-6);
+      const [[sampleFrom, sampleTo]] = spansBelow(x, curve, 1) as [[number, number]];
+      expect(sampleFrom).toBeCloseTo(4.06, 2);
+      expect(sampleTo).toBeLessThan(2.995e5); // "299 kHz"
+      const edges = await guaranteedEdges(POINT, kind, 1e-6, x, curve);
+      const [[from, to]] = spansBelow(x, curve, 1, edges) as [[number, number]];
+      expect(from).toBeGreaterThanOrEqual(4);
+      expect(from / 4 - 1).toBeLessThan(1e-4);
+      expect(to).toBeLessThanOrEqual(3e5);
+      expect(1 - to / 3e5).toBeLessThan(1e-4);
+      // A span ended by the limit, not by the instrument, keeps its sample.
+      expect(spansBelow(x, curve, 0.1, edges)).toEqual([]);
+    },
+  );
 });

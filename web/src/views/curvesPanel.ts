@@ -28,6 +28,9 @@ import {
   frequencyCurve,
   levelCurve,
   spansBelow,
+  type Edges,
+  NO_EDGES,
+  guaranteedEdges,
 } from '../curves';
 import { failureText } from '../compose';
 import { percent } from '../format';
@@ -217,6 +220,8 @@ export class LcrCurvesPanel extends LitElement {
   /** The part value as typed, while the point is still the one it set. */
   private typed: { text: string; value: number; imp: number; freq: number } | null = null;
   @state() private frequencyCurves: Curve[] = [];
+  /** Where the current curve's guaranteed stretches begin and end between its samples. */
+  @state() private edges: Edges = NO_EDGES;
   @state() private levelCurves: Curve[] = [];
   @state() private comparison: Comparison[] = [];
   @state() private failure = '';
@@ -276,7 +281,7 @@ export class LcrCurvesPanel extends LitElement {
     const unit = this.kind === 'ind' ? 'H' : 'F';
     const here = this.frequencyCurves[0];
     const limit = this.limit;
-    const spans = here && limit !== null ? spansBelow(FREQUENCIES, here, limit) : null;
+    const spans = here && limit !== null ? spansBelow(FREQUENCIES, here, limit, this.edges) : null;
     const best = this.comparison.reduce<Comparison | null>(
       (b, c) => (c.abs !== null && (b === null || b.abs === null || c.abs < b.abs) ? c : b),
       null,
@@ -423,8 +428,13 @@ export class LcrCurvesPanel extends LitElement {
         Promise.all(combos.map((c) => levelCurve({ ...p, ...c }))),
         Promise.all(combos.map((c) => assess({ ...p, ...c }))),
       ]);
+      const value = part?.value ?? p.imp;
+      const edges = freq[0]
+        ? await guaranteedEdges(p, this.kind, value, FREQUENCIES, freq[0])
+        : NO_EDGES;
       if (request !== this.request) return;
       this.frequencyCurves = freq;
+      this.edges = edges;
       this.levelCurves = level;
       this.comparison = points.map((a, i) => ({
         name: this.names[i] ?? '',

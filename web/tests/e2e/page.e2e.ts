@@ -418,6 +418,15 @@ describe('accuracy map and curves', () => {
     await page.close();
   });
 
+  it('starts the span where the instrument does, not at the sample after it', async () => {
+    const { page } = await openMap();
+    await expect
+      .poll(() => page.locator('#span-readout').textContent())
+      .toMatch(/below 1 % with these settings:\s*from 4 Hz to /);
+    await page.screenshot({ path: path.join(screenshotDir(), 'span-from-4hz.png') });
+    await page.close();
+  });
+
   it('answers over what frequencies 1 µH is measurable within 1 %, in three actions', async () => {
     const { page } = await openPage();
     await page.getByRole('tab', { name: 'Accuracy map and curves' }).click(); // 1
