@@ -4,6 +4,7 @@
 // line gets exactly one answer line.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string expected = R"({"result":)";
   app::writeJson(app::callOperation(api, "calculation", request["args"]), expected);
   expected += "}\n";
-  if (answer != expected) std::abort();
+  if (answer != expected) {
+    std::fprintf(stderr, "quick road:   %s\ngeneral road: %s", answer.c_str(), expected.c_str());
+    std::abort();
+  }
   return 0;
 }

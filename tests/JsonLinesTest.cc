@@ -143,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         R"({"op":"calculation","args":["QUORIN","100R",1e-300,1000,1e-320,"slow","0m","Off","RDC",23]})",
         R"({"op":"calculation","args":["QUORIN","100R",500,1e4,-1e-400,"slow","0m","Off","AC",1e-999]})",
         R"({"op":"calculation","args":["QUORIN","100R",500,1e4,1,"slow","0m","Off","RDC",1e-43133331333333333300]})",
+        R"({"op":"calculation","args":["QUORIN","100R",5,1E3,5E-2,"medium","1m","Voltage","AC",0.792233720368547758080]})",
         R"({"op":"calculation","args":["QUORIN","100R","500","10000",0.5,"medium","1m","Voltage","AC",35]})",
         R"({"op":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage",1,35]})",
         R"({"op":"calculation","args":["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",true]})",

@@ -67,12 +67,9 @@ simdjson::error_code readNumber(Source& source, Json& out) {
       return simdjson::SUCCESS;
     }
   }
-  // simdjson's double is the correctly rounded one too; it refuses what underflows with a long
-  // exponent, which the one reader reads as 0.
-  if (double d = 0; source.get_double().get(d) == simdjson::SUCCESS) {
-    out = d;
-    return simdjson::SUCCESS;
-  }
+  // Doubles come from the one reader, never from simdjson's own: built by clang, that read a
+  // 21-digit fraction differently from the quick road, and it refuses what underflows with a
+  // long exponent, which the one reader reads as 0.
   std::string_view token = source.raw_json_token();
   while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' ||
                             token.back() == '\r')) {
