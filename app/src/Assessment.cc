@@ -176,7 +176,7 @@ std::vector<std::string> findingReasons(const Point& p, const detail::Findings& 
   if (f.noGuarantee) {
     reasons.push_back(
         fmt::format("Row {} of the accuracy table has no guaranteed accuracy: the figures hold the "
-                    "impedance correction alone and are no specification.",
+                    "impedance correction alone.",
                     c.row->name));
   }
   return reasons;

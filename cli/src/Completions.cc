@@ -159,11 +159,11 @@ std::string zshOptions(const CommandInfo& c) {
     if (o.takesValue) {
       value = o.choices.empty() ? ":value: " : ":value:(" + singleQuoted(join(o.choices)) + ")";
     }
-    const std::string spec = "[" + zshDescription(o.description) + "]" + value;
+    const std::string argument = "[" + zshDescription(o.description) + "]" + value;
     if (names.size() == 1) {
-      out += fmt::format(" \\\n    '{}{}'", names[0], spec);
+      out += fmt::format(" \\\n    '{}{}'", names[0], argument);
     } else {
-      out += fmt::format(" \\\n    '({})'{{{}}}'{}'", join(names), join(names, ","), spec);
+      out += fmt::format(" \\\n    '({})'{{{}}}'{}'", join(names), join(names, ","), argument);
     }
   }
   if (c.takesFile) out += " \\\n    '*:file:_files'";

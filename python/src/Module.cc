@@ -264,7 +264,7 @@ instrument's specified range or do not read (never raises for a setting's value)
 
   m.def("assessment", &assessment, "device"_a, "src_imp"_a, "imp"_a, "freq"_a, "test_volt"_a,
         "speed"_a, "cable"_a, "bias"_a, "mode"_a, "temperature"_a,
-        R"(What the instrument's specification says about the point of `calculation`'s settings.
+        R"(What the instrument's data sheet promises at the point of `calculation`'s settings.
 
 Answers a dict: "verdict" ("guaranteed", "no_guarantee", "level_not_permitted",
 "beyond_meaning" or "outside"), "reasons" (texts, most severe first; empty when guaranteed),

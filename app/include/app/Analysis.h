@@ -31,7 +31,7 @@ struct Settings {
 
 // --- assessment -------------------------------------------------------------------------------
 
-/// What the instrument's specification says about a point, most severe last.
+/// What the instrument's data sheet promises at a point, most severe last.
 enum class Verdict : std::uint8_t {
   guaranteed = 0,           ///< figures from a row with guaranteed accuracy, level permitted
   no_guarantee = 1,         ///< the point lies in a row without guaranteed accuracy
