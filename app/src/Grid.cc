@@ -119,6 +119,9 @@ Grid Analysis::grid(const GridRequest& request) const {
   grid.status.assign(cells, Verdict::outside);
 
   const Settings& s = request.settings;
+  // The text settings are the same in every cell.
+  const calcmod::TextSettings texts =
+      calcmod::TextSettings::of(s.device, s.src_imp, s.speed, s.cable, s.bias, s.mode);
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
     // The cells' debug and printed lines would be thousands of copies of the same few.
@@ -131,8 +134,7 @@ Grid Analysis::grid(const GridRequest& request) const {
         double z = s.imp, f = s.freq, v = s.test_volt, t = s.temperature;
         settingOf(request.x.quantity, z, f, v, t) = grid.x[cell % nx];
         if (request.y) settingOf(request.y->quantity, z, f, v, t) = grid.y[cell / nx];
-        const calcmod::Composition c = detail::composeCalculation(
-            s.device, s.src_imp, z, f, v, s.speed, s.cable, s.bias, s.mode, t);
+        const calcmod::Composition c = detail::composeCalculation(texts, z, f, v, t);
         if (!c.ok()) continue;
         const CalculationResult r = detail::record(c);
         if (!r.defined) continue;
