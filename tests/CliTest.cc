@@ -300,6 +300,17 @@ TEST(Sweep, GivesTheFiguresOfCalcAtEachValue) {
   EXPECT_EQ(rows[2].substr(0, rows[2].find(',')), "10000.0");
 }
 
+// The sweep's CSV holds numbers and fixed names only: a negative value stays a number.
+TEST(Sweep, NegativeValuesStayNumbers) {
+  const Outcome r =
+      cli({"sweep", "--over", "temperature", "--from", "-40", "--to", "-20", "--count", "2"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> rows = lines(r.out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_THAT(rows[1], StartsWith("-40.0,"));
+  EXPECT_THAT(rows[2], StartsWith("-20.0,"));
+}
+
 TEST(Grid, WritesOneRowPerCellAsCsvOrJsonLines) {
   const std::vector<std::string> args = {"grid",      "--x-from",  "100",      "--x-to", "1M",
                                          "--x-count", "4",         "--y-from", "1",      "--y-to",

@@ -63,6 +63,34 @@ TEST(CsvField, QuotedOnlyWhenItMustBe) {
   EXPECT_EQ(out, "plain|\"a,b\"|\"say \"\"hi\"\"\"|\"two\nlines\"||");
 }
 
+// A text a spreadsheet would run as a formula is written as text; numbers stay numbers.
+TEST(CsvField, AFormulaIsWrittenAsText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"=1+2", "'=1+2"},
+      {"@SUM(1)", "'@SUM(1)"},
+      {"+fast", "'+fast"},
+      {"-2+3", "'-2+3"},
+      {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+      {"+1+cmd|' /C calc'!A0", "'+1+cmd|' /C calc'!A0"},
+      {"\tx", "'\tx"},
+      {"\r=1", "\"'\r=1\""},
+      {"-40 \u00b0C", "'-40 \u00b0C"},
+      {"-", "'-"},
+      {"-inf", "'-inf"},
+      {"-40", "-40"},
+      {"+1.5e3", "+1.5e3"},
+      {"-.5", "-.5"},
+      {"-2e-3", "-2e-3"},
+      {"a=1", "a=1"},
+      {"'=1", "'=1"},
+  };
+  for (const auto& [field, written] : cases) {
+    std::string out;
+    appendCsvField(field, out);
+    EXPECT_EQ(out, written) << field;
+  }
+}
+
 class TempInput {
  public:
   explicit TempInput(const std::string& text) : file_(std::tmpfile(), &std::fclose) {
@@ -129,6 +157,14 @@ TEST_F(CsvCalculationTest, AppendsTheSevenFiguresAndTheVerdictWhateverTheColumnO
   EXPECT_EQ(answer(calculation, "\"p,2\",23,RDC,Off,0m,slow,1,0,1000,100R,QUORIN", 3),
             "\"p,2\",23,RDC,Off,0m,slow,1,0,1000,100R,QUORIN,"
             "0.1,0.13,0.082,1001.301,998.699,0.05736,0.00144,guaranteed,\n");
+}
+
+TEST_F(CsvCalculationTest, ARowsOwnCellsComeBackAsText) {
+  const CsvCalculation calculation(api_, Record{"=cmd|x," + std::string(kHeader), 1, false}, 1000);
+  EXPECT_EQ(calculation.header().substr(0, 9), "'=cmd|x,i");
+  const std::string out =
+      answer(calculation, "@SUM(1),-2+3,-40,AC,Voltage,1m,medium,0.5,10000,500,100R,QUORIN", 2);
+  EXPECT_EQ(out.substr(0, 39), "'@SUM(1),'-2+3,-40,AC,Voltage,1m,medium");
 }
 
 TEST_F(CsvCalculationTest, CellsTakeTheFormsOfTheOptions) {
