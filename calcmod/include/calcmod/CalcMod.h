@@ -12,4 +12,5 @@
 #include "calcmod/Ranges.h"
 #include "calcmod/Sweep.h"
 #include "calcmod/Terms.h"
+#include "calcmod/Uncertainty.h"
 #include "calcmod/Voltage.h"
