@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 import { describe, expect, it } from 'vitest';
 
-import { type Report, reportCsv, reportText } from './componentShare';
+import { SettingsStore } from '../settings';
+import { ComponentSettings } from './componentSettings';
+import { type Report, componentReport, reportCsv, reportText } from './componentShare';
 
 const REPORT: Report = {
   title: 'Component accuracy report',
@@ -52,5 +54,17 @@ describe('reportCsv', () => {
     expect(lines).toContain('quantities,Cp (parallel),10 nF,9.974 … 10.026 nF');
     expect(lines).toContain('notes,,"A note, with a comma and ""quotes""",');
     expect(lines.at(-1)).toBe('');
+  });
+
+  it('writes typed texts that a spreadsheet would run as formulas as text', () => {
+    const store = new SettingsStore(0);
+    store.edit('test_volt', '@SUM(1+1)*cmd|x', null, true);
+    store.edit('temperature', "+1+cmd|' /C calc'!A0", null, true);
+    const fields = new ComponentSettings();
+    fields.valueText = '=HYPERLINK("http://x","y")';
+    const lines = reportCsv(componentReport(store, fields, { status: 'invalid' })).split('\r\n');
+    expect(lines).toContain("settings,Test signal level,'@SUM(1+1)*cmd|x V,");
+    expect(lines).toContain("settings,Ambient temperature,'+1+cmd|' /C calc'!A0 °C,");
+    expect(lines).toContain('settings,Part,"Capacitor =HYPERLINK(""http://x"",""y"")",');
   });
 });

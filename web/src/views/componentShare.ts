@@ -3,6 +3,7 @@
 // printed report (which a browser can also save as PDF).
 import { BIASES, DEVICES, SOURCES, SPEEDS, labelOf } from '../choices';
 import { css, html } from '../components/input/input';
+import { csvText } from '../csv';
 import { degrees, dissipation, impedanceLimits, percent } from '../format';
 import { formatFixed } from '../lib/arb_and_log';
 import type { SettingsStore } from '../settings';
@@ -194,10 +195,6 @@ export function reportText(r: Report): string {
     .concat('\n');
 }
 
-function csvCell(text: string): string {
-  return /[",\n]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text;
-}
-
 /** The report as CSV: section, name, value (and the interval for quantities). */
 export function reportCsv(r: Report): string {
   const rows: string[][] = [['section', 'name', 'value', 'true value']];
@@ -210,7 +207,7 @@ export function reportCsv(r: Report): string {
   for (const [name, value] of r.tolerance) rows.push(['tolerance', name, value, '']);
   for (const [name, value] of r.breakdown) rows.push(['breakdown', name, value, '']);
   for (const note of r.notes) rows.push(['notes', '', note, '']);
-  return `${rows.map((row) => row.map(csvCell).join(',')).join('\r\n')}\r\n`;
+  return csvText(rows);
 }
 
 /** The report and the service's own answer, as JSON. */
