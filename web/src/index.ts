@@ -14,7 +14,7 @@ import logoImage from './assets/images/logo.png';
 import pelkarImage from './assets/images/pelkar.png';
 import quorinImage from './assets/images/quorin.png';
 import warningImage from './assets/images/warning.png';
-import { LitElement, css, customElement, html, state } from './components/input/input';
+import { LitElement, css, customElement, html, nothing, state } from './components/input/input';
 import type { TabChange } from './components/tabs/tabs';
 import { keepSettings, resetKept } from './persist';
 import type { AssessmentChange } from './views/accuracyPanel';
@@ -67,6 +67,13 @@ export class LcrApp extends LitElement {
       outline: 2px solid var(--focus);
       outline-offset: 2px;
     }
+    p.dropped {
+      margin: 0;
+      padding: 6px 20px;
+      font-size: 0.8125rem;
+      background: var(--surface);
+      color: var(--muted);
+    }
     lcr-tabs {
       flex: 1;
       background: var(--surface);
@@ -111,13 +118,15 @@ export class LcrApp extends LitElement {
 
   @state() private tab = 'accuracy';
   @state() private shown: AssessmentChange = { assessment: null, imp: 0, stale: false };
+  /** What of the kept settings was dropped on restore, until dismissed. */
+  @state() private dropped: string[] = [];
   private readonly store = new SettingsStore();
   /** The component tab's own fields, kept here so they survive switching tabs. */
   private readonly componentFields = new ComponentSettings();
 
   constructor() {
     super();
-    keepSettings(this.store, this.componentFields);
+    this.dropped = keepSettings(this.store, this.componentFields);
   }
 
   private renderTab() {
@@ -172,6 +181,16 @@ export class LcrApp extends LitElement {
         </button>
         <lcr-dark-mode-switch></lcr-dark-mode-switch>
       </header>
+      ${
+        this.dropped.length > 0
+          ? html`<p class="dropped" role="status">
+              Kept settings dropped, the defaults stand instead: ${this.dropped.join('; ')}.
+              <button type="button" class="reset" @click=${() => (this.dropped = [])}>
+                Dismiss
+              </button>
+            </p>`
+          : nothing
+      }
       <lcr-tabs
         .tabs=${TABS}
         .selected=${this.tab}

@@ -88,6 +88,75 @@ describe('keepSettings', () => {
     expect(storage.getItem(SETTINGS_KEY)).toBeNull();
   });
 
+  it('reads each kept number again from its text and drops one that disagrees, with a note', () => {
+    const storage = memoryStorage();
+    storage.setItem(
+      SETTINGS_KEY,
+      JSON.stringify({
+        numbers: {
+          test_volt: { text: '1', value: 0.01 },
+          imp: { text: 'abc', value: 5 },
+          freq: { text: '4.7 k', value: 4700 },
+          temperature: { text: '-10 °C', value: -10 },
+        },
+        component: { valueText: '100 nF', value: 1e-6, toleranceText: '', tolerance: null },
+      }),
+    );
+    const store = new SettingsStore(0);
+    const fields = new ComponentSettings();
+    const notes = keepSettings(store, fields, storage);
+    expect([store.text('test_volt'), store.number('test_volt')]).toEqual(['1', 1]);
+    expect([store.text('imp'), store.number('imp')]).toEqual(['1k', 1000]);
+    expect([store.text('freq'), store.number('freq')]).toEqual(['4.7 k', 4700]);
+    expect(store.number('temperature')).toBe(-10);
+    expect([fields.valueText, fields.value]).toEqual(['100 nF', 100e-9]);
+    expect(notes).toEqual([
+      'the impedance "abc": "abc" does not start with a number',
+      'the test signal level "1" disagreed with its value',
+      'the part value "100 nF" disagreed with its value',
+    ]);
+  });
+
+  it.each([
+    [
+      'a phase outside the part kind',
+      { kind: 'cap', loss: 'phase', lossText: '45', lossValue: 45 },
+      { loss: 'none', lossText: '', lossValue: null },
+      'the phase "45": Must be at most 0 °',
+    ],
+    [
+      'an empty tolerance with a value',
+      { toleranceText: ' ', tolerance: 5 },
+      { toleranceText: '', tolerance: null },
+      'the empty tolerance had a value',
+    ],
+    [
+      'an inductor whose value is dropped',
+      { kind: 'ind', valueText: '4.7 µH', value: 4.7 },
+      { kind: 'cap', valueText: '100 nF', value: 100e-9 },
+      'the part value "4.7 µH" disagreed with its value',
+    ],
+    [
+      'a value without its text',
+      { reading: 1e-7 },
+      { readingText: '', reading: null },
+      'the reading was kept without its text',
+    ],
+    [
+      'a D and a reading that agree',
+      { loss: 'd', lossText: '1m', lossValue: 0.001, readingText: '101n', reading: 101e-9 },
+      { loss: 'd', lossText: '1m', lossValue: 0.001, readingText: '101n', reading: 101e-9 },
+      undefined,
+    ],
+  ])('restores the component fields: %s', (_, component, expected, note) => {
+    const storage = memoryStorage();
+    storage.setItem(SETTINGS_KEY, JSON.stringify({ component }));
+    const fields = new ComponentSettings();
+    const notes = keepSettings(new SettingsStore(0), fields, storage);
+    expect(fields).toMatchObject(expected);
+    expect(notes).toEqual(note === undefined ? [] : [note]);
+  });
+
   it('works the same when the storage refuses', () => {
     const store = new SettingsStore(0);
     expect(() => keepSettings(store, new ComponentSettings(), memoryStorage(true))).not.toThrow();

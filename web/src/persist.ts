@@ -1,10 +1,21 @@
 // SPDX-License-Identifier: MIT
 // Keeps the settings, the component tab's fields and the theme across starts, in local storage,
 // and forgets them on reset. Storage that refuses (private modes, full) costs only the keeping.
-import { BIASES, DEVICES, MODES, SOURCES, SPEEDS } from './choices';
+import {
+  BIASES,
+  CELSIUS_UNITS,
+  DEVICES,
+  HERTZ_UNITS,
+  MODES,
+  OHM_UNITS,
+  SOURCES,
+  SPEEDS,
+  VOLT_UNITS,
+} from './choices';
 import type { Choice } from './components/dropdown/dropdown';
-import { NUMERIC_SETTINGS, type SettingsStore } from './settings';
-import type { ComponentSettings } from './views/componentTab';
+import { type FieldRules, readField } from './lib/arb_and_log';
+import { NUMERIC_SETTINGS, type NumericSetting, type SettingsStore } from './settings';
+import { ComponentSettings } from './views/componentSettings';
 
 export const SETTINGS_KEY = 'lcr-accuracy.settings.v1';
 export const THEME_KEY = 'lcr-accuracy.theme.v1';
@@ -27,22 +38,91 @@ const CHOICES: Record<string, readonly Choice[]> = {
   ],
 };
 
-// The component fields kept, with the type each must have.
-const COMPONENT_TEXTS = [
-  'kind',
-  'valueText',
-  'circuit',
-  'loss',
-  'lossText',
-  'toleranceText',
-  'readingText',
-] as const;
-const COMPONENT_NUMBERS = ['value', 'lossValue', 'tolerance', 'reading'] as const;
-const COMPONENT_CHOICES: Record<string, readonly string[]> = {
+// The component fields kept whose texts are choices.
+const COMPONENT_CHOICES = {
   kind: ['cap', 'ind'],
   circuit: ['auto', 'series', 'parallel'],
   loss: ['none', 'd', 'q', 'phase'],
+} as const;
+// The component fields kept as a text and the number it stands for.
+const COMPONENT_PAIRS = [
+  ['valueText', 'value'],
+  ['lossText', 'lossValue'],
+  ['toleranceText', 'tolerance'],
+  ['readingText', 'reading'],
+] as const;
+
+// What each field takes, as the settings panel and the component tab read their texts.
+const SETTING_RULES: Record<NumericSetting, FieldRules & { label: string }> = {
+  imp: { label: 'impedance', units: OHM_UNITS, min: 0, minExclusive: true },
+  freq: { label: 'frequency', units: HERTZ_UNITS, min: 0 },
+  test_volt: { label: 'test signal level', units: VOLT_UNITS, min: 0 },
+  temperature: { label: 'ambient temperature', units: CELSIUS_UNITS, prefixes: false },
 };
+const PART_UNITS = ['F', 'H'];
+
+function componentRules(
+  key: (typeof COMPONENT_PAIRS)[number][0],
+  fields: ComponentSettings,
+): (FieldRules & { label: string; optional?: boolean }) | null {
+  const cap = fields.kind === 'cap';
+  switch (key) {
+    case 'valueText':
+      return { label: 'part value', units: PART_UNITS, min: 0, minExclusive: true };
+    case 'toleranceText':
+      return {
+        label: 'tolerance',
+        units: ['%'],
+        prefixes: false,
+        min: 0,
+        minExclusive: true,
+        optional: true,
+      };
+    case 'readingText':
+      return { label: 'reading', units: PART_UNITS, min: 0, minExclusive: true, optional: true };
+    case 'lossText':
+      switch (fields.loss) {
+        case 'none':
+          return null;
+        case 'phase':
+          return {
+            label: 'phase',
+            units: ['°', 'deg'],
+            prefixes: false,
+            min: cap ? -90 : 0,
+            max: cap ? 0 : 90,
+          };
+        case 'd':
+          return { label: 'D', min: 0 };
+        case 'q':
+          return { label: 'Q', min: 0, minExclusive: true };
+      }
+  }
+}
+
+/**
+ * A kept text read again as its field reads it: the number kept for it when the two agree (null
+ * for an optional field left empty), or why it is dropped: it does not read, or the number kept beside it is
+ * another (a figure computed for one value while the field shows another).
+ */
+function reread(
+  text: unknown,
+  value: unknown,
+  rules: FieldRules & { label: string; optional?: boolean },
+): { value: number | null } | { note: string } {
+  if (typeof text !== 'string') return { note: `the ${rules.label} was kept without its text` };
+  if (rules.optional && text.trim() === '') {
+    return value === null ? { value: null } : { note: `the empty ${rules.label} had a value` };
+  }
+  const read = readField(text, rules);
+  if (typeof read === 'string') return { note: `the ${rules.label} "${text}": ${read}` };
+  // The text's own reading may differ in the last digit from the number the page kept for it
+  // (4.7 × 1e-6); that one stays.
+  const agrees =
+    typeof value === 'number' &&
+    Math.abs(value - read) <= 1e-9 * Math.max(Math.abs(value), Math.abs(read));
+  return agrees ? { value } : { note: `the ${rules.label} "${text}" disagreed with its value` };
+}
 
 export function readStorage(
   key: string,
@@ -74,61 +154,79 @@ function snapshot(store: SettingsStore, fields: ComponentSettings): Kept {
     numbers[key] = { text: store.text(key), value: store.number(key) };
   }
   const component: Record<string, unknown> = {};
-  for (const key of [...COMPONENT_TEXTS, ...COMPONENT_NUMBERS]) component[key] = fields[key];
+  for (const key of Object.keys(COMPONENT_CHOICES) as Array<keyof typeof COMPONENT_CHOICES>) {
+    component[key] = fields[key];
+  }
+  for (const [text, value] of COMPONENT_PAIRS) {
+    component[text] = fields[text];
+    component[value] = fields[value];
+  }
   return { choices: { ...store.choices }, numbers, component };
 }
 
-/** Puts kept values back, each only if it is one the page could have written. */
-export function restore(kept: Kept, store: SettingsStore, fields: ComponentSettings): void {
+/**
+ * Puts kept values back, each only if it is one the page could have written: a number only as
+ * its text reads again. Answers a note for each value dropped.
+ */
+export function restore(kept: Kept, store: SettingsStore, fields: ComponentSettings): string[] {
+  const notes: string[] = [];
   for (const [key, options] of Object.entries(CHOICES)) {
     const value = kept.choices?.[key];
     if (typeof value === 'string' && options.some((o) => o.value === value)) {
       store.choose(key as never, value as never);
     }
   }
-  const assigned: Partial<
-    Record<(typeof NUMERIC_SETTINGS)[number], { text: string; value: number }>
-  > = {};
+  const assigned: Partial<Record<NumericSetting, { text: string; value: number }>> = {};
   for (const key of NUMERIC_SETTINGS) {
     const entry = kept.numbers?.[key];
-    if (
-      typeof entry?.text === 'string' &&
-      typeof entry.value === 'number' &&
-      Number.isFinite(entry.value)
-    ) {
-      assigned[key] = { text: entry.text, value: entry.value };
-    }
+    if (entry === undefined) continue;
+    const read = reread(entry.text, entry.value, SETTING_RULES[key]);
+    if ('note' in read) notes.push(read.note);
+    else if (read.value !== null) assigned[key] = { text: entry.text as string, value: read.value };
   }
   if (Object.keys(assigned).length > 0) store.assign(assigned);
+
   const c = kept.component ?? {};
   const target = fields as unknown as Record<string, unknown>;
-  for (const key of COMPONENT_TEXTS) {
+  for (const [key, allowed] of Object.entries(COMPONENT_CHOICES)) {
     const value = c[key];
-    const allowed = COMPONENT_CHOICES[key];
-    if (typeof value === 'string' && (allowed === undefined || allowed.includes(value))) {
+    if (typeof value === 'string' && (allowed as readonly string[]).includes(value)) {
       target[key] = value;
     }
   }
-  for (const key of COMPONENT_NUMBERS) {
-    const value = c[key];
-    if (value === null || (typeof value === 'number' && Number.isFinite(value)))
-      target[key] = value;
+  for (const [textKey, valueKey] of COMPONENT_PAIRS) {
+    const rules = componentRules(textKey, fields);
+    if (rules === null || !(textKey in c || valueKey in c)) continue;
+    const read = reread(c[textKey], c[valueKey], rules);
+    if ('value' in read) {
+      target[textKey] = c[textKey];
+      target[valueKey] = read.value;
+      continue;
+    }
+    notes.push(read.note);
+    // What stood on the dropped value goes back to its start too.
+    const start = new ComponentSettings();
+    if (textKey === 'valueText') fields.kind = start.kind;
+    if (textKey === 'lossText') fields.loss = start.loss;
   }
+  return notes;
 }
 
 /**
  * Restores what was kept, then keeps every edit of the settings and of the component fields
- * (`changed` is called by the component tab on its own edits).
+ * (`changed` is called by the component tab on its own edits). Answers a note for each kept
+ * value dropped, for the page to show.
  */
 export function keepSettings(
   store: SettingsStore,
   fields: ComponentSettings,
   storage: Storage | undefined = globalThis.localStorage,
-): () => void {
+): string[] {
   const text = readStorage(SETTINGS_KEY, storage);
+  let notes: string[] = [];
   if (text !== null) {
     try {
-      restore(JSON.parse(text) as Kept, store, fields);
+      notes = restore(JSON.parse(text) as Kept, store, fields);
       store.dropPendingChange();
     } catch {
       // A damaged entry is dropped, not shown.
@@ -138,7 +236,7 @@ export function keepSettings(
   const save = () => writeStorage(SETTINGS_KEY, JSON.stringify(snapshot(store, fields)), storage);
   store.addEventListener('input', save);
   fields.changed = save;
-  return save;
+  return notes;
 }
 
 /** Forgets the kept settings and theme and starts the page afresh. */

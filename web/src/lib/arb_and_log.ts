@@ -80,6 +80,34 @@ export function parseEngineering(text: string, options: ParseOptions = {}): Pars
   return { ok: true, value };
 }
 
+/** What a field accepts: its reading (units, prefixes) and its bounds. */
+export interface FieldRules extends ParseOptions {
+  /** The smallest accepted value. */
+  min?: number | undefined;
+  /** Whether `min` itself is refused. */
+  minExclusive?: boolean;
+  /** The largest accepted value. */
+  max?: number | undefined;
+}
+
+/** The number a field's text stands for, or the reason the field refuses it. */
+export function readField(text: string, rules: FieldRules): number | string {
+  const parsed = parseEngineering(text, rules);
+  if (!parsed.ok) return parsed.reason;
+  const v = parsed.value;
+  const unit = rules.units?.[0] ?? '';
+  const show = (x: number) =>
+    (rules.prefixes ?? true) ? formatEngineering(x, { unit }) : `${x} ${unit}`.trim();
+  const { min, max } = rules;
+  if (min !== undefined && (rules.minExclusive ? v <= min : v < min)) {
+    return rules.minExclusive
+      ? `Must be greater than ${show(min)}`
+      : `Must be at least ${show(min)}`;
+  }
+  if (max !== undefined && v > max) return `Must be at most ${show(max)}`;
+  return v;
+}
+
 function unknownSuffix(rest: string, units: readonly string[], prefixes: boolean): string {
   const expected = units.length > 0 ? `the unit ${units[0]}` : 'no unit';
   return `Unknown "${rest}": expected ${prefixes ? 'an SI prefix or ' : ''}${expected}`;

@@ -208,6 +208,32 @@ describe('component tab', () => {
 });
 
 describe('keep and share', () => {
+  it('drops kept numbers that disagree with their texts, and says so', async () => {
+    const { page, context } = await openComponents();
+    const fresh = await quantity(page, 'Cs');
+    await page.evaluate(() =>
+      localStorage.setItem(
+        'lcr-accuracy.settings.v1',
+        JSON.stringify({
+          numbers: { test_volt: { text: '1', value: 0.01 } },
+          component: { valueText: '100 nF', value: 1e-6 },
+        }),
+      ),
+    );
+    await page.reload();
+    await expect
+      .poll(() => page.getByRole('status').filter({ hasText: 'Kept settings dropped' }).count())
+      .toBe(1);
+    await page.getByRole('tab', { name: 'Component values' }).click();
+    await settled(page);
+    await expect(page.getByLabel('Capacitance').inputValue()).resolves.toBe('100 nF');
+    // The figures are those of 100 nF at 1 V, as before anything was kept.
+    await expect.poll(() => quantity(page, 'Cs')).toBe(fresh);
+    await page.getByRole('button', { name: 'Dismiss' }).click();
+    await expect(page.getByText('Kept settings dropped').count()).resolves.toBe(0);
+    await context.close();
+  });
+
   it('keeps settings, the part and the theme across starts, until reset', async () => {
     const { page, context } = await openComponents();
     await page.getByLabel('Capacitance').fill('4.7 mH');

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import { LcrInput, customElement, emitChange, property } from '../input/input';
-import { formatEngineering, parseEngineering, stepLog125 } from '../../lib/arb_and_log';
+import { formatEngineering, readField, stepLog125 } from '../../lib/arb_and_log';
 
 /** Sent on every edit: the number the text stands for, or null with the reason it is refused. */
 export interface NumericChange {
@@ -55,22 +55,13 @@ export class LcrNumericInput extends LcrInput {
 
   /** The value, or the reason the text is refused. */
   private check(text: string): number | string {
-    const parsed = parseEngineering(text, { units: this.units, prefixes: this.prefixes });
-    if (!parsed.ok) return parsed.reason;
-    const v = parsed.value;
-    const unit = this.units[0] ?? '';
-    if (this.min !== undefined && (this.minExclusive ? v <= this.min : v < this.min)) {
-      return this.minExclusive
-        ? `Must be greater than ${this.show(this.min, unit)}`
-        : `Must be at least ${this.show(this.min, unit)}`;
-    }
-    if (this.max !== undefined && v > this.max)
-      return `Must be at most ${this.show(this.max, unit)}`;
-    return v;
-  }
-
-  private show(v: number, unit: string): string {
-    return this.prefixes ? formatEngineering(v, { unit }) : `${v} ${unit}`.trim();
+    return readField(text, {
+      units: this.units,
+      prefixes: this.prefixes,
+      min: this.min,
+      minExclusive: this.minExclusive,
+      max: this.max,
+    });
   }
 
   protected override onInput(event: Event): void {
