@@ -61,12 +61,12 @@ void decodeUcs4(const char* cell, std::size_t size, std::string& out) {
 
 py::module_ numpy() { return py::module_::import("numpy"); }
 
-// `value` as an array when it is one or array-like (a list, a tuple, a pandas Series); nothing
-// for a single value: a str, bytes, a number, None, or an array of no dimension, which `value`
-// then becomes the item of.
+// `value` as an array when it is one or array-like (a list, a tuple, a pandas Series, a
+// memoryview, as NumPy reads them); nothing for a single value: a str, bytes, a number, None, or
+// an array of no dimension, which `value` then becomes the item of.
 bool asArray(py::object& value, py::array& out) {
   PyObject* object = value.ptr();
-  if (PyUnicode_Check(object) || PyBytes_Check(object)) return false;
+  if (PyUnicode_Check(object) || PyBytes_Check(object) || PyByteArray_Check(object)) return false;
   if (py::isinstance(value, numpy().attr("ma").attr("MaskedArray"))) {
     // Masked cells are missing: as objects they are None, which is no text and no number.
     const py::object ma = numpy().attr("ma");
@@ -74,7 +74,8 @@ bool asArray(py::object& value, py::array& out) {
                                 ma.attr("getdata")(value).attr("astype")("O"));
   } else if (py::isinstance<py::array>(value)) {
     out = py::reinterpret_borrow<py::array>(value);
-  } else if (PyList_Check(object) || PyTuple_Check(object) || py::hasattr(value, "__array__")) {
+  } else if (PyList_Check(object) || PyTuple_Check(object) || PyMemoryView_Check(object) ||
+             py::hasattr(value, "__array__")) {
     out = numpy().attr("asarray")(value);
   } else {
     return false;

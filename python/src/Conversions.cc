@@ -43,10 +43,55 @@ double fromInt(py::handle value) {
   return x;
 }
 
+// Whether `text` is well-formed UTF-8: no stray continuation byte, no overlong form, no
+// surrogate, nothing beyond U+10FFFF.
+bool wellFormedUtf8(std::string_view text) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high) return false;
+    for (std::size_t k = 2; k < length; ++k) {
+      if ((byte(i + k) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool utf8(py::handle value, std::string_view& out) {
-  if (!PyUnicode_Check(value.ptr())) return false;
+  PyObject* object = value.ptr();
+  // numpy.bytes_ is a bytes; a memoryview is an array, not a text.
+  if (PyBytes_Check(object) || PyByteArray_Check(object)) {
+    const bool bytes = PyBytes_Check(object);
+    const std::string_view text(
+        bytes ? PyBytes_AS_STRING(object) : PyByteArray_AS_STRING(object),
+        static_cast<std::size_t>(bytes ? PyBytes_GET_SIZE(object) : PyByteArray_GET_SIZE(object)));
+    if (!wellFormedUtf8(text)) return false;
+    out = text;
+    return true;
+  }
+  if (!PyUnicode_Check(object)) return false;
   Py_ssize_t size = 0;
   const char* data = PyUnicode_AsUTF8AndSize(value.ptr(), &size);
   if (data == nullptr) {
@@ -66,7 +111,7 @@ std::string_view settingText(py::handle value, std::string& storage) {
 
 app::Numeric numericSetting(py::handle value, std::string& storage) {
   PyObject* object = value.ptr();
-  if (PyUnicode_Check(object)) {
+  if (PyUnicode_Check(object) || PyBytes_Check(object) || PyByteArray_Check(object)) {
     std::string_view text;
     if (!utf8(value, text)) return app::Numeric::invalid();
     storage.assign(text);
@@ -88,7 +133,7 @@ bool settingNumber(py::handle value, double& out) {
     out = fromInt(value);
     return true;
   }
-  if (PyUnicode_Check(object)) {
+  if (PyUnicode_Check(object) || PyBytes_Check(object) || PyByteArray_Check(object)) {
     std::string_view text;
     return utf8(value, text) && app::Numeric(text).toDouble(out);
   }

@@ -17,20 +17,23 @@ namespace py = pybind11;
 /// failure arises at the step that reads the setting, as for any other unknown text.
 inline constexpr std::string_view kNoText = "<not a text>";
 
-/// A text setting: a str as its UTF-8 text, anything else kNoText. `storage` keeps the text.
+/// A text setting: a str, or bytes holding UTF-8 (bytes, numpy.bytes_, bytearray), as its UTF-8
+/// text; anything else kNoText. `storage` keeps the text.
 std::string_view settingText(py::handle value, std::string& storage);
 
 /// A numeric setting: a number (int, float or anything with __float__ or __index__, such as
-/// NumPy's scalars), a numeric text, or a value that never converts (None, a bool, anything
-/// else). `storage` keeps a text. An int too large for a double reads as an infinity.
+/// NumPy's scalars), a numeric text (str or UTF-8 bytes), or a value that never converts (None, a
+/// bool, anything else). `storage` keeps a text. An int too large for a double reads as an
+/// infinity.
 app::Numeric numericSetting(py::handle value, std::string& storage);
 
 /// The number a numeric setting stands for, as `calculation` reads it; false when it never
 /// converts.
 bool settingNumber(py::handle value, double& out);
 
-/// The text of a str, or false (with no Python error left) when it is none or cannot be encoded
-/// (a lone surrogate).
+/// The UTF-8 text of a str or of bytes (bytes, numpy.bytes_, bytearray), or false (with no
+/// Python error left) when it is neither, a str cannot be encoded (a lone surrogate) or the bytes
+/// are not UTF-8. `out` points into `value`, and into a bytearray only until it changes.
 bool utf8(py::handle value, std::string_view& out);
 
 /// The instrument's printed lines go to Python's sys.stdout when the calling thread holds the

@@ -257,7 +257,7 @@ PYBIND11_MODULE(_core, m) {
 device: "PELKAR" or "QUORIN"; src_imp: "10R" or "100R"; imp (ohms), freq (hertz),
 test_volt (volts) and temperature (degrees Celsius): numbers or numeric texts; speed: "slow",
 "medium" or "fast"; cable: "0m" or "1m"; bias: "Off", "Voltage" or "Current"; mode: "AC" or
-"RDC". Texts match exactly, case included.
+"RDC". Texts match exactly, case included; bytes holding UTF-8 are taken as their text.
 
 Answers the seven figures as a Figures named tuple, or None when the settings lie outside the
 instrument's specified range or do not read (never raises for a setting's value).)");
@@ -278,8 +278,9 @@ composition with its numbers, or None when outside). Never raises for a setting'
         R"(`calculation` for every row of arrays of settings.
 
 Each setting is a one-dimensional array (or list, or pandas Series) or one value for all rows;
-the arrays must be of one length. Texts come as arrays of str, bytes or objects; numbers as
-arrays of numbers, numeric texts or objects. A row answers what `calculation` answers for it:
+the arrays must be of one length (a memoryview is read as the array it views, as NumPy reads
+it). Texts come as arrays of str, bytes or objects; numbers as arrays of numbers, numeric texts
+or objects; bytes are taken as their UTF-8 text. A row answers what `calculation` answers for it:
 its seven figures with `defined` True, or NaN figures with `defined` False for the failure
 record.
 

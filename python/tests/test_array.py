@@ -118,6 +118,31 @@ def test_object_columns_take_each_value_as_calculation_does():
     assert got == expected(rows)
 
 
+@pytest.mark.parametrize(
+    "form",
+    [
+        pytest.param(lambda c: numpy.array([x.encode() for x in c], dtype=object), id="objects"),
+        pytest.param(lambda c: [numpy.bytes_(x.encode()) for x in c], id="numpy-bytes"),
+    ],
+)
+def test_bytes_read_as_their_utf8_text(form):
+    # Every setting as a text, numbers included, then the same as UTF-8 bytes.
+    texts = [[str(x) for x in c] for c in columns(ROWS)]
+    want = answers(calculation_array(*[numpy.array(c, dtype=object) for c in texts]))
+    assert answers(calculation_array(*[form(c) for c in texts])) == want
+    one = calculation_array(**{**BASE, "cable": numpy.array([b"1m"], dtype=object)})
+    assert answers(one) == [calculation(*ROWS[0])]
+    assert answers(calculation_array(**{**BASE, "cable": b"1m"})) == [calculation(*ROWS[0])]
+
+
+def test_a_memoryview_is_read_as_the_array_it_views():
+    imp = numpy.array([500.0, 1000.0, 1e9])
+    want = calculation_array(**{**BASE, "imp": imp})
+    assert_same(calculation_array(**{**BASE, "imp": memoryview(imp)}), want)
+    with pytest.raises(TypeError, match="'cable'.*uint8"):
+        calculation_array(**{**BASE, "cable": memoryview(b"1m")})
+
+
 def test_single_values_stand_for_every_row():
     imp = numpy.array([500.0, 1000.0, 1e9])
     got = calculation_array("QUORIN", "100R", imp, 1e4, "0.5", "medium", "1m", "Voltage", "AC",

@@ -98,6 +98,18 @@ def test_numbers_in_other_forms_read_as_numbers(index, value):
     assert calculation(*replaced(index, value)) == calculation(*WORKED)
 
 
+@pytest.mark.parametrize("form", [bytes, numpy.bytes_, bytearray])
+@pytest.mark.parametrize("index", range(10))
+def test_bytes_read_as_their_utf8_text(form, index):
+    assert calculation(*replaced(index, form(str(WORKED[index]).encode()))) == calculation(*WORKED)
+
+
+def test_bytes_that_are_not_utf8_are_no_text():
+    # As a str that cannot be encoded: no text the settings list, so the failure record.
+    assert calculation(*replaced(6, b"1m\xff")) is None
+    assert "not one of" in lcr_accuracy.assessment(*replaced(6, b"\xc0\xae"))["reasons"][0]
+
+
 def test_str_subclasses_are_texts():
     assert calculation(*replaced(8, numpy.str_("AC"))) == calculation(*WORKED)
 
