@@ -50,8 +50,14 @@ TEST_P(AssessmentVerdict, SaysWhatHoldsAndWhy) {
     EXPECT_EQ(a["permitted_level"]["min"], c.levelMin);
     EXPECT_EQ(a["permitted_level"]["max"], c.levelMax);
   }
-  // The record is the one of calculation, and only `outside` has no breakdown.
-  EXPECT_EQ(a["result"], callOperation(kApi, "calculation", Json::parse(c.args)));
+  // The record is the one of calculation (but below absolute zero), and only `outside` has no
+  // breakdown.
+  const Json calculation = callOperation(kApi, "calculation", Json::parse(c.args));
+  if (c.verdict == Verdict::outside) {
+    EXPECT_EQ(a["result"]["imp_acc"], "undefined");
+  } else {
+    EXPECT_EQ(a["result"], calculation);
+  }
   EXPECT_EQ(a["breakdown"].is_null(), c.verdict == Verdict::outside);
 }
 
@@ -64,10 +70,30 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     0.01,
                     10},
-        VerdictCase{"RowWithoutGuarantee",
-                    R"(["QUORIN","100R",5e7,5e4,1,"slow","0m","Off","AC",23])",
+        VerdictCase{
+            "RowWithoutGuarantee",
+            R"(["QUORIN","100R",5e7,5e4,1,"slow","0m","Off","AC",23])",
+            Verdict::no_guarantee,
+            {"Row P", "No voltage range of the 100 \u03a9 source holds 50 M\u03a9 at 50 kHz"},
+            kNone,
+            kNone},
+        // The DC rows of the 10 Ω source end below 100 Ω, its measurement ranges at 105 Ω.
+        VerdictCase{"ResistanceWithoutDcLevelRow",
+                    R"(["QUORIN","10R",102,1000,5,"medium","0m","Off","RDC",23])",
                     Verdict::no_guarantee,
-                    {"Row P"},
+                    {"No voltage range of the 10 \u03a9 source holds 102 \u03a9 at DC"},
+                    kNone,
+                    kNone},
+        VerdictCase{"HighestDcResistanceHasNoLevelRow",
+                    R"(["QUORIN","100R",1e8,1000,1,"slow","0m","Off","RDC",23])",
+                    Verdict::no_guarantee,
+                    {"holds 100 M\u03a9 at DC"},
+                    kNone,
+                    kNone},
+        VerdictCase{"HighFrequencyRowWithoutGuarantee",
+                    R"(["QUORIN","100R",0.2,7e6,1,"slow","0m","Off","AC",23])",
+                    Verdict::no_guarantee,
+                    {"Row U", "holds 200 m\u03a9 at 7 MHz"},
                     kNone,
                     kNone},
         VerdictCase{"LevelAboveTheVoltageRange",
@@ -94,6 +120,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {"308.03 %", "from 50 mV to 2 V"},
                     0.05,
                     2},
+        VerdictCase{"AtAbsoluteZero",
+                    R"(["QUORIN","100R",1000,1000,1,"slow","0m","Off","AC",-273.15])",
+                    Verdict::guaranteed,
+                    {},
+                    0.01,
+                    10},
+        VerdictCase{"BelowAbsoluteZero",
+                    R"(["QUORIN","100R",1000,1000,1,"slow","0m","Off","AC",-300])",
+                    Verdict::outside,
+                    {"-300 \u00b0C is below absolute zero (-273.15 \u00b0C)"},
+                    0.01,
+                    10},
         VerdictCase{"ModelEndsBelowTheFrequency",
                     R"(["PELKAR","100R",500,500000,1,"medium","0m","Off","AC",23])",
                     Verdict::outside,
@@ -164,6 +202,27 @@ TEST(AssessmentBreakdown, RowJMultipliesOut) {
   EXPECT_EQ(b.unrounded[0], imp_acc);
   EXPECT_EQ(b.unrounded[1], imp_acc + b.calibration_impedance);
   EXPECT_EQ(b.rounded, (Figures{1.492, 1.522, 0.88, 507.612, 492.388, 0.8551, 0.01536}));
+}
+
+// Below absolute zero the model's Kt still gives figures, which calculation answers; the
+// assessment says there is no such temperature. Far above, the verdict is the model's, with its
+// Kt in the breakdown.
+TEST(AssessmentTemperature, AbsoluteZeroIsTheEdge) {
+  const Assessment below = kAnalysis.assessment("QUORIN", "100R", 1000.0, 1000.0, 1.0, "slow", "0m",
+                                                "Off", "AC", -300.0);
+  EXPECT_EQ(below.verdict, Verdict::outside);
+  EXPECT_FALSE(below.result.defined);
+  EXPECT_FALSE(below.breakdown);
+  EXPECT_TRUE(
+      kApi.calculation("QUORIN", "100R", 1000.0, 1000.0, 1.0, "slow", "0m", "Off", "AC", -300.0)
+          .defined);
+
+  const Assessment hot = kAnalysis.assessment("QUORIN", "100R", 1000.0, 1000.0, 1.0, "slow", "0m",
+                                              "Off", "AC", 1000.0);
+  ASSERT_TRUE(hot.breakdown);
+  EXPECT_DOUBLE_EQ(hot.breakdown->kt, 98.7);  // 1 + 0.1 × (1000 − 23)
+  EXPECT_EQ(hot.verdict, Verdict::guaranteed);
+  EXPECT_EQ(hot.result.imp_acc, 4.95);  // 0.05015 % × 98.7, rounded
 }
 
 TEST(AssessmentBreakdown, DcResistanceHasNoAccuracyRow) {

@@ -176,20 +176,30 @@ TEST_P(CalcVerdicts, ComeBeforeTheFiguresWithTheirReasons) {
 
 INSTANTIATE_TEST_SUITE_P(
     Points, CalcVerdicts,
-    testing::Values(VerdictCase{"NoGuarantee",
-                                {"calc", "-z", "50M", "-f", "50k", "--speed", "slow"},
-                                "no guaranteed accuracy at this point",
-                                "guarantee"},
-                    VerdictCase{
-                        "LevelNotPermitted",
-                        {"calc", "-z", "50", "-f", "1M", "--source", "10R", "--level", "1.5"},
-                        "the test signal level is not permitted at this point",
-                        "A test signal level of 1.5 V is not permitted here"},
-                    VerdictCase{"BeyondMeaning",
-                                {"calc", "-z", "0.3", "-f", "4", "--source", "10R", "--level",
-                                 "10m", "--speed", "fast", "--bias", "Current"},
-                                "accuracy of 100 % or more: the limits have no meaning",
-                                "The absolute accuracy is 308.03 %"}),
+    testing::Values(
+        VerdictCase{"NoGuarantee",
+                    {"calc", "-z", "50M", "-f", "50k", "--speed", "slow"},
+                    "no guaranteed accuracy at this point",
+                    "guarantee"},
+        VerdictCase{"LevelNotPermitted",
+                    {"calc", "-z", "50", "-f", "1M", "--source", "10R", "--level", "1.5"},
+                    "the test signal level is not permitted at this point",
+                    "A test signal level of 1.5 V is not permitted here"},
+        // The 10 Ω source's DC level rows end below 100 Ω, its ranges at 105 Ω.
+        VerdictCase{
+            "NoLevelRow",
+            {"calc", "-z", "102", "-f", "1k", "--source", "10R", "--mode", "RDC", "--level", "5"},
+            "no guaranteed accuracy at this point",
+            "No voltage range of the 10 \u03a9 source holds 102 \u03a9 at DC"},
+        VerdictCase{"FarAboveRoomTemperature",
+                    {"calc", "-z", "1k", "-f", "1k", "--temperature", "1000", "--explain"},
+                    "within the instrument's specified accuracy",
+                    "\u00d7 Kt 98.7 \u00d7"},
+        VerdictCase{"BeyondMeaning",
+                    {"calc", "-z", "0.3", "-f", "4", "--source", "10R", "--level", "10m", "--speed",
+                     "fast", "--bias", "Current"},
+                    "accuracy of 100 % or more: the limits have no meaning",
+                    "The absolute accuracy is 308.03 %"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Calc, FiguresBeyondMeaningReadAsThePageReadsThem) {
@@ -368,6 +378,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NumberBeyondADouble",
                   {"calc", "-z", "1e999", "-f", "1k"},
                   "\"1e999\" is a number beyond the range of a double"},
+        UsageCase{"BelowAbsoluteZero",
+                  {"calc", "-z", "1k", "-f", "1k", "--temperature", "-300"},
+                  "--temperature: An ambient temperature of -300 \u00b0C is below absolute zero "
+                  "(-273.15 \u00b0C)."},
         UsageCase{"UnknownModel", {"calc", "-z", "1", "-f", "1", "--model", "quorin"}, "quorin"},
         UsageCase{"NeitherComponent",
                   {"reactance", "-f", "1k"},

@@ -78,6 +78,32 @@ TEST(Grid, EveryCellAgreesWithCalculation) {
   }
 }
 
+// Below absolute zero a cell has no figures, although calculation answers the model's there; a
+// resistance without a DC level row is no guarantee, as its assessment says.
+TEST(Grid, CellsAgreeWithTheAssessmentAtTheEdgesOfTheRules) {
+  GridRequest request;
+  request.settings.src_imp = "10R";
+  request.settings.mode = "RDC";
+  request.x = {Quantity::temperature, -300, -200, 11, false};
+  request.y = Axis{Quantity::impedance, 98, 104, 4, false};
+  request.figures = {Field::abs_acc};
+  const Grid grid = kAnalysis.grid(request);
+  for (std::size_t iy = 0; iy < grid.y.size(); ++iy) {
+    for (std::size_t ix = 0; ix < grid.x.size(); ++ix) {
+      Settings point = request.settings;
+      point.temperature = grid.x[ix];
+      point.imp = grid.y[iy];
+      const Verdict verdict = grid.status[iy * grid.x.size() + ix];
+      EXPECT_EQ(verdict, kAnalysis.assessment(point).verdict)
+          << point.temperature << " " << point.imp;
+      EXPECT_EQ(verdict == Verdict::outside, point.temperature < -273.15) << point.temperature;
+      if (point.temperature > -273.15 && point.imp >= 100) {
+        EXPECT_EQ(verdict, Verdict::no_guarantee) << point.imp;
+      }
+    }
+  }
+}
+
 TEST(Grid, AxesRunFromTheFirstBoundToTheLast) {
   GridRequest request;
   request.x = {Quantity::level, 0.1, 1.1, 11, false};

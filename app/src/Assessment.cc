@@ -151,6 +151,7 @@ std::vector<std::string> outsideReasons(const Point& p, const calcmod::Compositi
     reasons.push_back(
         fmt::format("The DC bias \"{}\" is not one of Off, Voltage, Current.", p.bias));
   }
+  if (auto refused = temperatureRefusal(p.t)) reasons.push_back(std::move(*refused));
   if (reasons.empty()) {
     // Nothing the rules say on their own: the composition's own fault, or figures too large.
     reasons.push_back(c.ok() ? "The figures are too large to be finite numbers." : c.message());
@@ -178,6 +179,14 @@ std::vector<std::string> findingReasons(const Point& p, const detail::Findings& 
         fmt::format("Row {} of the accuracy table has no guaranteed accuracy: the figures hold the "
                     "impedance correction alone.",
                     c.row->name));
+  }
+  if (f.noLevelSpan) {
+    // RDC levels come from the DC rows, whatever the frequency setting.
+    const bool dc = p.mode == "RDC";
+    reasons.push_back(fmt::format(
+        "No voltage range of the {} source holds {} at {}: the data sheet states no test signal "
+        "level there, so no level has guaranteed accuracy.",
+        sourceName(p.src_imp), withPrefix(p.z, "\u03a9"), dc ? "DC" : withPrefix(p.f, "Hz")));
   }
   return reasons;
 }
@@ -220,7 +229,8 @@ Assessment assess(const Point& p) {
   Assessment a;
   const calcmod::Composition c = detail::composeCalculation(p.device, p.src_imp, p.z, p.f, p.v,
                                                             p.speed, p.cable, p.bias, p.mode, p.t);
-  if (c.ok()) a.result = detail::record(c);
+  // calculation answers the model's figures below absolute zero; no accuracy is stated there.
+  if (c.ok() && detail::isTemperature(p.t)) a.result = detail::record(c);
   if (!a.result.defined) {
     a.verdict = Verdict::outside;
     a.reasons = outsideReasons(p, c);
@@ -243,6 +253,12 @@ Assessment assess(const Point& p) {
 }
 
 }  // namespace
+
+std::optional<std::string> temperatureRefusal(double t) {
+  if (detail::isTemperature(t)) return std::nullopt;
+  return fmt::format("An ambient temperature of {} \u00b0C is below absolute zero ({} \u00b0C).", t,
+                     calcmod::kAbsoluteZero);
+}
 
 std::string_view toString(Verdict verdict) noexcept {
   switch (verdict) {

@@ -135,7 +135,7 @@ Grid Analysis::grid(const GridRequest& request) const {
         settingOf(request.x.quantity, z, f, v, t) = grid.x[cell % nx];
         if (request.y) settingOf(request.y->quantity, z, f, v, t) = grid.y[cell / nx];
         const calcmod::Composition c = detail::composeCalculation(texts, z, f, v, t);
-        if (!c.ok()) continue;
+        if (!c.ok() || !detail::isTemperature(t)) continue;
         const CalculationResult r = detail::record(c);
         if (!r.defined) continue;
         grid.status[cell] = detail::verdictOf(detail::findings(c, r, s.src_imp, z, f, v, s.mode));

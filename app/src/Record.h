@@ -63,9 +63,17 @@ inline const calcmod::VoltageRange* levelRow(std::string_view src_imp, double z,
 /// Absolute accuracy from which the limits and the phase figures lose their meaning, percent.
 inline constexpr double kMeaningfulAccuracy = 100;
 
+/// Whether `t` degrees Celsius can be an ambient temperature: not below absolute zero (NaN is
+/// left to the number readers). A point at such a temperature has no accuracy statement
+/// (`outside`), although `calculation` answers the model's figures for it.
+constexpr bool isTemperature(double t) noexcept { return !(t < calcmod::kAbsoluteZero); }
+
 /// What applies to a point with figures, one flag per verdict other than `outside`.
 struct Findings {
   bool noGuarantee = false;
+  /// No voltage range holds the point: the data sheet states no level there, so no level is
+  /// guaranteed (the check of a measurement point answers not valid).
+  bool noLevelSpan = false;
   bool levelNotPermitted = false;
   bool beyondMeaning = false;
   const calcmod::VoltageRange* levelRange = nullptr;
@@ -78,8 +86,7 @@ inline Findings findings(const calcmod::Composition& c, const CalculationResult&
   Findings out;
   out.noGuarantee = c.row != nullptr && c.row->value == 0;
   out.levelRange = levelRow(src_imp, z, f, mode);
-  // Where no voltage row holds the point (most rows without guaranteed accuracy) the tables
-  // say nothing about the level, and nothing is held against it.
+  out.noLevelSpan = out.levelRange == nullptr;
   out.levelNotPermitted = out.levelRange != nullptr && !calcmod::permits(*out.levelRange, v);
   out.beyondMeaning = r.abs_acc >= kMeaningfulAccuracy;
   return out;
@@ -89,7 +96,7 @@ inline Findings findings(const calcmod::Composition& c, const CalculationResult&
 constexpr Verdict verdictOf(const Findings& f) noexcept {
   if (f.beyondMeaning) return Verdict::beyond_meaning;
   if (f.levelNotPermitted) return Verdict::level_not_permitted;
-  if (f.noGuarantee) return Verdict::no_guarantee;
+  if (f.noGuarantee || f.noLevelSpan) return Verdict::no_guarantee;
   return Verdict::guaranteed;
 }
 

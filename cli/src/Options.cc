@@ -2,6 +2,7 @@
 #include "Options.h"
 
 #include "Quantity.h"
+#include "app/Analysis.h"
 
 namespace cli {
 
@@ -59,7 +60,13 @@ void addSettings(CLI::App* app, Settings& s, bool pointRequired) {
       ->capture_default_str();
   addQuantity(app, "--temperature", s.temperature, "Ambient temperature, degrees Celsius",
               units::kCelsius)
-      ->default_str("23");
+      ->default_str("23")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            const std::optional<double> t = parseQuantity(text, units::kCelsius);
+            return t ? app::temperatureRefusal(*t).value_or("") : std::string();
+          },
+          "", "TEMPERATURE"));
 }
 
 std::string footer(std::string_view example) { return "\nExample:\n  " + std::string(example); }

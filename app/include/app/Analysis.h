@@ -44,6 +44,10 @@ enum class Verdict : std::uint8_t {
 /// "beyond_meaning", "outside".
 std::string_view toString(Verdict verdict) noexcept;
 
+/// Why an ambient temperature of `t` degrees Celsius is none: below absolute zero (−273.15 °C).
+/// Nothing for any other number; NaN is left to the reader of the number.
+std::optional<std::string> temperatureRefusal(double t);
+
 /// The permitted test signal levels at a point, volts, both ends included.
 struct LevelSpan {
   double min = 0;
@@ -79,8 +83,10 @@ struct Assessment {
   Verdict verdict = Verdict::outside;
   std::vector<std::string> reasons;          ///< texts for the user, most specific first
   std::optional<LevelSpan> permitted_level;  ///< the point's voltage range, when it has one
-  CalculationResult result;                  ///< exactly what `calculation` answers
-  std::optional<Breakdown> breakdown;        ///< absent for `outside`
+  /// What `calculation` answers; the failure record at a temperature below absolute zero, where
+  /// `calculation` keeps answering the model's figures.
+  CalculationResult result;
+  std::optional<Breakdown> breakdown;  ///< absent for `outside`
 };
 
 // --- grid -------------------------------------------------------------------------------------
@@ -144,7 +150,8 @@ class Analysis {
                         Numeric temperature) const noexcept;
   Assessment assessment(const Settings& s) const noexcept;
 
-  /// The figures and verdicts of every cell; the same numbers as `calculation` cell by cell.
+  /// The figures and verdicts of every cell; the same numbers as `calculation` cell by cell, but
+  /// none (`outside`) at a temperature below absolute zero.
   /// Runs on several threads with the model's debug and printed lines off for its cells.
   /// Throws GridError for a request outside the limits (count 0 or above kMaxAxisCount,
   /// from >= to, bounds not finite or not positive on a log axis, the same quantity twice,

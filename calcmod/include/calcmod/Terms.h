@@ -53,6 +53,9 @@ inline constexpr FactorMap<2> Kcl{{{"0m", 1}, {"1m", 1.5}}};
 inline constexpr double kMaxDcResistance = 100000000;
 /// Highest test signal level of the level factor, volts (included).
 inline constexpr double kMaxTestSignalLevel = 10;
+/// Absolute zero, degrees Celsius: no ambient temperature lies below it. getKt still gives a
+/// factor there; the callers that judge a point refuse such a temperature.
+inline constexpr double kAbsoluteZero = -273.15;
 
 /// Basic accuracy in percent, AC: the row's figure `accuracy` plus the impedance-dependent
 /// correction of the source, model and frequency band. Throws ZeroDivisionError for zm == 0 and
