@@ -151,7 +151,9 @@ TEST(ComponentIntervals, PolesAndZerosInsideTheBoxAreUnresolved) {
   const ComponentQuantities q = componentIntervals(p, 1000, 1, 2);
   EXPECT_FALSE(q.Lp->resolved);
   EXPECT_FALSE(q.Lp->at_most);
-  EXPECT_FALSE(q.Lp->at_least);  // both signs, no one-sided bound
+  // Both signs through the pole, yet |Lp| = |Z| / (ω |sin θ|) is at least 99 Ω / (ω sin 3°).
+  ASSERT_TRUE(q.Lp->at_least);
+  EXPECT_NEAR(*q.Lp->at_least, 99 / (2 * kPi * 1000 * std::sin(3 / kDegrees)), 1e-12);
   EXPECT_FALSE(q.Xs.resolved);
   EXPECT_FALSE(q.B.resolved);
   EXPECT_FALSE(q.Q.resolved);
@@ -165,6 +167,73 @@ TEST(ComponentIntervals, PolesAndZerosInsideTheBoxAreUnresolved) {
   EXPECT_DOUBLE_EQ(q.theta.upper, 3);
   EXPECT_FALSE(q.Cs);
 }
+
+// Where the phase box holds 0°, Cs and Lp run through their pole and change sign, but their
+// magnitude keeps a least value: the bound is checked against a dense scan of the box.
+struct PoleCase {
+  const char* name;
+  Settings settings;
+  ComponentPart part;
+  double least;  // the bound the page shows, to the digits shown
+};
+
+class OneSidedBound : public testing::TestWithParam<PoleCase> {};
+
+TEST_P(OneSidedBound, HoldsThroughZeroDegrees) {
+  const PoleCase& c = GetParam();
+  const Analysis analysis;
+  const ComponentAnalysis a = analysis.component(c.settings, c.part, std::nullopt);
+  ASSERT_TRUE(a.quantities && a.assessment.breakdown);
+  const QuantityInterval& q =
+      a.point.kind == PartKind::capacitor ? *a.quantities->Cs : *a.quantities->Lp;
+  ASSERT_FALSE(q.resolved);
+  ASSERT_TRUE(q.at_least);
+  EXPECT_NEAR(*q.at_least, c.least, c.least * 5e-3);
+
+  const Figures& u = a.assessment.breakdown->unrounded;
+  const double acc = u[static_cast<std::size_t>(Field::abs_acc)] / 100;
+  const double pha = u[static_cast<std::size_t>(Field::abs_pha)];
+  const double z0 = a.point.impedance * (1 - acc), z1 = a.point.impedance * (1 + acc);
+  const double t0 = std::max(-90.0, a.point.phase - pha), t1 = std::min(90.0, a.point.phase + pha);
+  ASSERT_LT(t0, 0);
+  ASSERT_GT(t1, 0);
+  const double omega = 2 * kPi * a.frequency;
+  constexpr int kSteps = 2000;
+  double least = HUGE_VAL;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double z = z0 + (z1 - z0) * i / kSteps;
+    for (int j = 0; j <= kSteps; ++j) {
+      const double s = std::abs(std::sin((t0 + (t1 - t0) * j / kSteps) / kDegrees));
+      if (s == 0) continue;
+      least = std::min(least,
+                       a.point.kind == PartKind::capacitor ? 1 / (omega * z * s) : z / (omega * s));
+    }
+  }
+  EXPECT_LE(*q.at_least, least * (1 + 1e-12));  // a bound: nothing in the box is smaller
+  EXPECT_GE(*q.at_least, least * (1 - 1e-9));   // and the tightest one
+}
+
+Settings poleSettings(const char* model, const char* speed, const char* cable, const char* bias,
+                      double freq, double temperature) {
+  Settings s;
+  s.device = model;
+  s.speed = speed;
+  s.cable = cable;
+  s.bias = bias;
+  s.freq = freq;
+  s.temperature = temperature;
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Component, OneSidedBound,
+    testing::Values(PoleCase{"CsOfALossyHighImpedance",
+                             poleSettings("PELKAR", "slow", "1m", "Current", 1825.75, 35),
+                             withPhase(part(42.29, "M\u03a9"), -8.6), 2.74e-12},
+                    PoleCase{"LpOfALossyInductor",
+                             poleSettings("QUORIN", "fast", "1m", "Off", 1000, 23),
+                             withPhase(part(30, "M\u03a9", Circuit::parallel), 2), 6.286e3}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(ComponentIntervals, AccuracyOfAHundredPercentResolvesNothingOfTheMagnitude) {
   PartPoint p;

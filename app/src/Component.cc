@@ -126,6 +126,7 @@ QuantityInterval interval(F f, double z, double theta, double z_lo, double z_hi,
   bool unbounded = false;
   double lo = std::numeric_limits<double>::infinity();
   double hi = -lo;
+  double least = lo;  // the smallest magnitude
   for (const double zz : {z_lo, z_hi}) {
     for (std::size_t i = 0; i < n_angles; ++i) {
       const double v = f(zz, angles[i]);
@@ -135,6 +136,7 @@ QuantityInterval interval(F f, double z, double theta, double z_lo, double z_hi,
       }
       lo = std::min(lo, v);
       hi = std::max(hi, v);
+      least = std::min(least, std::abs(v));
     }
   }
   const bool any_finite = lo <= hi;
@@ -145,8 +147,10 @@ QuantityInterval interval(F f, double z, double theta, double z_lo, double z_hi,
     q.upper = hi;
   } else if (!unbounded) {
     q.at_most = std::max(std::abs(lo), std::abs(hi));
-  } else if (!reaches_zero && any_finite) {
-    q.at_least = std::min(std::abs(lo), std::abs(hi));
+  } else if (any_finite && least > 0) {
+    // A pole inside the box: the magnitude only grows towards it, also where the sign changes
+    // through it (Cs and Lp at 0°), so its least value is among the points.
+    q.at_least = least;
   }
   return q;
 }

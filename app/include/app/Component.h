@@ -41,8 +41,10 @@ struct QuantityInterval {
   bool resolved = false;
   double lower = 0;  ///< meaningful when resolved
   double upper = 0;
-  std::optional<double> at_most;   ///< unresolved towards zero: the magnitude is at most this
-  std::optional<double> at_least;  ///< unresolved towards infinity: at least this
+  std::optional<double> at_most;  ///< unresolved towards zero: the magnitude is at most this
+  /// Unresolved towards infinity: the magnitude is at least this, also where the sign changes
+  /// through the pole (Cs and Lp when the phase box holds 0°).
+  std::optional<double> at_least;
 };
 
 /// Every quantity read from the box |Z|·(1 ± a), θ ± Δ. Cs/Cp exist for a capacitive part,
