@@ -507,6 +507,18 @@ TEST(Component, PrintsTheIntervalsAndTheToleranceOutcome) {
   EXPECT_EQ(cli({"component", "-f", "1k"}).status, 2);
 }
 
+TEST(Component, ToleranceAndValueOfAnySizeNeverPrintHundredsOfDigits) {
+  const Outcome wide = cli({"component", "-C", "100n", "-f", "1k", "--tolerance", "1e308"});
+  EXPECT_EQ(wide.status, 1);
+  EXPECT_EQ(wide.err, "lcr-accuracy-cli: component: the tolerance must be 100 % or less\n");
+  EXPECT_THAT(wide.out, IsEmpty());
+
+  const Outcome huge = cli({"component", "-C", "1e300", "-f", "1k", "--tolerance", "5"});
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_THAT(huge.out, HasSubstr("Tolerance limits      9.5e+287 \u2026 1.05e+288 TF\n"));
+  for (const std::string& line : lines(huge.out)) EXPECT_LT(line.size(), 80u) << line;
+}
+
 TEST(Component, FiguresBeyondMeaningReadAsSuch) {
   // 0.3 Ω at 4 Hz, fast, 10 mV, current bias: an absolute accuracy of 308 %, D and phase past
   // meaning.

@@ -391,7 +391,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ZeroFrequency",
                 R"([["QUORIN","100R",null,0,1,"medium","0m","Off","AC",23],)"
                 R"({"value":1,"unit":"nF"},null])",
-                "frequency"},
+                "the frequency must be above 0 Hz"},
+        BadCase{"FrequencyWithAPrefix",
+                R"([["QUORIN","100R",null,"10k",1,"medium","0m","Off","AC",23],)"
+                R"({"value":1,"unit":"nF"},null])",
+                "the frequency \"10k\" is not a number (no prefix or unit is read here)"},
+        BadCase{"FrequencyNotANumber",
+                R"([["QUORIN","100R",null,"nan",1,"medium","0m","Off","AC",23],)"
+                R"({"value":1,"unit":"nF"},null])",
+                "the frequency is not a number"},
+        BadCase{"FrequencyMissing",
+                R"([["QUORIN","100R",null,null,1,"medium","0m","Off","AC",23],)"
+                R"({"value":1,"unit":"nF"},null])",
+                "the frequency is not a number"},
+        BadCase{"FrequencyInfinite",
+                R"([["QUORIN","100R",null,"-inf",1,"medium","0m","Off","AC",23],)"
+                R"({"value":1,"unit":"nF"},null])",
+                "the frequency must be a finite number"},
+        BadCase{"ValueAsText", "[" SETTINGS R"(,{"value":"100n","unit":"F"},null])",
+                "part value must be a number, not the text \"100n\""},
+        BadCase{"ToleranceAbove100", "[" SETTINGS R"(,{"value":1,"unit":"nF"},{"percent":1e308}])",
+                "the tolerance must be 100 % or less"},
+        BadCase{"ToleranceAsText", "[" SETTINGS R"(,{"value":1,"unit":"nF"},{"percent":"5%"}])",
+                "tolerance percent must be a number, not the text \"5%\""},
         BadCase{"TwoArguments", "[" SETTINGS R"(,{"value":1,"unit":"nF"}])", "3 arguments"},
         BadCase{"NineSettings", R"([[1,2,3,4,5,6,7,8,9],{"value":1,"unit":"nF"},null])",
                 "ten settings"}),

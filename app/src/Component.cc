@@ -158,6 +158,10 @@ QuantityInterval interval(F f, double z, double theta, double z_lo, double z_hi,
 std::optional<double> optionalNumber(const Json& j, std::string_view key, std::string_view what) {
   const auto it = j.find(key);
   if (it == j.end() || it->is_null()) return std::nullopt;
+  if (it->is_string()) {
+    bad(fmt::format("{} {} must be a number, not the text \"{}\" (no prefix or unit is read here)",
+                    what, key, it->get_ref<const std::string&>()));
+  }
   if (!it->is_number()) bad(fmt::format("{} {} must be a number or null", what, key));
   return it->get<double>();
 }
@@ -231,6 +235,13 @@ Settings readSettings(const Json& j) {
   s.src_imp = settingText(j[1]);
   s.imp = settingNumber(j[2]);
   s.freq = settingNumber(j[3]);
+  // The part's frequency has no failure record to fall back on: a text that does not read says so.
+  double read = 0;
+  if (j[3].is_string() &&
+      !Numeric(std::string_view(j[3].get_ref<const std::string&>())).toDouble(read)) {
+    bad(fmt::format("the frequency \"{}\" is not a number (no prefix or unit is read here)",
+                    j[3].get_ref<const std::string&>()));
+  }
   s.test_volt = settingNumber(j[4]);
   s.speed = settingText(j[5]);
   s.cable = settingText(j[6]);
@@ -310,7 +321,9 @@ ToleranceOutcome toleranceLimits(const ComponentPart& part, const ComponentToler
 }  // namespace
 
 PartPoint partPoint(const ComponentPart& part, double frequency) {
-  if (!(std::isfinite(frequency) && frequency > 0)) bad("the frequency must be above 0 Hz");
+  if (std::isnan(frequency)) bad("the frequency is not a number");
+  if (!std::isfinite(frequency)) bad("the frequency must be a finite number");
+  if (!(frequency > 0)) bad("the frequency must be above 0 Hz");
   if (!(std::isfinite(part.value) && part.value > 0)) bad("the value must be a number above 0");
   checkLoss(part);
   const UnitEntry& unit = findUnit(part.unit);
@@ -439,6 +452,8 @@ ComponentAnalysis Analysis::component(const Settings& s, const ComponentPart& pa
     if (!(std::isfinite(tolerance->percent) && tolerance->percent > 0)) {
       bad("the tolerance must be above 0 %");
     }
+    // Beyond 100 % the lower limit is below zero: no part has such a value.
+    if (tolerance->percent > kPercent) bad("the tolerance must be 100 % or less");
     if (tolerance->reading && !(std::isfinite(*tolerance->reading) && *tolerance->reading > 0)) {
       bad("the reading must be a number above 0");
     }

@@ -50,7 +50,9 @@ bool prefixed(const std::string& unit) { return !unit.empty() && unit != "\u00b0
 
 std::string scaled(double x, int exponent, int decimals, const std::string& unit) {
   const double v = x / std::pow(10.0, exponent);
-  std::string out = fmt::format("{:.{}f}", v, decimals);
+  // Beyond the prefixes (a part of 1e300 F) fixed decimals would print hundreds of digits.
+  std::string out = std::abs(v) < 1e6 ? fmt::format("{:.{}f}", v, decimals)
+                                      : fmt::format("{:.{}g}", v, 6 + decimals);
   if (!unit.empty()) out += (unit == "\u00b0" ? "" : " ") + std::string(prefixOf(exponent)) + unit;
   return out;
 }

@@ -76,6 +76,7 @@ function componentRules(
         prefixes: false,
         min: 0,
         minExclusive: true,
+        max: 100,
         optional: true,
       };
     case 'readingText':

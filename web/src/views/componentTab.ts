@@ -312,6 +312,7 @@ export class LcrComponentTab extends LitElement {
           .prefixes=${false}
           .min=${0}
           .minExclusive=${true}
+          .max=${100}
           .optional=${true}
           .stepping=${'log'}
           @value-change=${(e: CustomEvent<NumericChange>) =>
