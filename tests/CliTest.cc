@@ -547,12 +547,17 @@ TEST(Component, IsABatchOperation) {
           "\n"
           R"({"op":"component","args":[["QUORIN","100R",null,1000,1,"medium","0m","Off","AC",23],)"
           R"({"value":1,"unit":"kF"},null]})"
+          "\n"
+          R"({"op":"component","args":[["QUORIN","100R",null,1000,1,"medium","0m","Off","RDC",23],)"
+          R"({"value":1,"unit":"nF"},null]})"
           "\n");
   const std::vector<std::string> out = lines(r.out);
-  ASSERT_EQ(out.size(), 2u);
+  ASSERT_EQ(out.size(), 3u);
   EXPECT_THAT(out[0], StartsWith(R"({"result":{"part":{"kind":"inductor","circuit":"series",)"));
   EXPECT_THAT(out[1],
               HasSubstr(R"("kind":"arguments","message":"line 2: component: unknown unit 'kF')"));
+  EXPECT_THAT(out[2], HasSubstr(R"("kind":"arguments","message":"line 3: component: a part is )"
+                                R"(measured in AC mode: RDC (DC resistance) has no capacitance)"));
 }
 
 TEST(Help, EverySubcommandHasAnExample) {

@@ -414,6 +414,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "the tolerance must be 100 % or less"},
         BadCase{"ToleranceAsText", "[" SETTINGS R"(,{"value":1,"unit":"nF"},{"percent":"5%"}])",
                 "tolerance percent must be a number, not the text \"5%\""},
+        BadCase{"DcResistanceMode",
+                R"([["QUORIN","100R",null,1000,1,"medium","0m","Off","RDC",23],)"
+                R"({"value":1,"unit":"nF"},null])",
+                "component: a part is measured in AC mode: RDC (DC resistance) has no "
+                "capacitance or inductance"},
         BadCase{"TwoArguments", "[" SETTINGS R"(,{"value":1,"unit":"nF"}])", "3 arguments"},
         BadCase{"NineSettings", R"([[1,2,3,4,5,6,7,8,9],{"value":1,"unit":"nF"},null])",
                 "ten settings"}),

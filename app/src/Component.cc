@@ -458,6 +458,9 @@ ComponentAnalysis Analysis::component(const Settings& s, const ComponentPart& pa
       bad("the reading must be a number above 0");
     }
   }
+  if (s.mode == "RDC") {
+    bad("a part is measured in AC mode: RDC (DC resistance) has no capacitance or inductance");
+  }
   ComponentAnalysis out;
   out.point = partPoint(part, s.freq);
   out.frequency = s.freq;

@@ -160,7 +160,7 @@ class Analysis {
 
   /// The intervals of a part's quantities at the settings (their impedance replaced by the
   /// part's |Z|) and the judgement of a tolerance (Component.cc). Throws ComponentInputError for
-  /// a bad part or tolerance.
+  /// a bad part or tolerance, and for mode "RDC" (a part is measured in AC mode).
   ComponentAnalysis component(const Settings& settings, const ComponentPart& part,
                               const std::optional<ComponentTolerance>& tolerance) const;
 };
