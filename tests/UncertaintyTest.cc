@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "calcmod/Uncertainty.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +8,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "calcmod/Uncertainty.h"
 
 namespace calcmod {
 namespace {
@@ -125,8 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionCase{"SimpleOutside", 11.01, DecisionRule::simple, 1, Decision::fail},
         DecisionCase{"GuardBandedCentre", 10, DecisionRule::guard_banded, 1, Decision::pass},
         DecisionCase{"GuardBandedInTheBand", 10.7, DecisionRule::guard_banded, 1, Decision::fail},
-        DecisionCase{"GuardBandedHalfBand", 10.7, DecisionRule::guard_banded, 0.5,
-                     Decision::pass},
+        DecisionCase{"GuardBandedHalfBand", 10.7, DecisionRule::guard_banded, 0.5, Decision::pass},
         DecisionCase{"NonBinaryPass", 9.5, DecisionRule::non_binary, 1, Decision::pass},
         DecisionCase{"NonBinaryConditionalPass", 9.3, DecisionRule::non_binary, 1,
                      Decision::conditional_pass},
@@ -189,8 +188,8 @@ TEST(MonteCarlo, DrawsEachShapeWithItsStandardDeviation) {
   for (const Distribution d : {Distribution::normal, Distribution::rectangular,
                                Distribution::triangular, Distribution::u_shaped}) {
     const std::vector<McInput> inputs{{0, 1, d}};
-    const McResult mc = monteCarlo(inputs, [](std::span<const double> x) { return x[0]; },
-                                   {.trials = 200'000});
+    const McResult mc =
+        monteCarlo(inputs, [](std::span<const double> x) { return x[0]; }, {.trials = 200'000});
     EXPECT_NEAR(mc.u, 1, 0.01) << toString(d);
     EXPECT_EQ(mc.trials, 200'000u);
   }
@@ -203,8 +202,8 @@ TEST(MonteCarlo, DrawsEachShapeWithItsStandardDeviation) {
 TEST(MonteCarlo, StudentsTForAFiniteFreedom) {
   // t with 4 degrees of freedom has deviation √(4 / 2) = 1.414 times its scale.
   const std::vector<McInput> inputs{{0, 1, Distribution::normal, 4}};
-  const McResult mc = monteCarlo(inputs, [](std::span<const double> x) { return x[0]; },
-                                 {.trials = 400'000});
+  const McResult mc =
+      monteCarlo(inputs, [](std::span<const double> x) { return x[0]; }, {.trials = 400'000});
   EXPECT_NEAR(mc.u, std::sqrt(2.0), 0.03);
   EXPECT_NEAR(mc.high, 2.87, 0.03);  // t(95.45 %, 4)
 }
@@ -237,24 +236,41 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"OneReading", [] { typeA(kOneReading); }, "at least two readings (1 given)"},
         BadCase{"ReadingNotFinite", [] { typeA(kNanReading); }, "not a finite number"},
         BadCase{"NegativeUncertainty",
-                [] { combinedUncertainty(std::vector<Contribution>{{-1, 3}}); },
+                [] {
+                  combinedUncertainty(std::vector<Contribution>{{-1, 3}});
+                },
                 "finite number of 0 or more (not -1)"},
         BadCase{"InfiniteUncertainty",
-                [] { combinedUncertainty(std::vector<Contribution>{{kInf, 3}}); },
+                [] {
+                  combinedUncertainty(std::vector<Contribution>{{kInf, 3}});
+                },
                 "finite number of 0 or more (not inf)"},
-        BadCase{"ZeroDof", [] { effectiveDof(std::vector<Contribution>{{1, 0}}); },
+        BadCase{"ZeroDof",
+                [] {
+                  effectiveDof(std::vector<Contribution>{{1, 0}});
+                },
                 "degrees of freedom must be above 0"},
-        BadCase{"CoverageOfOne", [] { coverageFactor(1, kInf); },
-                "between 0 and 1 (not 1)"},
-        BadCase{"CoverageNegative", [] { coverageFactor(-0.1, 3); },
-                "between 0 and 1 (not -0.1)"},
-        BadCase{"PriorOfOne", [] { priorFromInTolerance(1, {-1, 1}); },
+        BadCase{"CoverageOfOne", [] { coverageFactor(1, kInf); }, "between 0 and 1 (not 1)"},
+        BadCase{"CoverageNegative", [] { coverageFactor(-0.1, 3); }, "between 0 and 1 (not -0.1)"},
+        BadCase{"PriorOfOne",
+                [] {
+                  priorFromInTolerance(1, {-1, 1});
+                },
                 "in-tolerance probability must lie between 0 and 1"},
-        BadCase{"ZeroTolerance", [] { decide(1, 0.1, {1, 1}, DecisionRule::simple); },
+        BadCase{"ZeroTolerance",
+                [] {
+                  decide(1, 0.1, {1, 1}, DecisionRule::simple);
+                },
                 "zero width"},
-        BadCase{"ReversedTolerance", [] { conformanceProbability(1, 0.1, {2, 1}); },
+        BadCase{"ReversedTolerance",
+                [] {
+                  conformanceProbability(1, 0.1, {2, 1});
+                },
                 "lies above the upper limit"},
-        BadCase{"ZeroUncertaintyConformance", [] { conformanceProbability(1, 0, {0, 2}); },
+        BadCase{"ZeroUncertaintyConformance",
+                [] {
+                  conformanceProbability(1, 0, {0, 2});
+                },
                 "above 0 and finite"},
         BadCase{"ModelWithoutValue",
                 [] {

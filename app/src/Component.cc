@@ -540,6 +540,9 @@ Json toJson(const ComponentAnalysis& a, std::string_view unit) {
   return out;
 }
 
+Settings readPointSettings(const Json& settings) { return readSettings(settings); }
+ComponentPart readComponentPart(const Json& part) { return readPart(part); }
+
 Json callComponent(const Analysis& analysis, const Json& args) {
   requireArray("component", args);
   if (args.size() != 3) {

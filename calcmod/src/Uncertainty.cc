@@ -26,12 +26,16 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kTwoSigmaWritten = 0.9545;
 constexpr double kTwoSigmaWrittenSpan = 5e-5;
 
-double readCoverage(double p) {
+}  // namespace
+
+double coverageProbability(double p) {
   if (!(p > 0 && p < 1)) {
     bad(fmt::format("the coverage probability must lie between 0 and 1 (not {})", p));
   }
   return std::abs(p - kTwoSigmaWritten) < kTwoSigmaWrittenSpan ? kTwoSigmaCoverage : p;
 }
+
+namespace {
 
 double phi(double z) { return 0.5 * std::erfc(-z / std::numbers::sqrt2); }
 
@@ -129,7 +133,7 @@ double normalQuantile(double p) {
 }
 
 double coverageFactor(double p, double dof) {
-  p = readCoverage(p);
+  p = coverageProbability(p);
   if (!(dof > 0)) bad(fmt::format("the degrees of freedom must be above 0 (not {})", dof));
   const double upper = 1 - (1 - p) / 2;
   if (std::isinf(dof)) return normalQuantile(upper);
@@ -143,6 +147,8 @@ namespace {
 // Smallest batch: enough trials that each tail of the interval holds about 50 of them.
 constexpr double kTailTrials = 100;
 constexpr std::size_t kMinBatch = 10'000;
+// Batches before the run may stop: the spread of fewer estimates says little about itself.
+constexpr std::size_t kMinBatches = 10;
 // Significant digits to which the adaptive run settles u.
 constexpr int kSignificantDigits = 2;
 
@@ -155,7 +161,8 @@ class Sampler {
       if (!(std::isfinite(in.u) && in.u >= 0)) {
         bad(fmt::format("input {}: the uncertainty must be a finite number of 0 or more", i + 1));
       }
-      if (!(in.dof > 0)) bad(fmt::format("input {}: the degrees of freedom must be above 0", i + 1));
+      if (!(in.dof > 0))
+        bad(fmt::format("input {}: the degrees of freedom must be above 0", i + 1));
       half_widths_.push_back(in.u * divisor(in.distribution));
       if (in.distribution == Distribution::normal && std::isfinite(in.dof)) {
         t_.emplace_back(in.dof);
@@ -244,7 +251,7 @@ double numericalTolerance(double u) {
 
 McResult monteCarlo(std::span<const McInput> inputs, const McModel& model,
                     const McOptions& options) {
-  const double p = readCoverage(options.coverage);
+  const double p = coverageProbability(options.coverage);
   Sampler sampler(inputs);
   std::mt19937_64 rng(options.seed);
   std::vector<double> x(inputs.size());
@@ -279,8 +286,8 @@ McResult monteCarlo(std::span<const McInput> inputs, const McModel& model,
       per_batch[1].push_back(s.u);
       per_batch[2].push_back(s.low);
       per_batch[3].push_back(s.high);
-      if (per_batch[0].size() < 2) continue;
-      const double tolerance = numericalTolerance(s.u);
+      if (per_batch[0].size() < kMinBatches) continue;
+      const double tolerance = options.tolerance > 0 ? options.tolerance : numericalTolerance(s.u);
       const bool settled = std::all_of(per_batch.begin(), per_batch.end(), [&](const auto& v) {
         return 2 * deviationOfAverage(v) <= tolerance;
       });
@@ -310,7 +317,8 @@ bool intervalsAgree(double y, double expanded, const McResult& mc, double tolera
 namespace {
 
 void checkLimits(const Limits& limits) {
-  if (std::isnan(limits.lower) || std::isnan(limits.upper)) bad("a tolerance limit is not a number");
+  if (std::isnan(limits.lower) || std::isnan(limits.upper))
+    bad("a tolerance limit is not a number");
   if (std::isinf(limits.lower) && std::isinf(limits.upper)) {
     bad("the tolerance needs at least one finite limit");
   }
@@ -448,9 +456,7 @@ GlobalRisk globalRisk(const ProcessPrior& prior, double u_m, const Limits& limit
   const double a_lo = z(acceptance.lower);
   const double a_hi = z(acceptance.upper);
   const bool empty = !(acceptance.lower <= acceptance.upper);
-  const auto density = [](double t) {
-    return std::exp(-t * t / 2) * kInverseSqrtTwoPi;
-  };
+  const auto density = [](double t) { return std::exp(-t * t / 2) * kInverseSqrtTwoPi; };
   // Probability that a part of true value t is measured inside / outside the acceptance zone.
   const auto accepted = [&](double t) {
     if (empty) return 0.0;

@@ -176,7 +176,9 @@ Operation findModelOperation(std::string_view op) {
 
 Json callAny(const app::Api& api, std::string_view op, const Json& args) {
   const Operation model = findModelOperation(op);
-  if (op == "assessment" || op == "component") return app::callAnalysis(app::Analysis{}, op, args);
+  if (op == "assessment" || op == "component" || op == "budget") {
+    return app::callAnalysis(app::Analysis{}, op, args);
+  }
   if (model == nullptr) return app::callOperation(api, op, args);
   app::requireArray(op, args);
   return app::translatingFailures([&] { return model(args); });

@@ -136,6 +136,11 @@ struct ComponentPart;
 struct ComponentTolerance;
 struct ComponentAnalysis;
 
+// --- budget (app/Budget.h) --------------------------------------------------------------------
+
+struct BudgetRequest;
+struct Budget;
+
 // --- the object -------------------------------------------------------------------------------
 
 /// The page's operations beside `Api`. Stateless; calls may overlap.
@@ -163,6 +168,11 @@ class Analysis {
   /// a bad part or tolerance, and for mode "RDC" (a part is measured in AC mode).
   ComponentAnalysis component(const Settings& settings, const ComponentPart& part,
                               const std::optional<ComponentTolerance>& tolerance) const;
+
+  /// The uncertainty budget of a part's measurement at the settings, and a decision against a
+  /// tolerance (Budget.cc). Throws BudgetInputError for a bad row, option or tolerance, and
+  /// ComponentInputError for a bad part.
+  Budget budget(const BudgetRequest& request) const;
 };
 
 /// A grid request outside the limits; the message says which and why.

@@ -113,6 +113,12 @@ std::string_view ownQuantity(const PartPoint& point);
 /// The text shown for an interval that reaches zero or infinity.
 inline constexpr std::string_view kUnresolved = "cannot be resolved at these settings";
 
+/// The ten settings from their JSON array (numbers or numeric texts; a setting no number reads
+/// from is NaN, which the assessment answers as `outside`). Throws ComponentInputError.
+Settings readPointSettings(const Json& settings);
+/// A part from its JSON object {value, unit, circuit, phase, d, q}. Throws ComponentInputError.
+ComponentPart readComponentPart(const Json& part);
+
 /// The JSON form of an analysis; `unit` is the part's unit, for the tolerance's numbers.
 Json toJson(const ComponentAnalysis& analysis, std::string_view unit);
 

@@ -46,7 +46,8 @@ inline constexpr std::string_view kOperations[] = {"calc_imp_cap", "calc_imp_ind
 Json callOperation(const Api& api, std::string_view op, const Json& args);
 
 /// The operations of `Analysis` that the bridges offer beside kOperations.
-inline constexpr std::string_view kAnalysisOperations[] = {"assessment", "grid", "component"};
+inline constexpr std::string_view kAnalysisOperations[] = {"assessment", "grid", "component",
+                                                           "budget"};
 
 /// Deepest nesting of arrays and objects that an argument list may have; deeper lists are an
 /// `arguments` error before anything reads them.
@@ -58,6 +59,9 @@ Json callAnalysis(const Analysis& analysis, std::string_view op, const Json& arg
 
 /// `component(settings, part, tolerance)` of `analysis` from its JSON arguments (Component.cc).
 Json callComponent(const Analysis& analysis, const Json& args);
+
+/// `budget(settings, part, rows, options)` of `analysis` from its JSON arguments (Budget.cc).
+Json callBudget(const Analysis& analysis, const Json& args);
 
 /// An encoded answer: JSON text, or binary data (the grid).
 struct Answer {

@@ -74,6 +74,10 @@ double effectiveDof(std::span<const Contribution> contributions);
 /// so that k = 2 at infinite freedom. Throws UncertaintyError for p or ν outside their spans.
 double coverageFactor(double p, double dof);
 
+/// p as a coverage probability: 95.45 % (within 0.005 %) is read as kTwoSigmaCoverage. Throws
+/// UncertaintyError unless 0 < p < 1.
+double coverageProbability(double p);
+
 /// The standard normal quantile at probability p (0 < p < 1).
 double normalQuantile(double p);
 
@@ -94,6 +98,9 @@ struct McOptions {
   /// 0: adaptive, batches until the estimates settle to the numerical tolerance; else exactly.
   std::size_t trials = 0;
   std::size_t max_trials = 4'000'000;  ///< the adaptive run's bound
+  /// The adaptive run settles each estimate to twice its deviation within this; 0: half a unit
+  /// of the second significant digit of the run's own u.
+  double tolerance = 0;
 };
 
 /// The output's distribution as the trials found it.

@@ -1,0 +1,730 @@
+// SPDX-License-Identifier: MIT
+// The uncertainty budget of a measurement point, built from its assessment.
+#include "app/Budget.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <utility>
+
+#include "app/JsonSurface.h"
+
+namespace app {
+namespace {
+
+using calcmod::Distribution;
+using calcmod::UncertaintyError;
+
+constexpr double kPercent = 100;
+constexpr double kPpm = 1e-6;
+constexpr double kRadiansPerDegree = std::numbers::pi / 180;
+constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kSettleFiner = 2;
+
+[[noreturn]] void bad(const std::string& why) { throw BudgetInputError(why); }
+
+struct QuantityName {
+  BudgetQuantity quantity;
+  std::string_view name;
+  std::string_view unit;
+};
+constexpr QuantityName kQuantities[] = {
+    {BudgetQuantity::Z, "Z", "\u03a9"},     {BudgetQuantity::theta, "theta", "\u00b0"},
+    {BudgetQuantity::Cs, "Cs", "F"},        {BudgetQuantity::Cp, "Cp", "F"},
+    {BudgetQuantity::Ls, "Ls", "H"},        {BudgetQuantity::Lp, "Lp", "H"},
+    {BudgetQuantity::ESR, "ESR", "\u03a9"}, {BudgetQuantity::Rp, "Rp", "\u03a9"},
+    {BudgetQuantity::D, "D", ""},           {BudgetQuantity::Q, "Q", ""},
+};
+
+constexpr std::pair<BudgetTarget, std::string_view> kTargets[] = {
+    {BudgetTarget::impedance, "impedance"},
+    {BudgetTarget::phase, "phase"},
+    {BudgetTarget::quantity, "quantity"},
+};
+
+constexpr std::pair<RowKind, std::string_view> kKinds[] = {
+    {RowKind::instrument, "instrument"},     {RowKind::readings, "readings"},
+    {RowKind::resolution, "resolution"},     {RowKind::compensation, "compensation"},
+    {RowKind::temperature, "temperature"},   {RowKind::free, "free"},
+};
+
+template <typename E, std::size_t N>
+std::optional<E> named(const std::pair<E, std::string_view> (&table)[N], std::string_view name) {
+  for (const auto& [e, n] : table) {
+    if (n == name) return e;
+  }
+  return std::nullopt;
+}
+template <typename E, std::size_t N>
+std::string_view nameOf(const std::pair<E, std::string_view> (&table)[N], E e) {
+  for (const auto& [value, n] : table) {
+    if (value == e) return n;
+  }
+  return table[0].second;
+}
+
+// The quantity at |Z| (Ω) and θ (degrees), with its partial derivatives per ohm and per radian.
+struct Evaluated {
+  double y = 0;
+  double d_z = 0;
+  double d_theta = 0;
+};
+
+Evaluated evaluate(BudgetQuantity q, double z, double theta_deg, double omega) {
+  const double t = theta_deg * kRadiansPerDegree;
+  const double s = std::sin(t);
+  const double c = std::cos(t);
+  switch (q) {
+    case BudgetQuantity::Z:
+      return {z, 1, 0};
+    case BudgetQuantity::theta:
+      return {theta_deg, 0, kDegreesPerRadian};
+    case BudgetQuantity::Cs: {
+      const double y = -1 / (omega * z * s);
+      return {y, -y / z, -y * c / s};
+    }
+    case BudgetQuantity::Cp: {
+      const double y = -s / (omega * z);
+      return {y, -y / z, -c / (omega * z)};
+    }
+    case BudgetQuantity::Ls: {
+      const double y = z * s / omega;
+      return {y, y / z, z * c / omega};
+    }
+    case BudgetQuantity::Lp: {
+      const double y = z / (omega * s);
+      return {y, y / z, -y * c / s};
+    }
+    case BudgetQuantity::ESR:
+      return {z * c, c, -z * s};
+    case BudgetQuantity::Rp:
+      return {z / c, 1 / c, z * s / (c * c)};
+    case BudgetQuantity::D:
+      // D = cos θ / |sin θ|, Q = |sin θ| / cos θ.
+      return {c / std::abs(s), 0, -std::copysign(1.0, s) / (s * s)};
+    case BudgetQuantity::Q:
+      return {std::abs(s) / c, 0, std::copysign(1.0, s) / (c * c)};
+  }
+  return {z, 1, 0};
+}
+
+BudgetQuantity ownQuantityOf(const PartPoint& point) {
+  const std::string_view own = ownQuantity(point);
+  return budgetQuantityNamed(own).value_or(BudgetQuantity::Z);
+}
+
+std::string rowLabel(std::size_t index, const BudgetRowInput& row) {
+  return row.name.empty() ? fmt::format("row {}", index + 1)
+                          : fmt::format("row {} ({})", index + 1, row.name);
+}
+
+double checkedDof(double dof) {
+  if (!(dof > 0)) bad(fmt::format("the degrees of freedom must be above 0 (not {})", dof));
+  return dof;
+}
+
+double finiteAtLeastZero(double x, std::string_view what) {
+  if (!(std::isfinite(x) && x >= 0)) {
+    bad(fmt::format("{} must be a finite number of 0 or more (not {})", what, x));
+  }
+  return x;
+}
+
+// A user's row in the budget's terms; its sensitivity is set by the caller.
+BudgetRow userRow(const BudgetRowInput& in, double z, double y) {
+  BudgetRow row;
+  row.name = in.name;
+  row.kind = in.kind;
+  switch (in.kind) {
+    case RowKind::instrument:
+      bad("the instrument's rows come from the assessment; add them as free rows instead");
+    case RowKind::readings: {
+      const calcmod::TypeA a = calcmod::typeA(in.readings);
+      row.type_a = true;
+      row.target = BudgetTarget::quantity;
+      row.distribution = Distribution::normal;
+      row.value = a.u;
+      row.u = a.u;
+      row.dof = a.dof;
+      row.type_a_readings = a;
+      return row;
+    }
+    case RowKind::resolution: {
+      if (!(std::isfinite(in.value) && in.value > 0)) {
+        bad(fmt::format("the resolution (one digit) must be a number above 0 (not {})", in.value));
+      }
+      row.target = in.target;
+      row.distribution = Distribution::rectangular;
+      row.value = in.value / 2;
+      break;
+    }
+    case RowKind::compensation: {
+      const double zs = finiteAtLeastZero(in.short_impedance, "the short residual impedance");
+      const double yo = finiteAtLeastZero(in.open_admittance, "the open residual admittance");
+      row.target = BudgetTarget::impedance;
+      row.distribution = Distribution::rectangular;
+      row.value = (zs / z + yo * z) * kPercent;
+      break;
+    }
+    case RowKind::temperature: {
+      if (!std::isfinite(in.coefficient)) bad("the temperature coefficient is not a finite number");
+      if (!std::isfinite(in.delta_t)) bad("the temperature difference is not a finite number");
+      row.target = BudgetTarget::quantity;
+      row.distribution = Distribution::rectangular;
+      row.value = std::abs(in.coefficient * kPpm * in.delta_t * y);
+      break;
+    }
+    case RowKind::free: {
+      row.target = in.target;
+      row.distribution = in.distribution;
+      row.value = finiteAtLeastZero(in.value, "the value");
+      if (in.divisor && !(std::isfinite(*in.divisor) && *in.divisor > 0)) {
+        bad(fmt::format("the divisor must be a number above 0 (not {})", *in.divisor));
+      }
+      row.divisor = in.divisor.value_or(calcmod::divisor(in.distribution));
+      row.u = row.value / row.divisor;
+      row.dof = checkedDof(in.dof);
+      return row;
+    }
+  }
+  row.divisor = calcmod::divisor(row.distribution);
+  row.u = row.value / row.divisor;
+  row.dof = checkedDof(in.dof);
+  return row;
+}
+
+// The data sheet's limits as rectangular distributions, with the breakdown's terms.
+void instrumentRows(const Assessment& a, std::vector<BudgetRow>& rows) {
+  const Breakdown& b = *a.breakdown;
+  const auto figure = [&](Field f) { return b.unrounded[static_cast<std::size_t>(f)]; };
+  BudgetRow z;
+  z.name = "data sheet, |Z|";
+  z.kind = RowKind::instrument;
+  z.target = BudgetTarget::impedance;
+  z.distribution = Distribution::rectangular;
+  z.value = figure(Field::abs_acc);
+  z.terms = {{"basic accuracy", b.basic, "%"},
+             {"Ksl", b.ksl, ""},
+             {"Kms", b.kms, ""},
+             {"Kcl", b.kcl, ""},
+             {"Kb", b.kb, ""},
+             {"Kt", b.kt, ""},
+             {"Kf", b.kf, ""},
+             {"impedance measurement accuracy", figure(Field::imp_acc), "%"},
+             {"calibration", b.calibration_impedance, "%"}};
+  BudgetRow theta;
+  theta.name = "data sheet, \u03b8";
+  theta.kind = RowKind::instrument;
+  theta.target = BudgetTarget::phase;
+  theta.distribution = Distribution::rectangular;
+  theta.value = figure(Field::abs_pha);
+  theta.terms = {{"phase measurement accuracy", figure(Field::pha_acc), "\u00b0"},
+                 {"calibration", b.calibration_phase, "\u00b0"}};
+  for (BudgetRow* row : {&z, &theta}) {
+    row->divisor = calcmod::divisor(Distribution::rectangular);
+    row->u = row->value / row->divisor;
+    rows.push_back(std::move(*row));
+  }
+}
+
+std::optional<BudgetMonteCarlo> monteCarlo(const Budget& budget, double omega,
+                                           std::optional<std::string>& error) {
+  std::vector<calcmod::McInput> inputs;
+  std::vector<BudgetTarget> targets;
+  for (const BudgetRow& row : budget.rows) {
+    inputs.push_back({0, row.u, row.distribution, row.dof});
+    targets.push_back(row.target);
+  }
+  const double z = budget.point.impedance;
+  const double theta = budget.point.phase;
+  const BudgetQuantity q = budget.quantity;
+  const calcmod::McModel model = [&](std::span<const double> x) {
+    double dz = 0, dt = 0, dy = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      switch (targets[i]) {
+        case BudgetTarget::impedance:
+          dz += x[i];
+          break;
+        case BudgetTarget::phase:
+          dt += x[i];
+          break;
+        case BudgetTarget::quantity:
+          dy += x[i];
+          break;
+      }
+    }
+    return evaluate(q, z * (1 + dz / kPercent), theta + dt, omega).y + dy;
+  };
+  try {
+    BudgetMonteCarlo out;
+    out.tolerance = calcmod::numericalTolerance(budget.combined);
+    // Settled finer than the comparison, so that its own scatter does not decide it.
+    out.result = calcmod::monteCarlo(
+        inputs, model,
+        {.coverage = budget.coverage, .tolerance = out.tolerance / kSettleFiner});
+    out.agrees = calcmod::intervalsAgree(budget.value, budget.expanded, out.result, out.tolerance);
+    if (!out.agrees) {
+      // A normal row of finite ν is drawn from t, whose variance is ν/(ν − 2) times u²: the
+      // deviation a linear model would show under the drawn distributions.
+      double variance = 0;
+      for (const BudgetRow& row : budget.rows) {
+        const bool t = row.distribution == Distribution::normal && std::isfinite(row.dof);
+        const double widening = !t ? 1 : row.dof > 2 ? row.dof / (row.dof - 2) : kInf;
+        if (row.contribution > 0) variance += row.contribution * row.contribution * widening;
+      }
+      out.disagreement = !(std::abs(out.result.u - std::sqrt(variance)) > out.tolerance)
+                             ? Disagreement::shape
+                             : Disagreement::nonlinear;
+    }
+    return out;
+  } catch (const UncertaintyError& e) {
+    error = e.what();
+    return std::nullopt;
+  }
+}
+
+BudgetDecision decideOn(const Budget& budget, const BudgetDecisionInput& in) {
+  using calcmod::DecisionRule;
+  BudgetDecision out;
+  out.limits = in.limits;
+  out.rule = in.rule;
+  out.r = in.r;
+  if (!(budget.combined > 0)) bad("decision: the combined uncertainty is 0, so nothing to weigh");
+  out.conformance = calcmod::conformanceProbability(budget.value, budget.combined, in.limits);
+  for (const DecisionRule rule :
+       {DecisionRule::simple, DecisionRule::guard_banded, DecisionRule::non_binary}) {
+    RuleOutcome o;
+    o.rule = rule;
+    o.guard_band = calcmod::guardBand(rule, budget.expanded, in.r);
+    o.acceptance = calcmod::acceptanceZone(in.limits, o.guard_band);
+    o.decision = calcmod::decide(budget.value, budget.expanded, in.limits, rule, in.r);
+    out.outcomes.push_back(o);
+  }
+  if (in.in_tolerance && in.process_sigma) {
+    bad("decision: give the process as an in-tolerance probability or a deviation, not both");
+  }
+  if (in.in_tolerance) {
+    out.prior = calcmod::priorFromInTolerance(*in.in_tolerance, in.limits);
+  } else if (in.process_sigma) {
+    if (!(std::isfinite(in.limits.lower) && std::isfinite(in.limits.upper))) {
+      bad("decision: a process deviation needs two finite limits (the process is centred)");
+    }
+    out.prior = calcmod::ProcessPrior{(in.limits.lower + in.limits.upper) / 2, *in.process_sigma};
+  }
+  if (out.prior) {
+    const RuleOutcome& chosen = out.outcomes[static_cast<std::size_t>(in.rule)];
+    out.risk = calcmod::globalRisk(*out.prior, budget.combined, in.limits, chosen.acceptance);
+    if (in.pfa_target) {
+      out.pfa_target = in.pfa_target;
+      out.pfa_guard_band =
+          calcmod::guardBandForPfa(*out.prior, budget.combined, in.limits, *in.pfa_target);
+      out.pfa_guard_band_risk =
+          calcmod::globalRisk(*out.prior, budget.combined, in.limits,
+                              calcmod::acceptanceZone(in.limits, *out.pfa_guard_band));
+    }
+  } else if (in.pfa_target) {
+    bad("decision: a false-accept target needs the process (in-tolerance probability or "
+        "deviation)");
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string_view toString(BudgetQuantity quantity) noexcept {
+  for (const QuantityName& q : kQuantities) {
+    if (q.quantity == quantity) return q.name;
+  }
+  return "Z";
+}
+
+std::optional<BudgetQuantity> budgetQuantityNamed(std::string_view name) noexcept {
+  for (const QuantityName& q : kQuantities) {
+    if (q.name == name) return q.quantity;
+  }
+  return std::nullopt;
+}
+
+std::string_view unitOf(BudgetQuantity quantity) noexcept {
+  for (const QuantityName& q : kQuantities) {
+    if (q.quantity == quantity) return q.unit;
+  }
+  return "";
+}
+
+std::string_view toString(Disagreement disagreement) noexcept {
+  switch (disagreement) {
+    case Disagreement::none:
+      return "none";
+    case Disagreement::shape:
+      return "shape";
+    case Disagreement::nonlinear:
+      return "nonlinear";
+  }
+  return "none";
+}
+
+std::string_view toString(BudgetTarget target) noexcept { return nameOf(kTargets, target); }
+std::optional<BudgetTarget> budgetTargetNamed(std::string_view name) noexcept {
+  return named(kTargets, name);
+}
+std::string_view toString(RowKind kind) noexcept { return nameOf(kKinds, kind); }
+std::optional<RowKind> rowKindNamed(std::string_view name) noexcept { return named(kKinds, name); }
+
+Budget Analysis::budget(const BudgetRequest& request) const {
+  Budget out;
+  out.point = partPoint(request.part, request.settings.freq);
+  out.frequency = request.settings.freq;
+  out.quantity = request.quantity.value_or(ownQuantityOf(out.point));
+  Settings at = request.settings;
+  at.imp = out.point.impedance;
+  out.assessment = assessment(at);
+  if (!out.assessment.result.defined || !out.assessment.breakdown) {
+    std::string why = "there is no accuracy statement at these settings";
+    if (!out.assessment.reasons.empty()) why += ": " + out.assessment.reasons.front();
+    bad(why);
+  }
+  const double omega = 2 * std::numbers::pi * out.frequency;
+  const double z = out.point.impedance;
+  const Evaluated e = evaluate(out.quantity, z, out.point.phase, omega);
+  if (!std::isfinite(e.y) || !std::isfinite(e.d_z) || !std::isfinite(e.d_theta)) {
+    bad(fmt::format("the part has no finite {} at this point (a pole lies at its phase)",
+                    toString(out.quantity)));
+  }
+  out.value = e.y;
+
+  instrumentRows(out.assessment, out.rows);
+  for (std::size_t i = 0; i < request.rows.size(); ++i) {
+    try {
+      out.rows.push_back(userRow(request.rows[i], z, e.y));
+    } catch (const std::invalid_argument& error) {
+      bad(fmt::format("{}: {}", rowLabel(i, request.rows[i]), error.what()));
+    }
+  }
+  std::vector<calcmod::Contribution> contributions;
+  for (BudgetRow& row : out.rows) {
+    switch (row.target) {
+      case BudgetTarget::impedance:
+        row.sensitivity = e.d_z * z / kPercent;
+        break;
+      case BudgetTarget::phase:
+        row.sensitivity = e.d_theta * kRadiansPerDegree;
+        break;
+      case BudgetTarget::quantity:
+        row.sensitivity = 1;
+        break;
+    }
+    row.contribution = std::abs(row.sensitivity) * row.u;
+    contributions.push_back({row.contribution, row.dof});
+  }
+  out.combined = calcmod::combinedUncertainty(contributions);
+  for (BudgetRow& row : out.rows) {
+    row.share = out.combined > 0
+                    ? kPercent * (row.contribution / out.combined) * (row.contribution / out.combined)
+                    : 0;
+  }
+  out.dof = calcmod::effectiveDof(contributions);
+  try {
+    out.k = calcmod::coverageFactor(request.coverage, out.dof);
+  } catch (const UncertaintyError& error) {
+    bad(fmt::format("coverage: {}", error.what()));
+  }
+  out.coverage = calcmod::coverageProbability(request.coverage);
+  out.expanded = out.k * out.combined;
+  if (request.decision) {
+    try {
+      out.decision = decideOn(out, *request.decision);
+    } catch (const UncertaintyError& error) {
+      bad(fmt::format("decision: {}", error.what()));
+    }
+  }
+  if (request.monte_carlo) out.monte_carlo = monteCarlo(out, omega, out.monte_carlo_error);
+  return out;
+}
+
+// --- JSON -------------------------------------------------------------------------------------
+
+namespace {
+
+Json number(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
+template <typename T>
+Json optionalNumber(const std::optional<T>& x) {
+  return x ? number(*x) : Json(nullptr);
+}
+
+std::string_view kindName(PartKind kind) {
+  switch (kind) {
+    case PartKind::capacitor:
+      return "capacitor";
+    case PartKind::inductor:
+      return "inductor";
+    case PartKind::resistor:
+      break;
+  }
+  return "resistor";
+}
+
+Json limitsJson(const calcmod::Limits& l) {
+  return {{"lower", number(l.lower)}, {"upper", number(l.upper)}};
+}
+Json riskJson(const std::optional<calcmod::GlobalRisk>& r) {
+  if (!r) return nullptr;
+  return {{"pfa", number(r->pfa)}, {"pfr", number(r->pfr)}};
+}
+
+Json rowJson(const BudgetRow& r) {
+  Json out = Json::object();
+  out["name"] = r.name;
+  out["kind"] = toString(r.kind);
+  out["type"] = r.type_a ? "A" : "B";
+  out["target"] = toString(r.target);
+  out["distribution"] = calcmod::toString(r.distribution);
+  out["value"] = number(r.value);
+  out["divisor"] = number(r.divisor);
+  out["u"] = number(r.u);
+  out["sensitivity"] = number(r.sensitivity);
+  out["contribution"] = number(r.contribution);
+  out["dof"] = number(r.dof);
+  out["share"] = number(r.share);
+  Json terms = Json::array();
+  for (const BudgetTerm& t : r.terms) {
+    terms.push_back({{"name", t.name}, {"value", number(t.value)}, {"unit", t.unit}});
+  }
+  out["terms"] = std::move(terms);
+  if (r.type_a_readings) {
+    const calcmod::TypeA& a = *r.type_a_readings;
+    out["readings"] = {{"n", a.n}, {"mean", number(a.mean)}, {"s", number(a.s)},
+                       {"u", number(a.u)}, {"dof", number(a.dof)}};
+  } else {
+    out["readings"] = nullptr;
+  }
+  return out;
+}
+
+Json decisionJson(const BudgetDecision& d) {
+  Json out = Json::object();
+  out["limits"] = limitsJson(d.limits);
+  out["rule"] = calcmod::toString(d.rule);
+  out["r"] = number(d.r);
+  out["conformance"] = number(d.conformance);
+  out["decision"] = calcmod::toString(d.outcomes[static_cast<std::size_t>(d.rule)].decision);
+  Json outcomes = Json::array();
+  for (const RuleOutcome& o : d.outcomes) {
+    outcomes.push_back({{"rule", calcmod::toString(o.rule)},
+                        {"guard_band", number(o.guard_band)},
+                        {"acceptance", limitsJson(o.acceptance)},
+                        {"decision", calcmod::toString(o.decision)}});
+  }
+  out["outcomes"] = std::move(outcomes);
+  out["prior"] =
+      d.prior ? Json{{"mean", number(d.prior->mean)}, {"sigma", number(d.prior->sigma)}}
+              : Json(nullptr);
+  out["risk"] = riskJson(d.risk);
+  out["pfa_target"] = optionalNumber(d.pfa_target);
+  out["pfa_guard_band"] = optionalNumber(d.pfa_guard_band);
+  out["pfa_guard_band_risk"] = riskJson(d.pfa_guard_band_risk);
+  return out;
+}
+
+// --- reading ----------------------------------------------------------------------------------
+
+void onlyMembers(const Json& j, std::string_view what,
+                 std::initializer_list<std::string_view> keys) {
+  for (const auto& item : j.items()) {
+    if (std::find(keys.begin(), keys.end(), item.key()) == keys.end()) {
+      bad(fmt::format("{} has no member '{}'", what, item.key()));
+    }
+  }
+}
+
+std::optional<double> member(const Json& j, std::string_view key, std::string_view what) {
+  const auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return std::nullopt;
+  if (!it->is_number()) bad(fmt::format("{}: {} must be a number or null", what, key));
+  return it->get<double>();
+}
+
+std::optional<std::string> textMember(const Json& j, std::string_view key, std::string_view what) {
+  const auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return std::nullopt;
+  if (!it->is_string()) bad(fmt::format("{}: {} must be a text", what, key));
+  return it->get<std::string>();
+}
+
+BudgetRowInput readRow(const Json& j, std::size_t index) {
+  const std::string what = fmt::format("row {}", index + 1);
+  if (!j.is_object()) bad(what + " must be an object");
+  onlyMembers(j, what,
+              {"name", "kind", "target", "distribution", "divisor", "dof", "value", "readings",
+               "short_impedance", "open_admittance", "coefficient", "delta_t"});
+  BudgetRowInput row;
+  row.name = textMember(j, "name", what).value_or("");
+  const std::string label = row.name.empty() ? what : fmt::format("{} ({})", what, row.name);
+  const std::string kind = textMember(j, "kind", label).value_or("free");
+  const auto k = rowKindNamed(kind);
+  if (!k || *k == RowKind::instrument) {
+    bad(fmt::format("{}: unknown kind '{}': use readings, resolution, compensation, temperature "
+                    "or free",
+                    label, kind));
+  }
+  row.kind = *k;
+  if (const auto target = textMember(j, "target", label)) {
+    const auto t = budgetTargetNamed(*target);
+    if (!t) bad(fmt::format("{}: unknown target '{}': use impedance, phase or quantity", label,
+                            *target));
+    row.target = *t;
+  }
+  if (const auto distribution = textMember(j, "distribution", label)) {
+    const auto d = calcmod::distributionNamed(*distribution);
+    if (!d) {
+      bad(fmt::format("{}: unknown distribution '{}': use normal, rectangular, triangular or "
+                      "u_shaped",
+                      label, *distribution));
+    }
+    row.distribution = *d;
+  }
+  row.divisor = member(j, "divisor", label);
+  row.dof = member(j, "dof", label).value_or(calcmod::kInfiniteDof);
+  row.value = member(j, "value", label).value_or(0);
+  row.short_impedance = member(j, "short_impedance", label).value_or(0);
+  row.open_admittance = member(j, "open_admittance", label).value_or(0);
+  row.coefficient = member(j, "coefficient", label).value_or(0);
+  row.delta_t = member(j, "delta_t", label).value_or(0);
+  if (const auto it = j.find("readings"); it != j.end() && !it->is_null()) {
+    if (!it->is_array()) bad(label + ": readings must be an array of numbers");
+    for (const Json& r : *it) {
+      if (!r.is_number()) bad(label + ": readings must be an array of numbers");
+      row.readings.push_back(r.get<double>());
+    }
+  }
+  if (row.kind == RowKind::free && !j.contains("value")) {
+    bad(label + ": a free row needs a value");
+  }
+  return row;
+}
+
+BudgetDecisionInput readDecision(const Json& j) {
+  constexpr std::string_view what = "decision";
+  if (!j.is_object()) bad("decision must be an object or null");
+  onlyMembers(j, what,
+              {"lower", "upper", "nominal", "percent", "rule", "r", "in_tolerance",
+               "process_sigma", "pfa"});
+  BudgetDecisionInput d;
+  const auto nominal = member(j, "nominal", what);
+  const auto percent = member(j, "percent", what);
+  const auto lower = member(j, "lower", what);
+  const auto upper = member(j, "upper", what);
+  if (nominal || percent) {
+    if (!nominal || !percent) bad("decision: give nominal and percent together");
+    if (lower || upper) bad("decision: give nominal and percent, or lower and upper, not both");
+    if (!(std::isfinite(*percent) && *percent > 0)) {
+      bad(fmt::format("decision: the tolerance must be above 0 % (not {})", *percent));
+    }
+    const double half = std::abs(*nominal) * *percent / kPercent;
+    d.limits = {*nominal - half, *nominal + half};
+  } else {
+    if (!lower && !upper) bad("decision: give the tolerance as nominal and percent, or limits");
+    d.limits = {lower.value_or(-kInf), upper.value_or(kInf)};
+  }
+  if (const auto rule = textMember(j, "rule", what)) {
+    const auto r = calcmod::decisionRuleNamed(*rule);
+    if (!r) {
+      bad(fmt::format("decision: unknown rule '{}': use simple, guard_banded or non_binary",
+                      *rule));
+    }
+    d.rule = *r;
+  }
+  d.r = member(j, "r", what).value_or(1);
+  d.in_tolerance = member(j, "in_tolerance", what);
+  d.process_sigma = member(j, "process_sigma", what);
+  d.pfa_target = member(j, "pfa", what);
+  return d;
+}
+
+}  // namespace
+
+BudgetRequest readBudgetRequest(const Json& args) {
+  if (!args.is_array() || args.size() != 4) {
+    bad(fmt::format("budget takes 4 arguments (settings, part, rows, options), {} given",
+                    args.is_array() ? args.size() : 1));
+  }
+  BudgetRequest request;
+  request.settings = readPointSettings(args[0]);
+  request.part = readComponentPart(args[1]);
+  if (!args[2].is_array()) bad("the rows must be an array of objects");
+  for (std::size_t i = 0; i < args[2].size(); ++i) request.rows.push_back(readRow(args[2][i], i));
+  const Json& options = args[3];
+  if (options.is_null()) return request;
+  if (!options.is_object()) bad("the options must be an object or null");
+  onlyMembers(options, "the options", {"quantity", "coverage", "monte_carlo", "decision"});
+  if (const auto q = textMember(options, "quantity", "options")) {
+    const auto quantity = budgetQuantityNamed(*q);
+    if (!quantity) {
+      bad(fmt::format("unknown quantity '{}': use Z, theta, Cs, Cp, Ls, Lp, ESR, Rp, D or Q", *q));
+    }
+    request.quantity = quantity;
+  }
+  request.coverage = member(options, "coverage", "options").value_or(calcmod::kTwoSigmaCoverage);
+  if (const auto it = options.find("monte_carlo"); it != options.end() && !it->is_null()) {
+    if (!it->is_boolean()) bad("options: monte_carlo must be true or false");
+    request.monte_carlo = it->get<bool>();
+  }
+  if (const auto it = options.find("decision"); it != options.end() && !it->is_null()) {
+    request.decision = readDecision(*it);
+  }
+  return request;
+}
+
+Json callBudget(const Analysis& analysis, const Json& args) {
+  requireArray("budget", args);
+  try {
+    return toJson(analysis.budget(readBudgetRequest(args)));
+  } catch (const BudgetInputError& e) {
+    throw CallError(ErrorKind::arguments, fmt::format("budget: {}", e.what()));
+  } catch (const ComponentInputError& e) {
+    throw CallError(ErrorKind::arguments, fmt::format("budget: part: {}", e.what()));
+  }
+}
+
+Json toJson(const Budget& b) {
+  Json out = Json::object();
+  out["part"] = {{"kind", kindName(b.point.kind)},
+                 {"circuit", b.point.circuit == Circuit::series ? "series" : "parallel"},
+                 {"impedance", number(b.point.impedance)},
+                 {"phase", number(b.point.phase)},
+                 {"frequency", number(b.frequency)}};
+  out["quantity"] = toString(b.quantity);
+  out["unit"] = unitOf(b.quantity);
+  out["value"] = number(b.value);
+  out["verdict"] = toString(b.assessment.verdict);
+  out["reasons"] = b.assessment.reasons;
+  Json rows = Json::array();
+  for (const BudgetRow& r : b.rows) rows.push_back(rowJson(r));
+  out["rows"] = std::move(rows);
+  out["combined"] = number(b.combined);
+  out["relative"] = b.value != 0 ? number(kPercent * b.combined / std::abs(b.value)) : Json(nullptr);
+  out["dof"] = number(b.dof);
+  out["coverage"] = number(b.coverage);
+  out["k"] = number(b.k);
+  out["expanded"] = number(b.expanded);
+  if (b.monte_carlo) {
+    const calcmod::McResult& m = b.monte_carlo->result;
+    out["monte_carlo"] = {{"mean", number(m.mean)},           {"u", number(m.u)},
+                          {"low", number(m.low)},             {"high", number(m.high)},
+                          {"trials", m.trials},               {"converged", m.converged},
+                          {"tolerance", number(b.monte_carlo->tolerance)},
+                          {"agrees", b.monte_carlo->agrees},
+                          {"disagreement", toString(b.monte_carlo->disagreement)}};
+  } else {
+    out["monte_carlo"] = nullptr;
+  }
+  out["monte_carlo_error"] = b.monte_carlo_error ? Json(*b.monte_carlo_error) : Json(nullptr);
+  out["decision"] = b.decision ? decisionJson(*b.decision) : Json(nullptr);
+  return out;
+}
+
+}  // namespace app
