@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "app/Budget.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/Budget.h"
 #include "app/JsonSurface.h"
 
 namespace app {
@@ -219,10 +218,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{"NegativeValue",
                    "[" LCR_SETTINGS "," LCR_PART R"(,[{"kind":"free","value":-1}],null])",
                    "budget: row 1: the value must be a finite number of 0 or more (not -1)"},
-        BadRequest{"ZeroDof",
-                   "[" LCR_SETTINGS "," LCR_PART
-                   R"(,[{"name":"x","kind":"free","value":1},{"name":"ref","value":1,"dof":0}],null])",
-                   "budget: row 2 (ref): the degrees of freedom must be above 0"},
+        BadRequest{
+            "ZeroDof",
+            "[" LCR_SETTINGS "," LCR_PART
+            R"(,[{"name":"x","kind":"free","value":1},{"name":"ref","value":1,"dof":0}],null])",
+            "budget: row 2 (ref): the degrees of freedom must be above 0"},
         BadRequest{"ZeroDivisor",
                    "[" LCR_SETTINGS "," LCR_PART R"(,[{"value":1,"divisor":0}],null])",
                    "the divisor must be a number above 0"},
@@ -230,37 +230,32 @@ INSTANTIATE_TEST_SUITE_P(
                    "[" LCR_SETTINGS "," LCR_PART
                    R"(,[{"value":1,"distribution":"gaussian"}],null])",
                    "unknown distribution 'gaussian'"},
-        BadRequest{"CoverageOutside",
-                   "[" LCR_SETTINGS "," LCR_PART R"(,[],{"coverage":95.45}])",
+        BadRequest{"CoverageOutside", "[" LCR_SETTINGS "," LCR_PART R"(,[],{"coverage":95.45}])",
                    "budget: coverage: the coverage probability must lie between 0 and 1"},
         BadRequest{"PriorOutside",
                    "[" LCR_SETTINGS "," LCR_PART
                    R"(,[],{"decision":{"nominal":500,"percent":5,"in_tolerance":1}}])",
                    "budget: decision: the in-tolerance probability must lie between 0 and 1"},
         BadRequest{"ZeroTolerance",
-                   "[" LCR_SETTINGS "," LCR_PART
-                   R"(,[],{"decision":{"nominal":500,"percent":0}}])",
+                   "[" LCR_SETTINGS "," LCR_PART R"(,[],{"decision":{"nominal":500,"percent":0}}])",
                    "the tolerance must be above 0 %"},
         BadRequest{"ZeroWidthLimits",
-                   "[" LCR_SETTINGS "," LCR_PART
-                   R"(,[],{"decision":{"lower":500,"upper":500}}])",
+                   "[" LCR_SETTINGS "," LCR_PART R"(,[],{"decision":{"lower":500,"upper":500}}])",
                    "the tolerance is of zero width"},
-        BadRequest{"PoleOfTheQuantity",
-                   "[" LCR_SETTINGS "," LCR_PART R"(,[],{"quantity":"Cs"}])",
+        BadRequest{"PoleOfTheQuantity", "[" LCR_SETTINGS "," LCR_PART R"(,[],{"quantity":"Cs"}])",
                    "the part has no finite Cs at this point"},
         BadRequest{"NoAccuracyStatement",
                    R"([["QUORIN","100R",500,10000,0,"medium","1m","Voltage","AC",35],)" LCR_PART
                    R"(,[],null])",
                    "there is no accuracy statement at these settings"},
-        BadRequest{"BadPart",
-                   "[" LCR_SETTINGS R"(,{"value":-1,"unit":"nF"},[],null])",
+        BadRequest{"BadPart", "[" LCR_SETTINGS R"(,{"value":-1,"unit":"nF"},[],null])",
                    "budget: part: the value must be a number above 0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BudgetJson, WritesRowsAndInfiniteFreedomAsNull) {
-  const Json out = callAnalysis(
-      Analysis{}, "budget",
-      Json::parse("[" LCR_SETTINGS "," LCR_PART R"(,[],{"monte_carlo":false}])"));
+  const Json out =
+      callAnalysis(Analysis{}, "budget",
+                   Json::parse("[" LCR_SETTINGS "," LCR_PART R"(,[],{"monte_carlo":false}])"));
   EXPECT_EQ(out["quantity"], "Z");
   EXPECT_EQ(out["rows"][0]["distribution"], "rectangular");
   EXPECT_TRUE(out["rows"][0]["dof"].is_null());

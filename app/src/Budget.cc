@@ -47,9 +47,9 @@ constexpr std::pair<BudgetTarget, std::string_view> kTargets[] = {
 };
 
 constexpr std::pair<RowKind, std::string_view> kKinds[] = {
-    {RowKind::instrument, "instrument"},     {RowKind::readings, "readings"},
-    {RowKind::resolution, "resolution"},     {RowKind::compensation, "compensation"},
-    {RowKind::temperature, "temperature"},   {RowKind::free, "free"},
+    {RowKind::instrument, "instrument"},   {RowKind::readings, "readings"},
+    {RowKind::resolution, "resolution"},   {RowKind::compensation, "compensation"},
+    {RowKind::temperature, "temperature"}, {RowKind::free, "free"},
 };
 
 template <typename E, std::size_t N>
@@ -264,8 +264,7 @@ std::optional<BudgetMonteCarlo> monteCarlo(const Budget& budget, double omega,
     out.tolerance = calcmod::numericalTolerance(budget.combined);
     // Settled finer than the comparison, so that its own scatter does not decide it.
     out.result = calcmod::monteCarlo(
-        inputs, model,
-        {.coverage = budget.coverage, .tolerance = out.tolerance / kSettleFiner});
+        inputs, model, {.coverage = budget.coverage, .tolerance = out.tolerance / kSettleFiner});
     out.agrees = calcmod::intervalsAgree(budget.value, budget.expanded, out.result, out.tolerance);
     if (!out.agrees) {
       // A normal row of finite ν is drawn from t, whose variance is ν/(ν − 2) times u²: the
@@ -423,9 +422,9 @@ Budget Analysis::budget(const BudgetRequest& request) const {
   }
   out.combined = calcmod::combinedUncertainty(contributions);
   for (BudgetRow& row : out.rows) {
-    row.share = out.combined > 0
-                    ? kPercent * (row.contribution / out.combined) * (row.contribution / out.combined)
-                    : 0;
+    row.share = out.combined > 0 ? kPercent * (row.contribution / out.combined) *
+                                       (row.contribution / out.combined)
+                                 : 0;
   }
   out.dof = calcmod::effectiveDof(contributions);
   try {
@@ -497,8 +496,11 @@ Json rowJson(const BudgetRow& r) {
   out["terms"] = std::move(terms);
   if (r.type_a_readings) {
     const calcmod::TypeA& a = *r.type_a_readings;
-    out["readings"] = {{"n", a.n}, {"mean", number(a.mean)}, {"s", number(a.s)},
-                       {"u", number(a.u)}, {"dof", number(a.dof)}};
+    out["readings"] = {{"n", a.n},
+                       {"mean", number(a.mean)},
+                       {"s", number(a.s)},
+                       {"u", number(a.u)},
+                       {"dof", number(a.dof)}};
   } else {
     out["readings"] = nullptr;
   }
@@ -520,9 +522,8 @@ Json decisionJson(const BudgetDecision& d) {
                         {"decision", calcmod::toString(o.decision)}});
   }
   out["outcomes"] = std::move(outcomes);
-  out["prior"] =
-      d.prior ? Json{{"mean", number(d.prior->mean)}, {"sigma", number(d.prior->sigma)}}
-              : Json(nullptr);
+  out["prior"] = d.prior ? Json{{"mean", number(d.prior->mean)}, {"sigma", number(d.prior->sigma)}}
+                         : Json(nullptr);
   out["risk"] = riskJson(d.risk);
   out["pfa_target"] = optionalNumber(d.pfa_target);
   out["pfa_guard_band"] = optionalNumber(d.pfa_guard_band);
@@ -567,21 +568,23 @@ BudgetRowInput readRow(const Json& j, std::size_t index) {
   const std::string kind = textMember(j, "kind", label).value_or("free");
   const auto k = rowKindNamed(kind);
   if (!k || *k == RowKind::instrument) {
-    bad(fmt::format("{}: unknown kind '{}': use readings, resolution, compensation, temperature "
+    bad(
+        fmt::format("{}: unknown kind '{}': use readings, resolution, compensation, temperature "
                     "or free",
                     label, kind));
   }
   row.kind = *k;
   if (const auto target = textMember(j, "target", label)) {
     const auto t = budgetTargetNamed(*target);
-    if (!t) bad(fmt::format("{}: unknown target '{}': use impedance, phase or quantity", label,
-                            *target));
+    if (!t)
+      bad(fmt::format("{}: unknown target '{}': use impedance, phase or quantity", label, *target));
     row.target = *t;
   }
   if (const auto distribution = textMember(j, "distribution", label)) {
     const auto d = calcmod::distributionNamed(*distribution);
     if (!d) {
-      bad(fmt::format("{}: unknown distribution '{}': use normal, rectangular, triangular or "
+      bad(
+          fmt::format("{}: unknown distribution '{}': use normal, rectangular, triangular or "
                       "u_shaped",
                       label, *distribution));
     }
@@ -611,8 +614,8 @@ BudgetDecisionInput readDecision(const Json& j) {
   constexpr std::string_view what = "decision";
   if (!j.is_object()) bad("decision must be an object or null");
   onlyMembers(j, what,
-              {"lower", "upper", "nominal", "percent", "rule", "r", "in_tolerance",
-               "process_sigma", "pfa"});
+              {"lower", "upper", "nominal", "percent", "rule", "r", "in_tolerance", "process_sigma",
+               "pfa"});
   BudgetDecisionInput d;
   const auto nominal = member(j, "nominal", what);
   const auto percent = member(j, "percent", what);
@@ -706,16 +709,20 @@ Json toJson(const Budget& b) {
   for (const BudgetRow& r : b.rows) rows.push_back(rowJson(r));
   out["rows"] = std::move(rows);
   out["combined"] = number(b.combined);
-  out["relative"] = b.value != 0 ? number(kPercent * b.combined / std::abs(b.value)) : Json(nullptr);
+  out["relative"] =
+      b.value != 0 ? number(kPercent * b.combined / std::abs(b.value)) : Json(nullptr);
   out["dof"] = number(b.dof);
   out["coverage"] = number(b.coverage);
   out["k"] = number(b.k);
   out["expanded"] = number(b.expanded);
   if (b.monte_carlo) {
     const calcmod::McResult& m = b.monte_carlo->result;
-    out["monte_carlo"] = {{"mean", number(m.mean)},           {"u", number(m.u)},
-                          {"low", number(m.low)},             {"high", number(m.high)},
-                          {"trials", m.trials},               {"converged", m.converged},
+    out["monte_carlo"] = {{"mean", number(m.mean)},
+                          {"u", number(m.u)},
+                          {"low", number(m.low)},
+                          {"high", number(m.high)},
+                          {"trials", m.trials},
+                          {"converged", m.converged},
                           {"tolerance", number(b.monte_carlo->tolerance)},
                           {"agrees", b.monte_carlo->agrees},
                           {"disagreement", toString(b.monte_carlo->disagreement)}};

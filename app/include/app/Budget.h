@@ -54,7 +54,7 @@ struct BudgetRowInput {
   calcmod::Distribution distribution = calcmod::Distribution::normal;
   std::optional<double> divisor;  ///< free rows; default the distribution's (1 for normal)
   double dof = calcmod::kInfiniteDof;
-  double value = 0;              ///< free: half-width, or for normal U with `divisor` k; resolution: a digit
+  double value = 0;  ///< free: half-width, or for normal U with `divisor` k; resolution: a digit
   std::vector<double> readings;  ///< readings, in the quantity's unit
   double short_impedance = 0;    ///< compensation: residual impedance, Ω
   double open_admittance = 0;    ///< compensation: residual admittance, S
@@ -99,12 +99,12 @@ struct BudgetRow {
   calcmod::Distribution distribution = calcmod::Distribution::normal;
   double value = 0;  ///< as entered or derived: half-width (or U), in the target's unit
   double divisor = 1;
-  double u = 0;            ///< standard uncertainty, in the target's unit
-  double sensitivity = 0;  ///< c: the quantity's unit per unit of the target
-  double contribution = 0; ///< |c|·u, in the quantity's unit
+  double u = 0;             ///< standard uncertainty, in the target's unit
+  double sensitivity = 0;   ///< c: the quantity's unit per unit of the target
+  double contribution = 0;  ///< |c|·u, in the quantity's unit
   double dof = calcmod::kInfiniteDof;
-  double share = 0;  ///< percent of u_c²
-  std::vector<BudgetTerm> terms;         ///< the instrument's rows: the breakdown's terms
+  double share = 0;               ///< percent of u_c²
+  std::vector<BudgetTerm> terms;  ///< the instrument's rows: the breakdown's terms
   std::optional<calcmod::TypeA> type_a_readings;
 };
 
