@@ -382,6 +382,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {"calc", "-z", "1k", "-f", "1k", "--temperature", "-300"},
                   "--temperature: An ambient temperature of -300 \u00b0C is below absolute zero "
                   "(-273.15 \u00b0C)."},
+        UsageCase{"CapacitanceInHenries",
+                  {"component", "-C", "4.7uH", "-f", "1k"},
+                  "--capacitance: \"4.7uH\" is an inductance: a capacitance takes the unit F"},
+        UsageCase{"ReadingOfAnotherKind",
+                  {"component", "-C", "100n", "-f", "1k", "--tolerance", "5", "--reading", "100nH"},
+                  "--reading: \"100nH\" is an inductance: the reading of a capacitance takes the "
+                  "unit F"},
         UsageCase{"UnknownModel", {"calc", "-z", "1", "-f", "1", "--model", "quorin"}, "quorin"},
         UsageCase{"NeitherComponent",
                   {"reactance", "-f", "1k"},

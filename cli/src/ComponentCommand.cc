@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "Commands.h"
 #include "Present.h"
+#include "Quantity.h"
 #include "app/Component.h"
 
 namespace cli {
@@ -17,7 +20,47 @@ namespace {
 
 using app::Json;
 
-constexpr std::string_view kValueUnits[] = {"F", "H", "Ohm", "ohm", "\u03a9"};
+// The kinds of value a part is given in, with the option's unit spellings.
+struct ValueKind {
+  std::string_view quantity;
+  std::string_view unit;  // the one named in messages
+  std::span<const std::string_view> units;
+};
+constexpr ValueKind kCapacitance{"capacitance", "F", units::kFarad};
+constexpr ValueKind kInductance{"inductance", "H", units::kHenry};
+constexpr ValueKind kImpedance{"impedance", "\u03a9", units::kOhm};
+constexpr const ValueKind* kKinds[] = {&kCapacitance, &kInductance, &kImpedance};
+
+// "a capacitance", "an inductance", "an impedance".
+std::string withArticle(std::string_view quantity) {
+  return fmt::format("{} {}", quantity.front() == 'c' ? "a" : "an", quantity);
+}
+
+// Why `text` is no value of `kind` ("" when it is one): a quantity of another kind ("4.7uH" for a
+// capacitance) names the unit it should have.
+std::string valueError(std::string_view text, const ValueKind& kind, std::string_view what) {
+  if (parseQuantity(text, kind.units)) return "";
+  for (const ValueKind* other : kKinds) {
+    if (other != &kind && parseQuantity(text, other->units)) {
+      return fmt::format("\"{}\" is {}: {} takes the unit {}", text, withArticle(other->quantity),
+                         what, kind.unit);
+    }
+  }
+  return unreadableQuantity(text, kind.units);
+}
+
+CLI::Option* addValue(CLI::App* app, const std::string& name, double& target,
+                      const std::string& description, const ValueKind& kind) {
+  CLI::Option* option = app->add_option_function<std::string>(
+      name,
+      [&target, &kind](const std::string& text) { target = *parseQuantity(text, kind.units); },
+      description);
+  option->check(CLI::Validator(
+      [&kind](std::string& text) { return valueError(text, kind, withArticle(kind.quantity)); }, "",
+      "QUANTITY"));
+  option->type_name("NUMBER");
+  return option;
+}
 
 struct Prefix {
   int exponent;
@@ -197,7 +240,7 @@ void addComponentCommand(CLI::App& app, Action& action) {
     double d = 0;
     double q = 0;
     double tolerance = 0;
-    double reading = 0;
+    std::string reading;
     bool json = false;
   };
   auto o = std::make_shared<Options>();
@@ -207,12 +250,12 @@ void addComponentCommand(CLI::App& app, Action& action) {
   // The part gives the impedance, and its analysis is an AC one.
   sub->remove_option(sub->get_option("--impedance"));
   sub->remove_option(sub->get_option("--mode"));
-  CLI::Option* cap = addQuantity(sub, "-C,--capacitance", o->capacitance,
-                                 "Capacitance, farads (10n, 4.7uF)", units::kFarad);
-  CLI::Option* ind = addQuantity(sub, "-L,--inductance", o->inductance,
-                                 "Inductance, henries (10mH)", units::kHenry);
-  CLI::Option* imp = addQuantity(sub, "-z,--impedance", o->impedance,
-                                 "|Z| of the part, ohms (give --phase for its sign)", units::kOhm);
+  CLI::Option* cap = addValue(sub, "-C,--capacitance", o->capacitance,
+                              "Capacitance, farads (10n, 4.7uF)", kCapacitance);
+  CLI::Option* ind =
+      addValue(sub, "-L,--inductance", o->inductance, "Inductance, henries (10mH)", kInductance);
+  CLI::Option* imp = addValue(sub, "-z,--impedance", o->impedance,
+                              "|Z| of the part, ohms (give --phase for its sign)", kImpedance);
   cap->excludes(ind)->excludes(imp);
   ind->excludes(imp);
   sub->add_option("--circuit", o->circuit, "Equivalent circuit the value means")
@@ -226,10 +269,11 @@ void addComponentCommand(CLI::App& app, Action& action) {
   d->excludes(q);
   CLI::Option* tolerance =
       sub->add_option("--tolerance", o->tolerance, "Tolerance of the value, percent (1)");
-  CLI::Option* reading = addQuantity(sub, "--reading", o->reading,
-                                     "A reading to judge against the tolerance, in the value's "
-                                     "unit (10.05n)",
-                                     kValueUnits);
+  // Read once the part's kind is known: a reading is in the part's own unit.
+  CLI::Option* reading = sub->add_option("--reading", o->reading,
+                                         "A reading to judge against the tolerance, in the value's "
+                                         "unit (10.05n)")
+                             ->type_name("NUMBER");
   reading->needs(tolerance);
   sub->add_flag("--json", o->json, "Print the result as JSON, as the batch mode does");
   sub->footer(footer(
@@ -237,6 +281,15 @@ void addComponentCommand(CLI::App& app, Action& action) {
   sub->callback([o, cap, ind, imp, phase, d, q, tolerance, reading, &action] {
     if (cap->count() + ind->count() + imp->count() == 0) {
       throw CLI::RequiredError("--capacitance, --inductance or --impedance");
+    }
+    const ValueKind& kind =
+        cap->count() > 0 ? kCapacitance : (ind->count() > 0 ? kInductance : kImpedance);
+    std::optional<double> readingValue;
+    if (reading->count() > 0) {
+      const std::string why =
+          valueError(o->reading, kind, "the reading of " + withArticle(kind.quantity));
+      if (!why.empty()) throw CLI::ValidationError("--reading", why);
+      readingValue = parseQuantity(o->reading, kind.units);
     }
     Json part = Json::object();
     if (cap->count() > 0) {
@@ -256,7 +309,7 @@ void addComponentCommand(CLI::App& app, Action& action) {
     Json tol = nullptr;
     if (tolerance->count() > 0) {
       tol = Json{{"percent", o->tolerance},
-                 {"reading", reading->count() > 0 ? Json(o->reading) : Json(nullptr)}};
+                 {"reading", readingValue ? Json(*readingValue) : Json(nullptr)}};
     }
     o->settings.mode = "AC";
     Json args = Json::array({o->settings.arguments(), part, tol});
