@@ -24,6 +24,8 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kSettleFiner = 2;
+// The most trials a caller may ask for: 80 MB of values.
+constexpr double kMaxTrials = 1e7;
 
 [[noreturn]] void bad(const std::string& why) { throw BudgetInputError(why); }
 
@@ -231,7 +233,7 @@ void instrumentRows(const Assessment& a, std::vector<BudgetRow>& rows) {
   }
 }
 
-std::optional<BudgetMonteCarlo> monteCarlo(const Budget& budget, double omega,
+std::optional<BudgetMonteCarlo> monteCarlo(const Budget& budget, double omega, std::size_t trials,
                                            std::optional<std::string>& error) {
   std::vector<calcmod::McInput> inputs;
   std::vector<BudgetTarget> targets;
@@ -264,7 +266,8 @@ std::optional<BudgetMonteCarlo> monteCarlo(const Budget& budget, double omega,
     out.tolerance = calcmod::numericalTolerance(budget.combined);
     // Settled finer than the comparison, so that its own scatter does not decide it.
     out.result = calcmod::monteCarlo(
-        inputs, model, {.coverage = budget.coverage, .tolerance = out.tolerance / kSettleFiner});
+        inputs, model,
+        {.coverage = budget.coverage, .trials = trials, .tolerance = out.tolerance / kSettleFiner});
     out.agrees = calcmod::intervalsAgree(budget.value, budget.expanded, out.result, out.tolerance);
     if (!out.agrees) {
       // A normal row of finite ν is drawn from t, whose variance is ν/(ν − 2) times u²: the
@@ -441,7 +444,8 @@ Budget Analysis::budget(const BudgetRequest& request) const {
       bad(fmt::format("decision: {}", error.what()));
     }
   }
-  if (request.monte_carlo) out.monte_carlo = monteCarlo(out, omega, out.monte_carlo_error);
+  if (request.monte_carlo)
+    out.monte_carlo = monteCarlo(out, omega, request.trials, out.monte_carlo_error);
   return out;
 }
 
@@ -663,7 +667,8 @@ BudgetRequest readBudgetRequest(const Json& args) {
   const Json& options = args[3];
   if (options.is_null()) return request;
   if (!options.is_object()) bad("the options must be an object or null");
-  onlyMembers(options, "the options", {"quantity", "coverage", "monte_carlo", "decision"});
+  onlyMembers(options, "the options",
+              {"quantity", "coverage", "monte_carlo", "trials", "decision"});
   if (const auto q = textMember(options, "quantity", "options")) {
     const auto quantity = budgetQuantityNamed(*q);
     if (!quantity) {
@@ -675,6 +680,13 @@ BudgetRequest readBudgetRequest(const Json& args) {
   if (const auto it = options.find("monte_carlo"); it != options.end() && !it->is_null()) {
     if (!it->is_boolean()) bad("options: monte_carlo must be true or false");
     request.monte_carlo = it->get<bool>();
+  }
+  if (const auto trials = member(options, "trials", "options")) {
+    if (!(*trials >= 0 && *trials <= kMaxTrials && *trials == std::floor(*trials))) {
+      bad(fmt::format("options: trials must be a whole number from 0 (adaptive) to {}",
+                      kMaxTrials));
+    }
+    request.trials = static_cast<std::size_t>(*trials);
   }
   if (const auto it = options.find("decision"); it != options.end() && !it->is_null()) {
     request.decision = readDecision(*it);

@@ -409,6 +409,7 @@ namespace {
 // The integrals are over the standardised true value z = (x − μ)/σ.
 constexpr unsigned kMaxDepth = 10;
 constexpr double kRelativeError = 1e-10;
+constexpr double kTails = 9.5;
 constexpr double kInverseSqrtTwoPi = std::numbers::inv_sqrtpi / std::numbers::sqrt2;
 // A guard band to about 1e-12 of itself.
 constexpr int kSolverBits = 40;
@@ -455,21 +456,23 @@ GlobalRisk globalRisk(const ProcessPrior& prior, double u_m, const Limits& limit
   const double ratio = u_m / s;
   const double a_lo = z(acceptance.lower);
   const double a_hi = z(acceptance.upper);
-  const bool empty = !(acceptance.lower <= acceptance.upper);
+  const bool empty = !(acceptance.lower < acceptance.upper);
   const auto density = [](double t) { return std::exp(-t * t / 2) * kInverseSqrtTwoPi; };
   // Probability that a part of true value t is measured inside / outside the acceptance zone.
   const auto accepted = [&](double t) {
     if (empty) return 0.0;
-    return 1 - phi((a_lo - t) / ratio) - phi((t - a_hi) / ratio);
+    // Rounding leaves a trace below zero where nothing is accepted; the quadrature would chase it.
+    return std::max(0.0, 1 - phi((a_lo - t) / ratio) - phi((t - a_hi) / ratio));
   };
   const auto rejected = [&](double t) {
     if (empty) return 1.0;
     return phi((a_lo - t) / ratio) + phi((t - a_hi) / ratio);
   };
   // Pieces split at every limit, so that each piece is smooth and wholly in or out of tolerance.
-  std::vector<double> points{-kInf, kInf};
+  // Beyond ±kTails deviations the process has no parts worth counting (below 1e-19 each side).
+  std::vector<double> points{-kTails, kTails};
   for (const double b : {z(limits.lower), z(limits.upper), a_lo, a_hi}) {
-    if (std::isfinite(b)) points.push_back(b);
+    if (std::isfinite(b)) points.push_back(std::clamp(b, -kTails, kTails));
   }
   std::sort(points.begin(), points.end());
   GlobalRisk risk;
@@ -479,7 +482,7 @@ GlobalRisk globalRisk(const ProcessPrior& prior, double u_m, const Limits& limit
     const double a = points[i];
     const double b = points[i + 1];
     if (!(a < b)) continue;
-    const double mid = std::isinf(a) ? b - 1 : std::isinf(b) ? a + 1 : (a + b) / 2;
+    const double mid = (a + b) / 2;
     if (mid >= t_lo && mid <= t_hi) {
       risk.pfr += integrate([&](double t) { return density(t) * rejected(t); }, a, b);
     } else {

@@ -80,6 +80,7 @@ struct BudgetRequest {
   std::vector<BudgetRowInput> rows;
   double coverage = calcmod::kTwoSigmaCoverage;
   bool monte_carlo = true;
+  std::size_t trials = 0;  ///< Monte Carlo trials; 0: adaptive
   std::optional<BudgetDecisionInput> decision;
 };
 
