@@ -227,6 +227,18 @@ TEST_F(ConcurrentClientsTest, LetsAClientThatAsksSendItsBody) {
   const std::string response = connection.receiveAll();
   EXPECT_NE(response.find("HTTP/1.1 200 OK"), std::string::npos) << response;
   EXPECT_TRUE(response.ends_with("[7]"));
+
+  // HTTP/1.0 has no 100 Continue: such a client waits a while, then sends its body anyway.
+  RawConnection old(server_->port());
+  std::string request = header("POST", "/api/echo",
+                               "Expect: 100-continue\r\n"
+                               "Content-Length: 3\r\n\r\n");
+  request.replace(request.find("HTTP/1.1"), 8, "HTTP/1.0");
+  ASSERT_TRUE(old.send(request));
+  ASSERT_TRUE(old.send("[8]"));
+  const std::string answer = old.receiveAll();
+  EXPECT_TRUE(answer.starts_with("HTTP/1.0 200 OK")) << answer.substr(0, 100);
+  EXPECT_TRUE(answer.ends_with("[8]"));
 }
 
 // Slow and idle clients used to hold every worker, so that a real call waited forever.
@@ -363,6 +375,17 @@ TEST(RespondToBytesTest, AnswersEachRawRequest) {
       {"\x01\x02\x03\r\n\r\n", "HTTP/1.1 400 Bad Request"},
       {"POST /api/echo HTTP/1.1\r\n" + ok + "Content-Length: 65537\r\n\r\n",
        "HTTP/1.1 413 Payload Too Large"},
+      // The parser decodes chunked alone; it used to take the rest as if plain.
+      {"POST /api/echo HTTP/1.1\r\n" + ok + "Transfer-Encoding: gzip, chunked\r\n\r\n",
+       "HTTP/1.1 501 Not Implemented"},
+      {"POST /api/echo HTTP/1.1\r\n" + ok + "Transfer-Encoding: gzip\r\n\r\n",
+       "HTTP/1.1 501 Not Implemented"},
+      {"POST /api/echo HTTP/1.1\r\n" + ok + "Transfer-Encoding: gzip\r\n" +
+           "Transfer-Encoding: chunked\r\n\r\n",
+       "HTTP/1.1 501 Not Implemented"},
+      {"POST /api/echo HTTP/1.1\r\n" + ok +
+           "Transfer-Encoding: Chunked\r\n\r\n3\r\n[1]\r\n0\r\n\r\n",
+       "HTTP/1.1 200 OK"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(statusLineOf(respondToBytes(rules, c.request)), c.status) << c.request;

@@ -140,6 +140,8 @@ const RefusalCase kRefusalCases[] = {
      kNoFile},
     {"Nul", "GET", "/index.html%00.png", Token::none, nullptr, nullptr, 404, "not_found", kNoFile},
     {"FolderListing", "GET", "/sub/", Token::none, nullptr, nullptr, 404, "not_found", kNoFile},
+    {"FileWithSlash", "GET", "/index.html/", Token::none, nullptr, nullptr, 404, "not_found",
+     kNoFile},
     {"MissingFile", "GET", "/missing.js", Token::none, nullptr, nullptr, 404, "not_found", kNoFile},
 };
 

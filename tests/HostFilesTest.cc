@@ -74,6 +74,8 @@ const PathCase kPathCases[] = {
     {"Missing", "/missing.js", nullptr},
     {"Folder", "/sub", nullptr},
     {"FolderWithSlash", "/sub/", nullptr},
+    {"FileWithSlash", "/index.html/", nullptr},
+    {"FileInSubfolderWithSlashes", "/sub/font.ttf//", nullptr},
     {"DotDot", "/../secret.txt", nullptr},
     {"DotDotInside", "/sub/../index.html", nullptr},
     {"Dot", "/./index.html", nullptr},

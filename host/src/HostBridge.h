@@ -20,6 +20,7 @@ inline constexpr std::string_view forbidden = "forbidden";
 inline constexpr std::string_view not_found = "not_found";
 inline constexpr std::string_view method_not_allowed = "method_not_allowed";
 inline constexpr std::string_view too_large = "too_large";
+inline constexpr std::string_view not_implemented = "not_implemented";
 }  // namespace kinds
 
 /// The largest request body a call may have; larger ones get 413.

@@ -64,9 +64,26 @@ Answer tooLarge() {
   return failureAnswer(413, kinds::too_large, "the request body is larger than 64 KiB");
 }
 
+// Whether the request's transfer codings, if any, are chunked alone: the parser decodes no
+// other, and would take a body in any other coding (gzip, chunked included) as plain.
+bool onlyChunked(const http::fields& fields) {
+  std::size_t codings = 0;
+  for (const auto& field : fields) {
+    if (field.name() != http::field::transfer_encoding) continue;
+    for (const auto coding : http::token_list{field.value()}) {
+      if (++codings > 1 || !beast::iequals(coding, "chunked")) return false;
+    }
+  }
+  return true;
+}
+
 // The refusal of a request whose header is in, or nothing; then its body may be read, within
 // the limit, whether it comes with a length or in chunks.
 std::optional<Answer> screenHeader(const BrowserRules& rules, Parser& parser) {
+  if (!onlyChunked(parser.get())) {
+    return failureAnswer(501, kinds::not_implemented,
+                         "the request body has a transfer coding other than chunked");
+  }
   if (auto refusal = rules.screen(headOf(parser.get()))) return refusal;
   if (parser.content_length() && *parser.content_length() > kMaxBodyBytes) return tooLarge();
   parser.body_limit(kMaxBodyBytes);
@@ -258,8 +275,9 @@ class BrowserServer::Impl::Session : public std::enable_shared_from_this<Session
     if (parser_->is_done()) return answer();
     stream_.expires_after(kBodyDeadline);
     // A client that waits for leave to send its body (curl does for larger ones) gets it now,
-    // after the screening.
-    if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
+    // after the screening; HTTP/1.0 has no such leave.
+    if (parser_->get().version() >= 11 &&
+        beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
       static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
       return net::async_write(stream_, net::buffer(kContinue.data(), kContinue.size()),
                               [self = shared_from_this()](beast::error_code write_ec, std::size_t) {

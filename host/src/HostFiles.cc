@@ -45,6 +45,9 @@ std::optional<std::filesystem::path> resolveStaticPath(const std::filesystem::pa
   if (url_path.empty() || url_path.front() != '/') return std::nullopt;
   if (url_path.find('\0') != std::string_view::npos) return std::nullopt;
   if (url_path.find('\\') != std::string_view::npos) return std::nullopt;
+  // Only a folder can be followed by a slash, and folders are not listed: "/index.html/" is no
+  // file.
+  if (url_path.size() > 1 && url_path.back() == '/') return std::nullopt;
 
   std::filesystem::path relative;
   std::string_view rest = url_path.substr(1);
