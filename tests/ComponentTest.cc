@@ -412,6 +412,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "part value must be a number, not the text \"100n\""},
         BadCase{"ToleranceAbove100", "[" SETTINGS R"(,{"value":1,"unit":"nF"},{"percent":1e308}])",
                 "the tolerance must be 100 % or less"},
+        BadCase{"ToleranceLimitBeyondADouble",
+                R"([["QUORIN","100R",null,5e-324,1,"medium","0m","Off","AC",23],)"
+                R"({"value":1.7976931348623157e308,"unit":"F"},{"percent":5}])",
+                "the tolerance limits of this value lie beyond the range of a double"},
         BadCase{"ToleranceAsText", "[" SETTINGS R"(,{"value":1,"unit":"nF"},{"percent":"5%"}])",
                 "tolerance percent must be a number, not the text \"5%\""},
         BadCase{"DcResistanceMode",

@@ -454,6 +454,9 @@ ComponentAnalysis Analysis::component(const Settings& s, const ComponentPart& pa
     }
     // Beyond 100 % the lower limit is below zero: no part has such a value.
     if (tolerance->percent > kPercent) bad("the tolerance must be 100 % or less");
+    if (!std::isfinite(part.value * (1 + tolerance->percent / kPercent))) {
+      bad("the tolerance limits of this value lie beyond the range of a double");
+    }
     if (tolerance->reading && !(std::isfinite(*tolerance->reading) && *tolerance->reading > 0)) {
       bad("the reading must be a number above 0");
     }
