@@ -526,6 +526,82 @@ TEST(Component, ToleranceAndValueOfAnySizeNeverPrintHundredsOfDigits) {
   for (const std::string& line : lines(huge.out)) EXPECT_LT(line.size(), 80u) << line;
 }
 
+TEST(Budget, WorkedExampleAsJsonMatchesASeparateComputation) {
+  // u_c, U from a Python calculation of the same rows (the record's abs_acc 1.522425 %).
+  const Outcome r = cli({"budget",
+                         "-p",
+                         "500ohm",
+                         "-f",
+                         "10k",
+                         "--level",
+                         "0.5",
+                         "--cable",
+                         "1m",
+                         "--bias",
+                         "Voltage",
+                         "--temperature",
+                         "35",
+                         "--readings",
+                         "500.1,499.8,500.3,500.0,499.9",
+                         "--resolution",
+                         "0.01",
+                         "--short",
+                         "5m",
+                         "--open",
+                         "1n",
+                         "--tempco",
+                         "50",
+                         "--delta-t",
+                         "2",
+                         "--row",
+                         "reference:normal:0.02:2:10",
+                         "--no-monte-carlo",
+                         "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json b = nlohmann::json::parse(r.out);
+  EXPECT_EQ(b["rows"][0]["distribution"], "rectangular");
+  EXPECT_NEAR(b["rows"][0]["u"].get<double>(), 0.879, 0.0005);
+  EXPECT_EQ(b["rows"].size(), 7u);
+  EXPECT_NEAR(b["combined"].get<double>(), 4.395812, 5e-7);
+  EXPECT_NEAR(b["k"].get<double>(), 2, 1e-6);
+  EXPECT_NEAR(b["expanded"].get<double>(), 8.79163, 5e-5);
+  EXPECT_TRUE(b["monte_carlo"].is_null());
+}
+
+TEST(Budget, PrintsTheTableTheResultAndEachRulesDecision) {
+  const Outcome r = cli({"budget", "-p", "104.9nF", "-f", "1k", "-D", "0.001", "--cable", "1m",
+                         "--readings", "104.7n,105.1n,104.9n,104.6n,105.2n", "--tolerance", "5",
+                         "--nominal", "100n", "--rule", "non_binary", "--in-tolerance", "95.45"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Budget of Cp at 1 kHz: 104.9 nF"));
+  EXPECT_THAT(r.out, HasSubstr("data sheet, |Z|  B     rectangular   0.2556 %"));
+  EXPECT_THAT(r.out, HasSubstr("\u03bd_eff = 32.35; coverage 95.45 %: k = 2.080\n"));
+  EXPECT_THAT(r.out, HasSubstr("Probability of conformance 69.85 %\n"));
+  EXPECT_THAT(r.out,
+              HasSubstr("binary with a guard band   400 pF      95.4 nF \u2026 104.6 nF  fail"));
+  EXPECT_THAT(r.out, HasSubstr("conditional pass under the non-binary rule"));
+  EXPECT_THAT(r.out, HasSubstr("PFA 0.005392 %, PFR 2.112 %"));
+
+  const Outcome bad = cli({"budget", "-p", "500ohm", "-f", "10k", "--readings", "1"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err,
+            "lcr-accuracy-cli: budget: row 1 (repeatability): a Type A evaluation needs at least "
+            "two readings (1 given)\n");
+  EXPECT_EQ(cli({"budget", "-p", "500", "-f", "10k"}).status, 2);  // no unit: no kind
+}
+
+TEST(Budget, IsABatchOperation) {
+  const Outcome r =
+      cli({"batch"},
+          R"({"op":"budget","args":[["QUORIN","100R",null,10000,1,"medium","0m","Off","AC",23],)"
+          R"({"value":500,"unit":"Ω"},[{"kind":"free","value":1}],{"monte_carlo":false}]})"
+          "\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json line = nlohmann::json::parse(r.out);
+  EXPECT_EQ(line["result"]["rows"].size(), 3u);
+  EXPECT_EQ(line["result"]["quantity"], "Z");
+}
+
 TEST(Component, FiguresBeyondMeaningReadAsSuch) {
   // 0.3 Ω at 4 Hz, fast, 10 mV, current bias: an absolute accuracy of 308 %, D and phase past
   // meaning.
@@ -755,7 +831,7 @@ TEST(Completions, EveryShellKnowsEverySubcommand) {
     const Outcome script = cli({"--completion", shell});
     ASSERT_EQ(script.status, 0) << shell;
     for (const char* sub : {"calc", "reactance", "limits", "evaluate", "check", "voltage-range",
-                            "sweep-limits", "range", "batch", "component"}) {
+                            "sweep-limits", "range", "batch", "component", "budget"}) {
       EXPECT_THAT(script.out, HasSubstr(sub)) << shell << " " << sub;
     }
     EXPECT_THAT(script.out, HasSubstr("PELKAR QUORIN")) << shell;

@@ -62,6 +62,7 @@ int run(int argc, char** argv) {
   addBatchCommand(app, action);
   addCompletionOption(app);
   addComponentCommand(app, action);
+  addBudgetCommand(app, action);
   addGridCommand(app, action);
   addSweepCommand(app, action);
 

@@ -21,5 +21,6 @@ void addBatchCommand(CLI::App& app, Action& action);
 void addGridCommand(CLI::App& app, Action& action);
 void addSweepCommand(CLI::App& app, Action& action);
 void addComponentCommand(CLI::App& app, Action& action);
+void addBudgetCommand(CLI::App& app, Action& action);
 
 }  // namespace cli
