@@ -180,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(AssessmentBreakdown, RowJMultipliesOut) {
-  const Assessment a = kAnalysis.assessment("QUORIN", "100R", 500.0, 10000.0, 0.5, "medium", "1m",
-                                            "Voltage", "AC", 35.0);
+  const Assessment a = kAnalysis.assessment(
+      Settings{"QUORIN", "100R", 500.0, 10000.0, 0.5, "medium", "1m", "Voltage", "AC", 35.0});
   ASSERT_TRUE(a.breakdown);
   const Breakdown& b = *a.breakdown;
   ASSERT_TRUE(b.accuracy_range);
@@ -208,8 +208,8 @@ TEST(AssessmentBreakdown, RowJMultipliesOut) {
 // assessment says there is no such temperature. Far above, the verdict is the model's, with its
 // Kt in the breakdown.
 TEST(AssessmentTemperature, AbsoluteZeroIsTheEdge) {
-  const Assessment below = kAnalysis.assessment("QUORIN", "100R", 1000.0, 1000.0, 1.0, "slow", "0m",
-                                                "Off", "AC", -300.0);
+  const Assessment below = kAnalysis.assessment(
+      Settings{"QUORIN", "100R", 1000.0, 1000.0, 1.0, "slow", "0m", "Off", "AC", -300.0});
   EXPECT_EQ(below.verdict, Verdict::outside);
   EXPECT_FALSE(below.result.defined);
   EXPECT_FALSE(below.breakdown);
@@ -217,8 +217,8 @@ TEST(AssessmentTemperature, AbsoluteZeroIsTheEdge) {
       kApi.calculation("QUORIN", "100R", 1000.0, 1000.0, 1.0, "slow", "0m", "Off", "AC", -300.0)
           .defined);
 
-  const Assessment hot = kAnalysis.assessment("QUORIN", "100R", 1000.0, 1000.0, 1.0, "slow", "0m",
-                                              "Off", "AC", 1000.0);
+  const Assessment hot = kAnalysis.assessment(
+      Settings{"QUORIN", "100R", 1000.0, 1000.0, 1.0, "slow", "0m", "Off", "AC", 1000.0});
   ASSERT_TRUE(hot.breakdown);
   EXPECT_DOUBLE_EQ(hot.breakdown->kt, 98.7);  // 1 + 0.1 × (1000 − 23)
   EXPECT_EQ(hot.verdict, Verdict::guaranteed);
@@ -226,8 +226,8 @@ TEST(AssessmentTemperature, AbsoluteZeroIsTheEdge) {
 }
 
 TEST(AssessmentBreakdown, DcResistanceHasNoAccuracyRow) {
-  const Assessment a =
-      kAnalysis.assessment("QUORIN", "100R", 1000.0, 0.0, 1.0, "slow", "0m", "Off", "RDC", 23.0);
+  const Assessment a = kAnalysis.assessment(
+      Settings{"QUORIN", "100R", 1000.0, 0.0, 1.0, "slow", "0m", "Off", "RDC", 23.0});
   ASSERT_TRUE(a.breakdown);
   EXPECT_FALSE(a.breakdown->accuracy_range);
   EXPECT_EQ(a.breakdown->figure, 0.1);
@@ -247,8 +247,8 @@ TEST(Compositions, CalculationAndEvaluationAgree) {
     for (const char* source : {"100R", "10R"}) {
       for (double z = 0.01; z < 1e8; z *= 3.7) {
         for (double f = 4; f <= 1e7; f *= 4.3) {
-          const Assessment a =
-              kAnalysis.assessment(device, source, z, f, 0.7, "fast", "1m", "Current", "AC", 27.0);
+          const Assessment a = kAnalysis.assessment(
+              Settings{device, source, z, f, 0.7, "fast", "1m", "Current", "AC", 27.0});
           if (!a.breakdown || a.breakdown->accuracy_range->row_class != "main") continue;
           const Breakdown& b = *a.breakdown;
           if (b.unrounded[static_cast<int>(Field::pha_acc)] < 0.03) continue;

@@ -110,7 +110,7 @@ TEST(Calc, PrintsTheSevenFiguresWithUnits) {
   const Outcome r = cli(workedExample());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
-            "Verdict: within the instrument's specified accuracy\n"
+            "Verdict: Within the instrument's specified range\n"
             "Impedance measurement accuracy  1.492 %\n"
             "Absolute impedance accuracy     1.522 %\n"
             "Phase measurement accuracy      0.8551 \u00b0\n"
@@ -179,26 +179,26 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         VerdictCase{"NoGuarantee",
                     {"calc", "-z", "50M", "-f", "50k", "--speed", "slow"},
-                    "no guaranteed accuracy at this point",
+                    "No guaranteed accuracy at this point",
                     "guarantee"},
         VerdictCase{"LevelNotPermitted",
                     {"calc", "-z", "50", "-f", "1M", "--source", "10R", "--level", "1.5"},
-                    "the test signal level is not permitted at this point",
+                    "Test signal level not permitted here",
                     "A test signal level of 1.5 V is not permitted here"},
         // The 10 Ω source's DC level rows end below 100 Ω, its ranges at 105 Ω.
         VerdictCase{
             "NoLevelRow",
             {"calc", "-z", "102", "-f", "1k", "--source", "10R", "--mode", "RDC", "--level", "5"},
-            "no guaranteed accuracy at this point",
+            "No guaranteed accuracy at this point",
             "No voltage range of the 10 \u03a9 source holds 102 \u03a9 at DC"},
         VerdictCase{"FarAboveRoomTemperature",
                     {"calc", "-z", "1k", "-f", "1k", "--temperature", "1000", "--explain"},
-                    "within the instrument's specified accuracy",
+                    "Within the instrument's specified range",
                     "\u00d7 Kt 98.7 \u00d7"},
         VerdictCase{"BeyondMeaning",
                     {"calc", "-z", "0.3", "-f", "4", "--source", "10R", "--level", "10m", "--speed",
                      "fast", "--bias", "Current"},
-                    "accuracy of 100 % or more: the limits have no meaning",
+                    "Accuracy beyond meaning: 100 % or more",
                     "The absolute accuracy is 308.03 %"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -425,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "capacitance or inductance"},
         BadCase{"TwoArguments", "[" SETTINGS R"(,{"value":1,"unit":"nF"}])", "3 arguments"},
         BadCase{"NineSettings", R"([[1,2,3,4,5,6,7,8,9],{"value":1,"unit":"nF"},null])",
-                "ten settings"}),
+                "10 arguments"}),
     [](const auto& param_info) { return param_info.param.name; });
 
 TEST(ComponentJson, UnresolvedQuantitiesCarryTheMessageInsteadOfNumbers) {

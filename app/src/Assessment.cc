@@ -3,6 +3,7 @@
 // about. The reasons come from the model's own tables, limits and messages.
 #include <fmt/format.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -255,47 +256,20 @@ Assessment assess(const Point& p) {
 }  // namespace
 
 std::optional<std::string> temperatureRefusal(double t) {
-  if (detail::isTemperature(t)) return std::nullopt;
-  return fmt::format("An ambient temperature of {} \u00b0C is below absolute zero ({} \u00b0C).", t,
-                     calcmod::kAbsoluteZero);
+  return refusal(info(Setting::temperature), t);
 }
 
-std::string_view toString(Verdict verdict) noexcept {
-  switch (verdict) {
-    case Verdict::guaranteed:
-      return "guaranteed";
-    case Verdict::no_guarantee:
-      return "no_guarantee";
-    case Verdict::level_not_permitted:
-      return "level_not_permitted";
-    case Verdict::beyond_meaning:
-      return "beyond_meaning";
-    case Verdict::outside:
-      break;
-  }
-  return "outside";
-}
-
-Assessment Analysis::assessment(std::string_view device, std::string_view src_imp, Numeric imp,
-                                Numeric freq, Numeric test_volt, std::string_view speed,
-                                std::string_view cable, std::string_view bias,
-                                std::string_view mode, Numeric temperature) const noexcept {
+Assessment Analysis::assessment(const GivenSettings& given) const noexcept {
   try {
-    struct Reading {
-      const Numeric& value;
-      std::string_view name;
-      double number = 0;
-    };
-    Reading readings[] = {{imp, "impedance"},
-                          {freq, "frequency"},
-                          {test_volt, "test signal level"},
-                          {temperature, "temperature"}};
+    std::array<double, kSettingCount> numbers{};
     std::vector<std::string> unreadable;
-    for (Reading& r : readings) {
-      if (!r.value.toDouble(r.number)) {
-        unreadable.push_back(fmt::format("The {} is not a number.", r.name));
-      } else if (!std::isfinite(r.number)) {
-        unreadable.push_back(fmt::format("The {} is not a finite number.", r.name));
+    for (const SettingInfo& s : kSettings) {
+      if (s.kind != SettingKind::number) continue;
+      double& number = numbers[static_cast<std::size_t>(s.setting)];
+      if (!given.number(s.setting).toDouble(number)) {
+        unreadable.push_back(fmt::format("The {} is not a number.", s.label));
+      } else if (!std::isfinite(number)) {
+        unreadable.push_back(fmt::format("The {} is not a finite number.", s.label));
       }
     }
     if (!unreadable.empty()) {
@@ -303,8 +277,12 @@ Assessment Analysis::assessment(std::string_view device, std::string_view src_im
       a.reasons = std::move(unreadable);
       return a;
     }
-    return assess({device, src_imp, readings[0].number, readings[1].number, readings[2].number,
-                   speed, cable, bias, mode, readings[3].number});
+    const auto text = [&given](Setting s) { return given.text(s); };
+    const auto number = [&numbers](Setting s) { return numbers[static_cast<std::size_t>(s)]; };
+    return assess({text(Setting::device), text(Setting::src_imp), number(Setting::imp),
+                   number(Setting::freq), number(Setting::test_volt), text(Setting::speed),
+                   text(Setting::cable), text(Setting::bias), text(Setting::mode),
+                   number(Setting::temperature)});
   } catch (...) {
     // Only an allocation failure gets here; the failure record says no more than that.
     Assessment a;
@@ -313,8 +291,7 @@ Assessment Analysis::assessment(std::string_view device, std::string_view src_im
 }
 
 Assessment Analysis::assessment(const Settings& s) const noexcept {
-  return assessment(s.device, s.src_imp, s.imp, s.freq, s.test_volt, s.speed, s.cable, s.bias,
-                    s.mode, s.temperature);
+  return assessment(GivenSettings::of(s));
 }
 
 }  // namespace app

@@ -660,7 +660,7 @@ BudgetRequest readBudgetRequest(const Json& args) {
                     args.is_array() ? args.size() : 1));
   }
   BudgetRequest request;
-  request.settings = readPointSettings(args[0]);
+  request.settings = readPointSettings(args[0], "budget");
   request.part = readComponentPart(args[1]);
   if (!args[2].is_array()) bad("the rows must be an array of objects");
   for (std::size_t i = 0; i < args[2].size(); ++i) request.rows.push_back(readRow(args[2][i], i));

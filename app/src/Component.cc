@@ -214,42 +214,25 @@ std::optional<ComponentTolerance> readTolerance(const Json& j) {
   return ComponentTolerance{*percent, optionalNumber(j, "reading", "tolerance")};
 }
 
-double settingNumber(const Json& arg) {
-  double out = std::numeric_limits<double>::quiet_NaN();
-  if (arg.is_number()) return arg.get<double>();
-  if (arg.is_string() &&
-      Numeric(std::string_view(arg.get_ref<const std::string&>())).toDouble(out)) {
-    return out;
+}  // namespace
+
+Settings readPointSettings(const Json& j, std::string_view op) {
+  if (!j.is_array()) {
+    bad(fmt::format("the settings must be an array of the {} settings", kSettingCount));
   }
-  return std::numeric_limits<double>::quiet_NaN();
-}
-
-std::string settingText(const Json& arg) {
-  return arg.is_string() ? arg.get<std::string>() : arg.dump();
-}
-
-Settings readSettings(const Json& j) {
-  if (!j.is_array() || j.size() != 10) bad("the settings must be the ten settings of calculation");
-  Settings s;
-  s.device = settingText(j[0]);
-  s.src_imp = settingText(j[1]);
-  s.imp = settingNumber(j[2]);
-  s.freq = settingNumber(j[3]);
+  std::array<std::string, kSettingCount> storage;
+  const GivenSettings given =
+      readSettings(fmt::format("{}: settings", op), j, SettingsForm::lenient, storage);
   // The part's frequency has no failure record to fall back on: a text that does not read says so.
-  double read = 0;
-  if (j[3].is_string() &&
-      !Numeric(std::string_view(j[3].get_ref<const std::string&>())).toDouble(read)) {
+  const Json& freq = j[static_cast<std::size_t>(Setting::freq)];
+  if (double read = 0; freq.is_string() && !given.number(Setting::freq).toDouble(read)) {
     bad(fmt::format("the frequency \"{}\" is not a number (no prefix or unit is read here)",
-                    j[3].get_ref<const std::string&>()));
+                    freq.get_ref<const std::string&>()));
   }
-  s.test_volt = settingNumber(j[4]);
-  s.speed = settingText(j[5]);
-  s.cable = settingText(j[6]);
-  s.bias = settingText(j[7]);
-  s.mode = settingText(j[8]);
-  s.temperature = settingNumber(j[9]);
-  return s;
+  return settingsOf(given);
 }
+
+namespace {
 
 // Non-finite numbers (Q of an ideal part, Rp of a lossless one) have no JSON number: null.
 Json number(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
@@ -543,7 +526,6 @@ Json toJson(const ComponentAnalysis& a, std::string_view unit) {
   return out;
 }
 
-Settings readPointSettings(const Json& settings) { return readSettings(settings); }
 ComponentPart readComponentPart(const Json& part) { return readPart(part); }
 
 Json callComponent(const Analysis& analysis, const Json& args) {
@@ -553,7 +535,7 @@ Json callComponent(const Analysis& analysis, const Json& args) {
                     fmt::format("component takes 3 arguments ({} given)", args.size()));
   }
   try {
-    const Settings settings = readSettings(args[0]);
+    const Settings settings = readPointSettings(args[0], "component");
     const ComponentPart part = readPart(args[1]);
     const std::optional<ComponentTolerance> tolerance = readTolerance(args[2]);
     return toJson(analysis.component(settings, part, tolerance), part.unit);

@@ -40,14 +40,6 @@ std::string_view text(std::string_view op, const Json& args, std::size_t index,
   return arg.get_ref<const std::string&>();
 }
 
-// A setting of `calculation` that is not a text matches no listed text; it gets a text that no
-// listed one equals, so that the failure arises at the step that reads it, as for any other text.
-std::string_view setting(const Json& arg, std::string& storage) {
-  if (arg.is_string()) return arg.get_ref<const std::string&>();
-  storage = arg.dump();
-  return storage;
-}
-
 Numeric numeric(const Json& arg) {
   if (arg.is_number()) return Numeric(arg.get<double>());
   if (arg.is_string()) return Numeric(std::string_view(arg.get_ref<const std::string&>()));
@@ -62,13 +54,8 @@ Json limits(const ComponentLimits& l) {
 }
 
 Json calculation(const Api& api, const Json& args) {
-  checkCount("calculation", args, 10);
-  std::array<std::string, 6> storage;
-  return toJson(api.calculation(setting(args[0], storage[0]), setting(args[1], storage[1]),
-                                numeric(args[2]), numeric(args[3]), numeric(args[4]),
-                                setting(args[5], storage[2]), setting(args[6], storage[3]),
-                                setting(args[7], storage[4]), setting(args[8], storage[5]),
-                                numeric(args[9])));
+  std::array<std::string, kSettingCount> storage;
+  return toJson(calculate(api, readSettings("calculation", args, SettingsForm::lenient, storage)));
 }
 
 // Deeper than `limit` levels of arrays and objects? The recursion stops at the limit, so a list
@@ -90,33 +77,10 @@ void requireShallow(std::string_view op, const Json& args) {
   }
 }
 
-// A text setting of the new operations: a JSON string, nothing else.
-std::string_view textSetting(std::string_view op, const Json& args, std::size_t index,
-                             std::string_view name) {
-  return text(op, args, index, name);
-}
-
-// A numeric setting of the new operations: a number or a text, which the operation reads.
-Numeric numericSetting(std::string_view op, const Json& args, std::size_t index,
-                       std::string_view name) {
-  const Json& arg = args[index];
-  if (!arg.is_number() && !arg.is_string()) {
-    throw CallError(ErrorKind::arguments,
-                    fmt::format("{}: argument {} ({}) must be a number or a numeric text, not {}",
-                                op, index + 1, name, arg.type_name()));
-  }
-  return numeric(arg);
-}
-
-constexpr std::string_view kSettingNames[] = {"device", "src_imp", "imp",  "freq", "test_volt",
-                                              "speed",  "cable",   "bias", "mode", "temperature"};
-
 Json assessment(const Analysis& analysis, const Json& args) {
-  constexpr std::string_view op = "assessment";
-  checkCount(op, args, 10);
-  const auto t = [&](std::size_t i) { return textSetting(op, args, i, kSettingNames[i]); };
-  const auto n = [&](std::size_t i) { return numericSetting(op, args, i, kSettingNames[i]); };
-  return toJson(analysis.assessment(t(0), t(1), n(2), n(3), n(4), t(5), t(6), t(7), t(8), n(9)));
+  std::array<std::string, kSettingCount> storage;
+  return toJson(
+      analysis.assessment(readSettings("assessment", args, SettingsForm::strict, storage)));
 }
 
 Json dispatch(const Api& api, std::string_view op, const Json& args) {
@@ -163,6 +127,39 @@ void requireArray(std::string_view op, const Json& args) {
     throw CallError(ErrorKind::arguments, fmt::format("{}: arguments must be a JSON array, not {}",
                                                       op, args.type_name()));
   }
+}
+
+GivenSettings readSettings(std::string_view op, const Json& array, SettingsForm form,
+                           std::array<std::string, kSettingCount>& storage) {
+  checkCount(op, array, kSettingCount);
+  GivenSettings given;
+  for (const SettingInfo& s : kSettings) {
+    const auto i = static_cast<std::size_t>(s.setting);
+    const Json& arg = array[i];
+    const bool strict = form == SettingsForm::strict;
+    if (s.kind == SettingKind::choice) {
+      if (arg.is_string()) {
+        given.texts[i] = arg.get_ref<const std::string&>();
+      } else if (strict) {
+        throw CallError(ErrorKind::arguments,
+                        fmt::format("{}: argument {} ({}) must be a text, not {}", op, i + 1,
+                                    s.name, arg.type_name()));
+      } else {
+        // It matches no choice: the failure arises at the step that reads it, as for any text.
+        storage[i] = arg.dump();
+        given.texts[i] = storage[i];
+      }
+    } else {
+      if (strict && !arg.is_number() && !arg.is_string()) {
+        throw CallError(
+            ErrorKind::arguments,
+            fmt::format("{}: argument {} ({}) must be a number or a numeric text, not {}", op,
+                        i + 1, s.name, arg.type_name()));
+      }
+      given.numbers[i] = numeric(arg);
+    }
+  }
+  return given;
 }
 
 Json callOperation(const Api& api, std::string_view op, const Json& args) {
@@ -262,23 +259,13 @@ GridRequest gridRequest(const Json& args) {
   requireShallow(op, args);
   checkCount(op, args, 4);
   const Json& settings = args[0];
-  if (!settings.is_array()) badGrid("settings must be an array of the ten settings");
-  checkCount("grid: settings", settings, 10);
+  if (!settings.is_array())
+    badGrid(fmt::format("settings must be an array of the {} settings", kSettingCount));
   GridRequest request;
-  Settings& s = request.settings;
-  std::string* texts[] = {&s.device, &s.src_imp, nullptr, nullptr, nullptr,
-                          &s.speed,  &s.cable,   &s.bias, &s.mode, nullptr};
-  double* numbers[] = {nullptr, nullptr, &s.imp,  &s.freq, &s.test_volt,
-                       nullptr, nullptr, nullptr, nullptr, &s.temperature};
-  for (std::size_t i = 0; i < 10; ++i) {
-    if (texts[i] != nullptr) {
-      *texts[i] = std::string(textSetting("grid: settings", settings, i, kSettingNames[i]));
-    } else if (!numericSetting("grid: settings", settings, i, kSettingNames[i])
-                    .toDouble(*numbers[i])) {
-      // A setting that no number reads from gives cells without figures, as calculation would.
-      *numbers[i] = std::numeric_limits<double>::quiet_NaN();
-    }
-  }
+  std::array<std::string, kSettingCount> storage;
+  // A setting that no number reads from gives cells without figures, as calculation would.
+  request.settings =
+      settingsOf(readSettings("grid: settings", settings, SettingsForm::strict, storage));
   request.x = gridAxis(args[1], "x");
   if (!args[2].is_null()) request.y = gridAxis(args[2], "y");
   const Json& figures = args[3];

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The batch subcommand: JSON Lines or CSV in, one answer per record out, with a progress bar.
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,28 +32,30 @@ constexpr double kLongestMaxLineLength = 1e9;
 constexpr unsigned kMaxThreads = 256;
 
 // The operations a JSON line may name, with their arguments in order ([...]: may be left out).
-constexpr std::string_view kOperationList =
-    "\nOperations and their arguments, in order:\n"
-    "  calculation     device, src_imp, imp, freq, test_volt, speed, cable, bias, mode,\n"
-    "                  temperature (the ten settings; the seven figures, or \"undefined\")\n"
-    "  assessment      the ten settings of calculation (verdict, reasons, permitted_level,\n"
-    "                  result, breakdown)\n"
-    "  component       settings (the ten, imp ignored), part {value, unit, circuit, phase, d,\n"
-    "                  q}, tolerance {percent, reading} or null\n"
-    "  budget          settings (the ten, imp ignored), part, rows [{name, kind, target,\n"
-    "                  distribution, divisor, dof, value, readings, ...}], options {quantity,\n"
-    "                  coverage, monte_carlo, decision} or null\n"
-    "  calc_imp_cap    f, C, unit\n"
-    "  calc_imp_ind    f, L, unit\n"
-    "  calc_back_cap   f, imp_low, imp_up, unit, pha_acc\n"
-    "  calc_back_ind   f, imp_low, imp_up, unit, pha_acc\n"
-    "  getAccuracy     z, f, v, r_source, range, speed, temperature, cable, bias, device, mode,\n"
-    "                  [generous], [useKf]\n"
-    "  isValidMeasurementPoint  z, f, v, range, r_source\n"
-    "  getVoltageRange          r_source, z, f\n"
-    "  getMinMaxFrequencyForSweepSettings  voltage, impedance, r_source, [generous]\n"
-    "  RangeToFloat    designation\n"
-    "  FloatToRange    value\n";
+std::string operationList() {
+  return fmt::format(
+      "\nOperations and their arguments, in order:\n"
+      "  calculation     {} (the settings; the seven figures, or \"undefined\")\n"
+      "  assessment      the settings of calculation (verdict, reasons, permitted_level,\n"
+      "                  result, breakdown)\n"
+      "  component       settings (those of calculation, imp ignored), part {{value, unit,\n"
+      "                  circuit, phase, d, q}}, tolerance {{percent, reading}} or null\n"
+      "  budget          settings (those of calculation, imp ignored), part, rows [{{name, kind,\n"
+      "                  target, distribution, divisor, dof, value, readings, ...}}], options\n"
+      "                  {{quantity, coverage, monte_carlo, decision}} or null\n"
+      "  calc_imp_cap    f, C, unit\n"
+      "  calc_imp_ind    f, L, unit\n"
+      "  calc_back_cap   f, imp_low, imp_up, unit, pha_acc\n"
+      "  calc_back_ind   f, imp_low, imp_up, unit, pha_acc\n"
+      "  getAccuracy     z, f, v, r_source, range, speed, temperature, cable, bias, device, mode,\n"
+      "                  [generous], [useKf]\n"
+      "  isValidMeasurementPoint  z, f, v, range, r_source\n"
+      "  getVoltageRange          r_source, z, f\n"
+      "  getMinMaxFrequencyForSweepSettings  voltage, impedance, r_source, [generous]\n"
+      "  RangeToFloat    designation\n"
+      "  FloatToRange    value\n",
+      settingNames(", "));
+}
 
 // Shows progress on standard error while a file is read, at most ten times a second.
 class Progress {
@@ -172,16 +175,16 @@ void addBatchCommand(CLI::App& app, Action& action) {
   sub->add_option("FILE", o->file, "Input file; standard input when left out or -")
       ->check(CLI::ExistingFile | CLI::IsMember({"-"}));
   sub->add_flag("--csv", o->csv,
-                "CSV of calculation settings (header device,src_imp,imp,freq,test_volt,"
-                "speed,cable,bias,mode,temperature): each row gains the seven figures "
-                "and an error column");
+                fmt::format("CSV of calculation settings (header {}): each row gains the seven "
+                            "figures and an error column",
+                            settingNames(",")));
   sub->add_option("-j,--threads", o->threads, "Threads computing; 0: one per core")
       ->check(CLI::Range(0u, kMaxThreads))
       ->capture_default_str();
   addQuantity(sub, "--max-line-length", o->maxLineLength,
               "Longest line read; a longer one gets an error line", units::kByte)
       ->default_str("1M");
-  sub->footer(std::string(kOperationList) +
+  sub->footer(operationList() +
               footer("lcr-accuracy-cli batch --csv --threads 4 points.csv > accuracy.csv\n"
                      "  echo '{\"op\": \"calc_imp_cap\", \"args\": [1000, 1e-6, \"\"]}' | "
                      "lcr-accuracy-cli batch"));

@@ -18,13 +18,8 @@ struct CalcOptions {
   bool explain = false;
 };
 
-app::Settings toService(const Settings& s) {
-  return {s.model, s.source, s.impedance, s.frequency, s.level,
-          s.speed, s.cable,  s.bias,      s.mode,      s.temperature};
-}
-
 int runCalc(const CalcOptions& o) {
-  const app::Assessment a = app::Analysis{}.assessment(toService(o.settings));
+  const app::Assessment a = app::Analysis{}.assessment(o.settings);
   const bool figures = a.verdict != app::Verdict::outside;
   if (o.json) {
     // The record alone, as the page and batch's calculation give it; with --explain the whole
@@ -38,7 +33,7 @@ int runCalc(const CalcOptions& o) {
     return kFailure;
   }
   printAssessment(a);
-  if (o.explain) printBreakdown(*a.breakdown, o.settings.impedance);
+  if (o.explain) printBreakdown(*a.breakdown, o.settings.imp);
   return 0;
 }
 

@@ -129,8 +129,8 @@ void addEvaluateCommand(CLI::App& app, Action& action) {
       const Settings& s = o->settings;
       return runSingle(
           "evaluate", "getAccuracy",
-          Json::array({s.impedance, s.frequency, s.level, s.source, o->range, s.speed,
-                       s.temperature, s.cable, s.bias, s.model, s.mode, o->generous, !o->noKf}),
+          Json::array({s.imp, s.freq, s.test_volt, s.src_imp, o->range, s.speed, s.temperature,
+                       s.cable, s.bias, s.device, s.mode, o->generous, !o->noKf}),
           o->json, printAccuracy);
     };
   });

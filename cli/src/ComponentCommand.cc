@@ -312,7 +312,7 @@ void addComponentCommand(CLI::App& app, Action& action) {
                  {"reading", readingValue ? Json(*readingValue) : Json(nullptr)}};
     }
     o->settings.mode = "AC";
-    Json args = Json::array({o->settings.arguments(), part, tol});
+    Json args = Json::array({settingsArguments(o->settings), part, tol});
     action = [o, args] {
       return runSingle("component", "component", args, o->json, printComponent);
     };

@@ -18,14 +18,6 @@ constexpr std::string_view kVerdictColumn = "verdict";
 constexpr std::string_view kErrorColumn = "error";
 constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 
-// The settings read as numbers, by their index in kSettings, and the units their cells take.
-struct NumericSetting {
-  std::size_t setting;
-  std::span<const std::string_view> units;
-};
-constexpr NumericSetting kNumeric[] = {
-    {2, units::kOhm}, {3, units::kHertz}, {4, units::kVolt}, {9, units::kCelsius}};
-
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -164,13 +156,13 @@ CsvCalculation::CsvCalculation(const app::Analysis& analysis, const Record& head
         "CSV header: {}", header.tooLong ? fmt::format("longer than {} bytes", maxLength) : error));
   }
   columns_ = std::move(*columns);
-  for (std::size_t s = 0; s < kSettings.size(); ++s) {
+  for (const app::SettingInfo& s : app::kSettings) {
     std::size_t c = 0;
-    while (c < columns_.size() && trimmed(columns_[c]) != kSettings[s]) ++c;
+    while (c < columns_.size() && trimmed(columns_[c]) != s.name) ++c;
     if (c == columns_.size()) {
-      throw std::runtime_error(fmt::format("CSV header has no column \"{}\"", kSettings[s]));
+      throw std::runtime_error(fmt::format("CSV header has no column \"{}\"", s.name));
     }
-    settingColumn_[s] = c;
+    settingColumn_[static_cast<std::size_t>(s.setting)] = c;
   }
 }
 
@@ -203,31 +195,34 @@ void CsvCalculation::answer(const Record& row, std::string& out) const {
         row, fmt::format("{} fields where the header has {}", fields->size(), columns_.size()),
         out);
   }
-  const auto cell = [&](std::size_t setting) {
-    return std::string(trimmed((*fields)[settingColumn_[setting]]));
+  const auto cell = [&](const app::SettingInfo& s) {
+    return trimmed((*fields)[settingColumn_[static_cast<std::size_t>(s.setting)]]);
   };
   for (const std::string& field : *fields) {
     appendCsvField(field, out);
     out += ',';
   }
-  std::array<double, kSettings.size()> numbers{};
-  for (const NumericSetting& n : kNumeric) {
-    const std::string text = cell(n.setting);
-    const std::optional<double> value = parseQuantity(text, n.units);
+  app::GivenSettings given;
+  for (const app::SettingInfo& s : app::kSettings) {
+    const auto i = static_cast<std::size_t>(s.setting);
+    if (s.kind == app::SettingKind::choice) {
+      given.texts[i] = cell(s);
+      continue;
+    }
+    const std::string_view text = cell(s);
+    const std::optional<double> value = parseQuantity(text, s.unit->spellings);
     if (!value) {
       // The cells line up: the row stays, without figures, and the error names the cell.
       out.append(app::kFieldCount + 1, ',');
-      appendCsvField(fmt::format("line {}: {}: {}", row.number, kSettings[n.setting],
-                                 unreadableQuantity(text, n.units)),
+      appendCsvField(fmt::format("line {}: {}: {}", row.number, s.name,
+                                 unreadableQuantity(text, s.unit->spellings)),
                      out);
       out += '\n';
       return;
     }
-    numbers[n.setting] = *value;
+    given.numbers[i] = app::Numeric(*value);
   }
-  const app::Assessment a =
-      analysis_.assessment(app::Settings{cell(0), cell(1), numbers[2], numbers[3], numbers[4],
-                                         cell(5), cell(6), cell(7), cell(8), numbers[9]});
+  const app::Assessment a = analysis_.assessment(given);
   for (const app::FieldInfo& f : app::kResultFields) {
     if (a.result.defined) {
       app::writeJsonNumber(a.result.*f.member, out);

@@ -10,6 +10,7 @@
 
 #include "LineReader.h"
 #include "app/Analysis.h"
+#include "app/Description.h"
 
 namespace cli {
 
@@ -43,19 +44,13 @@ class CsvRecordReader {
   bool first_ = true;
 };
 
-/// Assesses the points of a CSV file whose header names the ten settings of `calculation`
-/// (device, src_imp, imp, freq, test_volt, speed, cable, bias, mode, temperature), in any
-/// order and among other columns. Numeric cells take the forms of the tool's options ("1k",
-/// "10 kHz", "500mV"). Each output row is the input row followed by the seven figures, the
-/// verdict and an error column that says why a row has no figures: an unreadable record or
-/// cell, or the reasons of the `outside` verdict.
+/// Assesses the points of a CSV file whose header names the settings of a point (app::kSettings,
+/// by their wire names), in any order and among other columns. Numeric cells take the forms of the
+/// tool's options ("1k", "10 kHz", "500mV"). Each output row is the input row followed by the seven
+/// figures, the verdict and an error column that says why a row has no figures: an unreadable
+/// record or cell, or the reasons of the `outside` verdict.
 class CsvCalculation {
  public:
-  /// The settings' column names, in the order of the operation's arguments.
-  static constexpr std::array<std::string_view, 10> kSettings = {
-      "device", "src_imp", "imp",  "freq", "test_volt",
-      "speed",  "cable",   "bias", "mode", "temperature"};
-
   /// Reads the header. Throws std::runtime_error when it is malformed or lacks a setting.
   CsvCalculation(const app::Analysis& analysis, const Record& header, std::size_t maxLength);
 
@@ -71,7 +66,7 @@ class CsvCalculation {
   const app::Analysis& analysis_;
   std::size_t maxLength_;
   std::vector<std::string> columns_;
-  std::array<std::size_t, kSettings.size()> settingColumn_{};
+  std::array<std::size_t, app::kSettingCount> settingColumn_{};
 };
 
 }  // namespace cli

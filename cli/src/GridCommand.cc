@@ -114,10 +114,7 @@ void appendFigure(float value, bool json, std::string& out) {
 
 int runGrid(std::string_view command, const GridOptions& o) {
   app::GridRequest request;
-  request.settings = {o.settings.model,      o.settings.source, o.settings.impedance,
-                      o.settings.frequency,  o.settings.level,  o.settings.speed,
-                      o.settings.cable,      o.settings.bias,   o.settings.mode,
-                      o.settings.temperature};
+  request.settings = o.settings;
   request.x = toAxis(o.x);
   if (o.y) request.y = toAxis(*o.y);
   request.threads = o.threads;

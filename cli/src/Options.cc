@@ -20,53 +20,51 @@ CLI::Option* addQuantity(CLI::App* app, const std::string& name, double& target,
   return option;
 }
 
-app::Json Settings::arguments() const {
-  return app::Json::array(
-      {model, source, impedance, frequency, level, speed, cable, bias, mode, temperature});
+app::Json settingsArguments(const Settings& s) {
+  app::Json out = app::Json::array();
+  for (const app::SettingInfo& info : app::kSettings) {
+    if (info.kind == app::SettingKind::choice) {
+      out.push_back(s.*info.text);
+    } else {
+      out.push_back(s.*info.number);
+    }
+  }
+  return out;
+}
+
+std::string settingNames(std::string_view separator) {
+  std::string out;
+  for (const app::SettingInfo& info : app::kSettings) {
+    if (!out.empty()) out += separator;
+    out += info.name;
+  }
+  return out;
 }
 
 void addSettings(CLI::App* app, Settings& s, bool pointRequired) {
-  app->add_option("--model", s.model, "Instrument model")
-      ->check(CLI::IsMember({"PELKAR", "QUORIN"}))
-      ->capture_default_str();
-  app->add_option("--source", s.source, "Source impedance")
-      ->check(CLI::IsMember({"10R", "100R"}))
-      ->capture_default_str();
-  CLI::Option* z = addQuantity(app, "-z,--impedance", s.impedance,
-                               "Measured impedance, ohms (10k, 4.7kOhm)", units::kOhm);
-  CLI::Option* f = addQuantity(app, "-f,--frequency", s.frequency,
-                               "Test frequency, hertz (1k, 1MHz)", units::kHertz);
-  if (pointRequired) {
-    z->required();
-    f->required();
-  } else {
-    s.impedance = s.frequency = 1000;
-    z->default_str("1k");
-    f->default_str("1k");
+  for (const app::SettingInfo& info : app::kSettings) {
+    const std::string name(info.option);
+    const std::string help(info.help);
+    if (info.kind == app::SettingKind::choice) {
+      app->add_option(name, s.*info.text, help)
+          ->check(CLI::IsMember(std::vector<std::string>(info.choices.begin(), info.choices.end())))
+          ->capture_default_str();
+      continue;
+    }
+    const std::span<const std::string_view> spellings = info.unit->spellings;
+    CLI::Option* option = addQuantity(app, name, s.*info.number, help, spellings);
+    option->check(CLI::Validator(
+        [&info, spellings](std::string& text) {
+          const std::optional<double> value = parseQuantity(text, spellings);
+          return value ? app::refusal(info, *value).value_or("") : std::string();
+        },
+        "", "SPAN"));
+    if (info.required && pointRequired) {
+      option->required();
+    } else {
+      option->default_str(std::string(info.default_text));
+    }
   }
-  addQuantity(app, "--level", s.level, "Test signal level, volts (500m)", units::kVolt)
-      ->default_str("1");
-  app->add_option("--speed", s.speed, "Measurement speed")
-      ->check(CLI::IsMember({"slow", "medium", "fast"}))
-      ->capture_default_str();
-  app->add_option("--cable", s.cable, "Cable length")
-      ->check(CLI::IsMember({"0m", "1m"}))
-      ->capture_default_str();
-  app->add_option("--bias", s.bias, "DC bias")
-      ->check(CLI::IsMember({"Off", "Voltage", "Current"}))
-      ->capture_default_str();
-  app->add_option("--mode", s.mode, "AC, or RDC for DC resistance")
-      ->check(CLI::IsMember({"AC", "RDC"}))
-      ->capture_default_str();
-  addQuantity(app, "--temperature", s.temperature, "Ambient temperature, degrees Celsius",
-              units::kCelsius)
-      ->default_str("23")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            const std::optional<double> t = parseQuantity(text, units::kCelsius);
-            return t ? app::temperatureRefusal(*t).value_or("") : std::string();
-          },
-          "", "TEMPERATURE"));
 }
 
 std::string footer(std::string_view example) { return "\nExample:\n  " + std::string(example); }

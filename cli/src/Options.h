@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/Description.h"
 #include "app/JsonSurface.h"
 
 namespace cli {
@@ -20,13 +21,13 @@ using Action = std::function<int()>;
 
 /// Unit spellings each numeric option accepts after its number and prefix.
 namespace units {
-inline constexpr std::string_view kOhm[] = {"Ohms", "ohms", "Ohm", "ohm", "\u03a9", "\u2126"};
-inline constexpr std::string_view kHertz[] = {"Hz", "hz"};
-inline constexpr std::string_view kVolt[] = {"V", "v"};
-inline constexpr std::string_view kFarad[] = {"F"};
-inline constexpr std::string_view kHenry[] = {"H"};
-inline constexpr std::string_view kCelsius[] = {"\u00b0C", "degC", "C"};
-inline constexpr std::string_view kDegree[] = {"\u00b0", "deg"};
+inline constexpr std::span<const std::string_view> kOhm = app::units::ohm.spellings;
+inline constexpr std::span<const std::string_view> kHertz = app::units::hertz.spellings;
+inline constexpr std::span<const std::string_view> kVolt = app::units::volt.spellings;
+inline constexpr std::span<const std::string_view> kFarad = app::units::farad.spellings;
+inline constexpr std::span<const std::string_view> kHenry = app::units::henry.spellings;
+inline constexpr std::span<const std::string_view> kCelsius = app::units::celsius.spellings;
+inline constexpr std::span<const std::string_view> kDegree = app::units::degree.spellings;
 inline constexpr std::string_view kByte[] = {"B"};
 }  // namespace units
 
@@ -34,25 +35,18 @@ inline constexpr std::string_view kByte[] = {"B"};
 CLI::Option* addQuantity(CLI::App* app, const std::string& name, double& target,
                          const std::string& description, std::span<const std::string_view> units);
 
-/// The ten settings of a calculation; the defaults are the page's.
-struct Settings {
-  std::string model = "QUORIN";
-  std::string source = "100R";
-  double impedance = 0;
-  double frequency = 0;
-  double level = 1;
-  std::string speed = "medium";
-  std::string cable = "0m";
-  std::string bias = "Off";
-  std::string mode = "AC";
-  double temperature = 23;
+/// The settings of a point as the tool reads them: the service's, with the page's defaults.
+using Settings = app::Settings;
 
-  /// The arguments of `calculation`, in order.
-  app::Json arguments() const;
-};
+/// The settings as the positional arguments of `calculation`, in the table's order.
+app::Json settingsArguments(const Settings& s);
 
-/// Adds the ten settings as options of `app`; impedance and frequency are required unless
-/// `pointRequired` is false (then they default to the page's 1 kΩ and 1 kHz).
+/// The settings' wire names in the table's order, joined by `separator`.
+std::string settingNames(std::string_view separator);
+
+/// Adds an option per setting of the point's table to `app`; those the table marks required
+/// (impedance and frequency) are required unless `pointRequired` is false (then they keep the
+/// page's defaults, 1 kΩ and 1 kHz).
 void addSettings(CLI::App* app, Settings& s, bool pointRequired = true);
 
 /// The "Example:" footer of a subcommand's help.

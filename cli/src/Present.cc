@@ -60,22 +60,6 @@ int runSingle(std::string_view command, std::string_view op, const Json& args, b
 
 namespace {
 
-std::string_view verdictText(app::Verdict v) {
-  switch (v) {
-    case app::Verdict::guaranteed:
-      return "within the instrument's specified accuracy";
-    case app::Verdict::no_guarantee:
-      return "no guaranteed accuracy at this point";
-    case app::Verdict::level_not_permitted:
-      return "the test signal level is not permitted at this point";
-    case app::Verdict::beyond_meaning:
-      return "accuracy of 100 % or more: the limits have no meaning";
-    case app::Verdict::outside:
-      break;
-  }
-  return "no accuracy statement";
-}
-
 // Intermediate numbers with enough digits to multiply out to the rounded figures.
 std::string term(double x) { return fmt::format("{:.6g}", x); }
 
@@ -85,8 +69,8 @@ std::string figureText(double x) { return fmt::format("{}", x); }
 
 void printAssessment(const app::Assessment& a) {
   const app::CalculationResult& r = a.result;
-  std::printf("Verdict: %.*s\n", static_cast<int>(verdictText(a.verdict).size()),
-              verdictText(a.verdict).data());
+  const std::string_view title = app::info(a.verdict).title;
+  std::printf("Verdict: %.*s\n", static_cast<int>(title.size()), title.data());
   for (const std::string& reason : a.reasons) std::printf("  %s\n", reason.c_str());
   // At 100 % or more the phase and D figures mean nothing and the lower limit is no impedance;
   // they read as the page reads them (the JSON record keeps the numbers).

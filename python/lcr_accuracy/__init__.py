@@ -15,6 +15,7 @@ from typing import TYPE_CHECKING, Any, Mapping, Optional
 from ._core import (
     FIGURES,
     Figures,
+    SETTINGS,
     FloatToRange,
     RangeToFloat,
     assessment,
@@ -41,21 +42,6 @@ from ._types import (
 
 if TYPE_CHECKING:
     import pandas
-
-#: The ten settings of `calculation`, in order.
-SETTINGS = (
-    "device",
-    "src_imp",
-    "imp",
-    "freq",
-    "test_volt",
-    "speed",
-    "cable",
-    "bias",
-    "mode",
-    "temperature",
-)
-
 
 def _setting_values(
     frame: "pandas.DataFrame", columns: Optional[Mapping[str, str]], fixed: Mapping[str, Any]

@@ -12,7 +12,9 @@ Number = Union[float, int, str]
 Setting = Any  #: one value for all rows, or an array (list, Series) of one per row
 
 __version__: str
-FIGURES: Tuple[str, str, str, str, str, str, str]
+FIGURES: Tuple[str, ...]
+#: The settings of `calculation`, in order.
+SETTINGS: Tuple[str, ...]
 
 class Figures(NamedTuple):
     """The seven figures of a calculation."""

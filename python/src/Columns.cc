@@ -277,58 +277,58 @@ NumberColumn::NumberColumn(std::string_view name, py::handle value) : name_(name
   values_ = converted_.data();
 }
 
+SettingColumns::SettingColumns(const std::array<py::handle, app::kSettingCount>& values) {
+  for (const app::SettingInfo& s : app::kSettings) {
+    const auto i = static_cast<std::size_t>(s.setting);
+    if (s.kind == app::SettingKind::choice) {
+      texts[i].emplace(s.name, values[i]);
+    } else {
+      numbers[i].emplace(s.name, values[i]);
+    }
+  }
+}
+
 std::size_t SettingColumns::rows() const {
   struct Seen {
     std::string_view name;
     std::size_t rows;
-    bool single;
   };
-  const Seen all[] = {
-      {device.name(), device.rows(), device.single()},
-      {src_imp.name(), src_imp.rows(), src_imp.single()},
-      {imp.name(), imp.rows(), imp.single()},
-      {freq.name(), freq.rows(), freq.single()},
-      {test_volt.name(), test_volt.rows(), test_volt.single()},
-      {speed.name(), speed.rows(), speed.single()},
-      {cable.name(), cable.rows(), cable.single()},
-      {bias.name(), bias.rows(), bias.single()},
-      {mode.name(), mode.rows(), mode.single()},
-      {temperature.name(), temperature.rows(), temperature.single()},
-  };
-  const Seen* first = nullptr;
-  for (const Seen& s : all) {
-    if (s.single) continue;
-    if (first == nullptr) {
-      first = &s;
+  std::optional<Seen> first;
+  for (std::size_t i = 0; i < app::kSettingCount; ++i) {
+    const bool single = texts[i] ? texts[i]->single() : numbers[i]->single();
+    if (single) continue;
+    const Seen s = texts[i] ? Seen{texts[i]->name(), texts[i]->rows()}
+                            : Seen{numbers[i]->name(), numbers[i]->rows()};
+    if (!first) {
+      first = s;
     } else if (s.rows != first->rows) {
       throw py::value_error(fmt::format("argument '{}' has {} rows, but '{}' has {}", s.name,
                                         s.rows, first->name, first->rows));
     }
   }
-  return first == nullptr ? 1 : first->rows;
+  return first ? first->rows : 1;
 }
 
 namespace {
-
-struct WorkerCaches {
-  TextCache device, src_imp, speed, cable, bias, mode;
-};
 
 void calculateRange(const SettingColumns& c, std::size_t begin, std::size_t end,
                     const Outputs& out) {
   const QuietPrinting quiet;
   const app::Api api;
-  WorkerCaches caches;
+  std::array<TextCache, app::kSettingCount> caches;
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   constexpr std::size_t kAhead = 32;  // rows
+  app::GivenSettings given;
   for (std::size_t i = begin; i < end; ++i) {
-    for (const TextColumn* t : {&c.device, &c.src_imp, &c.speed, &c.cable, &c.bias, &c.mode}) {
-      t->prefetch(i + kAhead);
+    for (std::size_t s = 0; s < app::kSettingCount; ++s) {
+      if (c.texts[s]) {
+        c.texts[s]->prefetch(i + kAhead);
+        given.texts[s] = c.texts[s]->at(i, caches[s]);
+      } else {
+        given.numbers[s] = c.numbers[s]->at(i);
+      }
     }
-    const app::CalculationResult r = api.calculation(
-        c.device.at(i, caches.device), c.src_imp.at(i, caches.src_imp), c.imp.at(i), c.freq.at(i),
-        c.test_volt.at(i), c.speed.at(i, caches.speed), c.cable.at(i, caches.cable),
-        c.bias.at(i, caches.bias), c.mode.at(i, caches.mode), c.temperature.at(i));
+    const app::CalculationResult r = app::calculate(api, given);
     for (std::size_t k = 0; k < app::kFieldCount; ++k) {
       const double x = r.defined ? r.*app::kResultFields[k].member : kNaN;
       std::memcpy(out.figures[k] + i * out.figureStrides[k], &x, sizeof x);

@@ -10,11 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/Api.h"
+#include "app/Description.h"
 #include "app/ResultFields.h"
 
 namespace lcrpy {
@@ -123,12 +125,14 @@ class NumberColumn {
   const double* values_ = nullptr;
 };
 
-/// The ten settings of `calculation` over many rows.
+/// The settings of a point over many rows, indexed by app::Setting: a text column for each
+/// choice, a number column for each number.
 struct SettingColumns {
-  TextColumn device, src_imp;
-  NumberColumn imp, freq, test_volt;
-  TextColumn speed, cable, bias, mode;
-  NumberColumn temperature;
+  /// Reads the value of each setting, in the table's order (with the interpreter held).
+  explicit SettingColumns(const std::array<py::handle, app::kSettingCount>& values);
+
+  std::array<std::optional<TextColumn>, app::kSettingCount> texts;
+  std::array<std::optional<NumberColumn>, app::kSettingCount> numbers;
 
   /// The number of rows: that of the arrays (which must agree, else ValueError naming two of
   /// them), or 1 when every setting is a single value.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // lcr_accuracy._core: the service and the model for Python.
+#include <fmt/format.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Columns.h"
@@ -70,17 +72,26 @@ py::object figures(const app::CalculationResult& r) {
   return types().figures(*values);
 }
 
-py::object calculation(py::handle device, py::handle src_imp, py::handle imp, py::handle freq,
-                       py::handle test_volt, py::handle speed, py::handle cable, py::handle bias,
-                       py::handle mode, py::handle temperature) {
-  std::array<std::string, 10> storage;
-  const app::Api api;
-  return figures(api.calculation(settingText(device, storage[0]), settingText(src_imp, storage[1]),
-                                 numericSetting(imp, storage[2]), numericSetting(freq, storage[3]),
-                                 numericSetting(test_volt, storage[4]),
-                                 settingText(speed, storage[5]), settingText(cable, storage[6]),
-                                 settingText(bias, storage[7]), settingText(mode, storage[8]),
-                                 numericSetting(temperature, storage[9])));
+// The settings of a point as Python values, in the table's order.
+using SettingHandles = std::array<py::handle, app::kSettingCount>;
+
+app::GivenSettings givenSettings(const SettingHandles& values,
+                                 std::array<std::string, app::kSettingCount>& storage) {
+  app::GivenSettings given;
+  for (const app::SettingInfo& s : app::kSettings) {
+    const auto i = static_cast<std::size_t>(s.setting);
+    if (s.kind == app::SettingKind::choice) {
+      given.texts[i] = settingText(values[i], storage[i]);
+    } else {
+      given.numbers[i] = numericSetting(values[i], storage[i]);
+    }
+  }
+  return given;
+}
+
+py::object calculation(const SettingHandles& values) {
+  std::array<std::string, app::kSettingCount> storage;
+  return figures(app::calculate(app::Api{}, givenSettings(values, storage)));
 }
 
 // A JSON answer as Python values; a number that is not finite, which the JSON writer sends as
@@ -115,17 +126,9 @@ py::object fromJson(const app::Json& j) {
   }
 }
 
-py::object assessment(py::handle device, py::handle src_imp, py::handle imp, py::handle freq,
-                      py::handle test_volt, py::handle speed, py::handle cable, py::handle bias,
-                      py::handle mode, py::handle temperature) {
-  std::array<std::string, 10> storage;
-  const app::Analysis analysis;
-  const app::Assessment a =
-      analysis.assessment(settingText(device, storage[0]), settingText(src_imp, storage[1]),
-                          numericSetting(imp, storage[2]), numericSetting(freq, storage[3]),
-                          numericSetting(test_volt, storage[4]), settingText(speed, storage[5]),
-                          settingText(cable, storage[6]), settingText(bias, storage[7]),
-                          settingText(mode, storage[8]), numericSetting(temperature, storage[9]));
+py::object assessment(const SettingHandles& values) {
+  std::array<std::string, app::kSettingCount> storage;
+  const app::Assessment a = app::Analysis{}.assessment(givenSettings(values, storage));
   py::dict answer = fromJson(app::toJson(a));
   // The record as `calculation` answers it in Python.
   answer["result"] = figures(a.result);
@@ -140,23 +143,9 @@ unsigned threadCount(int threads) {
   return static_cast<unsigned>(threads);
 }
 
-py::object calculationArray(py::handle device, py::handle src_imp, py::handle imp, py::handle freq,
-                            py::handle test_volt, py::handle speed, py::handle cable,
-                            py::handle bias, py::handle mode, py::handle temperature, int threads,
-                            bool as_dict) {
+py::object calculationArray(const SettingHandles& values, int threads, bool as_dict) {
   const unsigned workers = threadCount(threads);
-  const SettingColumns columns{
-      {"device", device},
-      {"src_imp", src_imp},
-      {"imp", imp},
-      {"freq", freq},
-      {"test_volt", test_volt},
-      {"speed", speed},
-      {"cable", cable},
-      {"bias", bias},
-      {"mode", mode},
-      {"temperature", temperature},
-  };
+  const SettingColumns columns(values);
   const std::size_t rows = columns.rows();
   const auto length = static_cast<py::ssize_t>(rows);
   Outputs out;
@@ -216,6 +205,40 @@ py::object componentLimits(const app::ComponentLimits& l) {
   return types().componentLimits(l.lower, l.upper);
 }
 
+template <std::size_t>
+using Handle = py::handle;
+constexpr auto kSettingIndices = std::make_index_sequence<app::kSettingCount>();
+
+// Defines `name` with the settings of a point as its first parameters, named as the table names
+// them, followed by `Rest` (whose names and defaults are among `extra`).
+template <typename... Rest, typename Function, std::size_t... I, typename... Extra>
+void defineWithSettings(py::module_& m, const char* name, Function f, std::index_sequence<I...>,
+                        const Extra&... extra) {
+  m.def(
+      name,
+      [f](Handle<I>... values, Rest... rest) { return f(SettingHandles{values...}, rest...); },
+      py::arg(app::kSettings[I].name.data())..., extra...);
+}
+
+// What each setting takes, for the docstrings: 'device: "PELKAR" or "QUORIN"; imp: a number
+// or numeric text, ohms; ...'.
+std::string settingsDoc() {
+  std::string out;
+  for (const app::SettingInfo& s : app::kSettings) {
+    if (!out.empty()) out += ";\n";
+    out += fmt::format("{}: ", s.name);
+    if (s.kind == app::SettingKind::number) {
+      out += fmt::format("a number or numeric text, {}", s.unit->name);
+      continue;
+    }
+    for (std::size_t c = 0; c < s.choices.size(); ++c) {
+      if (c > 0) out += c + 1 == s.choices.size() ? " or " : ", ";
+      out += fmt::format("\"{}\"", s.choices[c]);
+    }
+  }
+  return out;
+}
+
 void defineTypes(py::module_& m) {
   const py::module_ defined = py::module_::import("lcr_accuracy._types");
   Types& t = types();
@@ -237,6 +260,11 @@ void defineTypes(py::module_& m) {
     fieldNames[k] = std::string(app::kResultFields[k].name);
   }
   m.attr("FIGURES") = fieldNames;
+  py::tuple settingNames(app::kSettingCount);
+  for (std::size_t k = 0; k < app::kSettingCount; ++k) {
+    settingNames[k] = std::string(app::kSettings[k].name);
+  }
+  m.attr("SETTINGS") = settingNames;
 }
 
 }  // namespace
@@ -250,32 +278,38 @@ PYBIND11_MODULE(_core, m) {
   installPrintSink();
   py::register_exception_translator(&translateFailures);
 
-  m.def("calculation", &calculation, "device"_a, "src_imp"_a, "imp"_a, "freq"_a, "test_volt"_a,
-        "speed"_a, "cable"_a, "bias"_a, "mode"_a, "temperature"_a,
-        R"(The accuracy statement for one measurement point.
+  const std::string settings = settingsDoc();
+  static const std::string calculationDoc = R"(The accuracy statement for one measurement point.
 
-device: "PELKAR" or "QUORIN"; src_imp: "10R" or "100R"; imp (ohms), freq (hertz),
-test_volt (volts) and temperature (degrees Celsius): numbers or numeric texts; speed: "slow",
-"medium" or "fast"; cable: "0m" or "1m"; bias: "Off", "Voltage" or "Current"; mode: "AC" or
-"RDC". Texts match exactly, case included; bytes holding UTF-8 are taken as their text.
+)" + settings + R"(. Texts match exactly, case included; bytes holding UTF-8 are taken as
+their text.
 
 Answers the seven figures as a Figures named tuple, or None when the settings lie outside the
-instrument's specified range or do not read (never raises for a setting's value).)");
+instrument's specified range or do not read (never raises for a setting's value).)";
+  defineWithSettings(m, "calculation", &calculation, kSettingIndices, calculationDoc.c_str());
 
-  m.def("assessment", &assessment, "device"_a, "src_imp"_a, "imp"_a, "freq"_a, "test_volt"_a,
-        "speed"_a, "cable"_a, "bias"_a, "mode"_a, "temperature"_a,
-        R"(What the instrument's data sheet promises at the point of `calculation`'s settings.
+  static const std::string verdicts = [] {
+    std::string out;
+    for (const app::VerdictInfo& v : app::kVerdicts) {
+      if (!out.empty())
+        out += v.verdict == app::kVerdicts[std::size(app::kVerdicts) - 1].verdict ? " or " : ", ";
+      out += fmt::format("\"{}\"", v.name);
+    }
+    return out;
+  }();
+  static const std::string assessmentDoc =
+      R"(What the instrument's data sheet promises at the point of `calculation`'s settings.
 
-Answers a dict: "verdict" ("guaranteed", "no_guarantee", "level_not_permitted",
-"beyond_meaning" or "outside"), "reasons" (texts, most severe first; empty when guaranteed),
-"permitted_level" ({"min", "max"} volts, or None when no voltage range holds the point),
-"result" (what `calculation` answers: Figures, or None) and "breakdown" (each step of the
-composition with its numbers, or None when outside). Never raises for a setting's value.)");
+Answers a dict: "verdict" ()" +
+      verdicts + R"(), "reasons" (texts, most severe first; empty when
+guaranteed), "permitted_level" ({"min", "max"} volts, or None when no voltage range holds the
+point), "result" (what `calculation` answers: Figures, or None) and "breakdown" (each step of
+the composition with its numbers, or None when outside). Never raises for a setting's value.)";
+  defineWithSettings(m, "assessment", &assessment, kSettingIndices, assessmentDoc.c_str());
 
-  m.def("calculation_array", &calculationArray, "device"_a, "src_imp"_a, "imp"_a, "freq"_a,
-        "test_volt"_a, "speed"_a, "cable"_a, "bias"_a, "mode"_a, "temperature"_a, py::kw_only(),
-        "threads"_a = 1, "as_dict"_a = false,
-        R"(`calculation` for every row of arrays of settings.
+  defineWithSettings<int, bool>(m, "calculation_array", &calculationArray, kSettingIndices,
+                                py::kw_only(), "threads"_a = 1, "as_dict"_a = false,
+                                R"(`calculation` for every row of arrays of settings.
 
 Each setting is a one-dimensional array (or list, or pandas Series) or one value for all rows;
 the arrays must be of one length (a memoryview is read as the array it views, as NumPy reads

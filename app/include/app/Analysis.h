@@ -11,38 +11,12 @@
 #include <vector>
 
 #include "app/Api.h"
+#include "app/Description.h"
 #include "app/ResultFields.h"
 
 namespace app {
 
-/// The ten settings of `calculation`, converted: texts as given, numbers in base units.
-struct Settings {
-  std::string device = "QUORIN";
-  std::string src_imp = "100R";
-  double imp = 1000;     ///< ohms
-  double freq = 1000;    ///< hertz
-  double test_volt = 1;  ///< volts
-  std::string speed = "medium";
-  std::string cable = "0m";
-  std::string bias = "Off";
-  std::string mode = "AC";
-  double temperature = 23;  ///< degrees Celsius
-};
-
 // --- assessment -------------------------------------------------------------------------------
-
-/// What the instrument's data sheet promises at a point, most severe last.
-enum class Verdict : std::uint8_t {
-  guaranteed = 0,           ///< figures from a row with guaranteed accuracy, level permitted
-  no_guarantee = 1,         ///< the point lies in a row without guaranteed accuracy
-  level_not_permitted = 2,  ///< the test signal level lies outside the point's voltage range
-  beyond_meaning = 3,       ///< absolute accuracy of 100 % or more: the limits lose their meaning
-  outside = 4,              ///< no accuracy statement: the failure record
-};
-
-/// The wire name of a verdict: "guaranteed", "no_guarantee", "level_not_permitted",
-/// "beyond_meaning", "outside".
-std::string_view toString(Verdict verdict) noexcept;
 
 /// Why an ambient temperature of `t` degrees Celsius is none: below absolute zero (−273.15 °C).
 /// Nothing for any other number; NaN is left to the reader of the number.
@@ -146,13 +120,9 @@ struct Budget;
 /// The page's operations beside `Api`. Stateless; calls may overlap.
 class Analysis {
  public:
-  /// The assessment of the point of `calculation`'s ten settings, in the same forms. Never
-  /// throws: a setting that is not a number, or not finite, is the verdict `outside` with a
-  /// reason.
-  Assessment assessment(std::string_view device, std::string_view src_imp, Numeric imp,
-                        Numeric freq, Numeric test_volt, std::string_view speed,
-                        std::string_view cable, std::string_view bias, std::string_view mode,
-                        Numeric temperature) const noexcept;
+  /// The assessment of a point given as `calculation` takes it. Never throws: a setting that is
+  /// not a number, or not finite, is the verdict `outside` with a reason.
+  Assessment assessment(const GivenSettings& settings) const noexcept;
   Assessment assessment(const Settings& s) const noexcept;
 
   /// The figures and verdicts of every cell; the same numbers as `calculation` cell by cell, but

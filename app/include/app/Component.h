@@ -113,9 +113,10 @@ std::string_view ownQuantity(const PartPoint& point);
 /// The text shown for an interval that reaches zero or infinity.
 inline constexpr std::string_view kUnresolved = "cannot be resolved at these settings";
 
-/// The ten settings from their JSON array (numbers or numeric texts; a setting no number reads
-/// from is NaN, which the assessment answers as `outside`). Throws ComponentInputError.
-Settings readPointSettings(const Json& settings);
+/// The settings of a point from their JSON array, for operation `op`, read leniently (a setting
+/// no number reads from is NaN, which the assessment answers as `outside`). Throws
+/// ComponentInputError, and CallError (arguments) for a wrong count.
+Settings readPointSettings(const Json& settings, std::string_view op);
 /// A part from its JSON object {value, unit, circuit, phase, d, q}. Throws ComponentInputError.
 ComponentPart readComponentPart(const Json& part);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -39,6 +40,22 @@ class CallError : public std::runtime_error {
 /// The names of the five operations, in the service's declaration order.
 inline constexpr std::string_view kOperations[] = {"calc_imp_cap", "calc_imp_ind", "calc_back_cap",
                                                    "calc_back_ind", "calculation"};
+
+/// How a JSON reader takes the settings of a point: the one place of its leniency.
+enum class SettingsForm {
+  /// As `calculation` takes them: a choice that is not a text is read as its JSON text (which
+  /// matches no choice) and a number that is neither a number nor a numeric text never converts.
+  lenient,
+  /// As the newer operations take them: a choice must be a text and a number a number or a
+  /// numeric text; anything else is an `arguments` error naming the setting.
+  strict,
+};
+
+/// Reads the settings of a point from the JSON array `array` (in the order of kSettings), for
+/// operation `op`. The texts view `array`, or `storage` for a value read as its JSON text.
+/// Throws CallError (arguments) for a wrong count, and in the strict form for a wrong type.
+GivenSettings readSettings(std::string_view op, const Json& array, SettingsForm form,
+                           std::array<std::string, kSettingCount>& storage);
 
 /// Calls operation `op` of `api` with the positional arguments `args` (a JSON array) and answers
 /// its result as the page receives it: a number, {"lower", "upper"}, or the seven-member record
