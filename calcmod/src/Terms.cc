@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "calcmod/Borders.h"
 #include "calcmod/Diagnostics.h"
 #include "calcmod/Format.h"
 #include "calcmod/NoThrow.h"
@@ -62,6 +63,30 @@ constexpr DcBand kDcBands[] = {
 constexpr double kDcFigureBelowBands = 2;
 constexpr double kDcZ0 = 20000000000;
 constexpr double kDcZs = 0.001;
+
+// The test signal level factor: up to `v_h` volts (included), offset + numerator / v.
+struct LevelStep {
+  double v_h;
+  double offset;
+  double numerator;
+};
+// clang-format off
+constexpr LevelStep kLevelSteps[] = {
+    {0.2,                 1,   0.2},
+    {0.5,                 0.5, 0.5},
+    {1,                   0,   1},
+    {2,                   0.5, 2},
+    {5,                   1,   5},
+    {kMaxTestSignalLevel, 1,   10},
+};
+// clang-format on
+
+// Below this frequency a current bias costs more, hertz.
+constexpr double kCurrentBiasCorner = 1000;
+// The calibration terms' frequency bands (hertz, upper bounds included) and the highest level
+// of the low-level terms (volts, included).
+constexpr double kCalibrationBands[] = {1000000, 5000000, 10000000};
+constexpr double kLowLevelMax = 2;
 
 const CorrectionBand* correctionBand(Model model, Source r_source, double f) {
   std::span<const CorrectionBand> bands;
@@ -131,32 +156,20 @@ Outcome<BasicAccuracy> getBasicAccuracyRDC(double zm) {
 }
 
 Outcome<double> getKsl(double v, bool debug) {
-  double factor;
-  if (v == 0) {
-    return {0, Fault::zeroDivision};
-  } else if (v <= 0.2) {
-    factor = 1 + 0.2 / v;
-  } else if (v <= 0.5) {
-    factor = 0.5 + 0.5 / v;
-  } else if (v <= 1) {
-    factor = 1 / v;
-  } else if (v <= 2) {
-    factor = 0.5 + 2 / v;
-  } else if (v <= 5) {
-    factor = 1 + 5 / v;
-  } else if (v <= kMaxTestSignalLevel) {
-    factor = 1 + 10 / v;
-  } else {
-    return {0, Fault::invalidVoltage};
+  if (v == 0) return {0, Fault::zeroDivision};
+  for (const LevelStep& step : kLevelSteps) {
+    if (v <= step.v_h) {
+      const double factor = step.offset + step.numerator / v;
+      debugLine(debug, [&] { return "Test Signal Level Factor (Ksl): " + formatFixed(factor, 6); });
+      return {factor};
+    }
   }
-  debugLine(debug, [&] { return "Test Signal Level Factor (Ksl): " + formatFixed(factor, 6); });
-  return {factor};
+  return {0, Fault::invalidVoltage};
 }
 
 Outcome<double> getKsl(double v) { return getKsl(v, debugEnabled()); }
 
 Outcome<double> getKb(Bias bias, double f, bool debug) {
-  constexpr double kCurrentBiasCorner = 1000;  // hertz
   double factor;
   if (bias == Bias::off) {
     factor = 1;
@@ -177,23 +190,22 @@ Outcome<double> getKb(std::string_view bias, double f) {
 
 Outcome<CalibrationAccuracy> getCalibrationAccuracy(Source r_source, std::string_view range,
                                                     double v, double f, bool debug) {
-  constexpr double kLowLevelMax = 2;  // volts
   const auto is = [range](std::string_view name) { return sameText(range, name); };
   CalibrationAccuracy cal;
   if (r_source == Source::r10) {
-    if (f <= 1000000) {
+    if (f <= kCalibrationBands[0]) {
       cal = {0.03, 0.025};
-    } else if (f <= 5000000) {
+    } else if (f <= kCalibrationBands[1]) {
       cal = {0.1, 0.05};
     }
   } else if (r_source == Source::r100 && v <= kLowLevelMax) {
     if (is("1MEG") || is("3MEG") || is("10MEG") || is("30MEG")) {
       cal = {0.05, 0.05};
-    } else if (f <= 1000000) {
+    } else if (f <= kCalibrationBands[0]) {
       cal = {0.03, 0.025};
-    } else if (f <= 5000000) {
+    } else if (f <= kCalibrationBands[1]) {
       cal = {0.05, 0.025};
-    } else if (f <= 10000000) {
+    } else if (f <= kCalibrationBands[2]) {
       cal = {0.2, 0.05};
     }
   } else if (r_source == Source::r100 && v > kLowLevelMax) {
@@ -240,3 +252,24 @@ CalibrationAccuracy getCalibrationAccuracy(std::string_view r_source, std::strin
 }
 
 }  // namespace calcmod
+
+namespace calcmod::detail {
+
+void termBorders(BorderSink& sink) {
+  for (std::span<const CorrectionBand> bands :
+       {std::span<const CorrectionBand>(kBands100R_PELKAR),
+        std::span<const CorrectionBand>(kBands100R), std::span<const CorrectionBand>(kBands10R)}) {
+    for (const CorrectionBand& band : bands) sink.add(Quantity::frequency, band.f_h);
+  }
+  for (const DcBand& band : kDcBands) sink.add(Quantity::impedance, band.zm_l);
+  sink.add(Quantity::impedance, kMaxDcResistance);
+  sink.add(Quantity::level, 0);
+  for (const LevelStep& step : kLevelSteps) sink.add(Quantity::level, step.v_h);
+  sink.add(Quantity::level, kLowLevelMax);
+  sink.add(Quantity::frequency, kCurrentBiasCorner);
+  for (double f : kCalibrationBands) sink.add(Quantity::frequency, f);
+  sink.add(Quantity::frequency, kKfCorner);
+  for (double t : {kKtWindowLow, kKtCentre, kKtWindowHigh}) sink.add(Quantity::temperature, t);
+}
+
+}  // namespace calcmod::detail

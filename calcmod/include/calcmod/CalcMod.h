@@ -3,6 +3,7 @@
 // measurement settings into accuracy figures.
 #pragma once
 
+#include "calcmod/Borders.h"
 #include "calcmod/Composition.h"
 #include "calcmod/Designations.h"
 #include "calcmod/Diagnostics.h"

@@ -74,17 +74,22 @@ double getKsl(double v);
 /// Throws ValueError for any other text.
 double getKb(std::string_view bias, double f);
 
+/// The temperature factor's window without a penalty and its centre, degrees Celsius.
+inline constexpr double kKtWindowLow = 20, kKtWindowHigh = 30, kKtCentre = 23;
+/// The frequency factor's corner, hertz: Kf is 1 below it.
+inline constexpr double kKfCorner = 300000;
+
 /// Temperature factor for `t` degrees Celsius; never fails.
 inline double getKt(double t) noexcept {
-  constexpr double kWindowLow = 20, kWindowHigh = 30, kCentre = 23, kSlope = 0.1;
-  if (kWindowLow <= t && t <= kWindowHigh) return 1;
-  return 1 + kSlope * std::fabs(t - kCentre);
+  constexpr double kSlope = 0.1;
+  if (kKtWindowLow <= t && t <= kKtWindowHigh) return 1;
+  return 1 + kSlope * std::fabs(t - kKtCentre);
 }
 
 /// Frequency factor for `f` hertz; 1 below 300 kHz, never fails.
 inline double getKf(double f) noexcept {
-  constexpr double kCorner = 300000, kPerKilohertz = 1000, kOffset = 4550, kScale = 4850;
-  if (f < kCorner) return 1;
+  constexpr double kPerKilohertz = 1000, kOffset = 4550, kScale = 4850;
+  if (f < kKfCorner) return 1;
   return (f / kPerKilohertz + kOffset) / kScale;
 }
 
