@@ -20,13 +20,17 @@ const text = () => {
   return all.replace(/\s+/g, ' ');
 };
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// Long enough for a slow, loaded machine; the shell waits a little longer for the answer.
 async function until(test, what) {
-  for (let i = 0; i < 100; ++i) {
+  const deadline = Date.now() + 60_000;
+  for (;;) {
     const found = test();
     if (found) return found;
+    if (Date.now() > deadline) {
+      throw new Error(`waited 60 s for ${what}; saw: ${text().slice(0, 300)}`);
+    }
     await sleep(100);
   }
-  throw new Error(`timed out waiting for ${what}`);
 }
 
 const result = {};
