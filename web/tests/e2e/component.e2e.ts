@@ -325,9 +325,7 @@ describe('keep and share', () => {
     await page.getByRole('button', { name: 'Print' }).click();
     // Print is asked once the map and the curves of the report have drawn.
     await expect
-      .poll(() => page.evaluate(() => (globalThis as unknown as { printed: number }).printed), {
-        timeout: 8000,
-      })
+      .poll(() => page.evaluate(() => (globalThis as unknown as { printed: number }).printed))
       .toBe(1);
     await page.emulateMedia({ media: 'print' });
     const dir = mkdtempSync(path.join(os.tmpdir(), 'lcr-print-'));

@@ -6,12 +6,17 @@ import path from 'node:path';
 
 import { type Browser, type Page, chromium } from 'playwright-core';
 
-import { CHROMIUM_FLAGS, findChromium } from './launch.mjs';
+import { CHROMIUM_FLAGS, WAIT_MS, findChromium } from './launch.mjs';
 
 export { type Program, startProgram } from './launch.mjs';
 
 export async function launchBrowser(): Promise<Browser> {
-  return chromium.launch({ executablePath: findChromium(), args: CHROMIUM_FLAGS, headless: true });
+  return chromium.launch({
+    executablePath: findChromium(),
+    args: CHROMIUM_FLAGS,
+    headless: true,
+    timeout: WAIT_MS,
+  });
 }
 
 /** Where screenshots go: LCR_SCREENSHOTS (the build tree under ctest) or a temporary folder. */

@@ -4,6 +4,8 @@ export interface Program {
   url: string;
   stop(): Promise<void>;
 }
+/** How long a test waits for any one thing, in milliseconds. */
+export const WAIT_MS: number;
 export const CHROMIUM_FLAGS: string[];
 export function findChromium(): string;
 export function startProgram(): Promise<Program>;

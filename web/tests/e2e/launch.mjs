@@ -6,6 +6,12 @@ import { accessSync, constants } from 'node:fs';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 
+/**
+ * How long a test waits for any one thing (the program's address, Chromium, a figure). A wait ends
+ * as soon as the thing is there; the bound is for a slow, loaded machine, not for a fast one.
+ */
+export const WAIT_MS = 30_000;
+
 /** Flags that keep Chromium off the network and quiet in a closed sandbox. */
 export const CHROMIUM_FLAGS = [
   '--disable-background-networking',
@@ -41,16 +47,20 @@ export async function startProgram() {
   const child = spawn(program, ['--backend', 'browser', '--no-open', '--port', '0'], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
+  const printed = [];
   const url = await new Promise((resolve, reject) => {
-    const timer = setTimeout(
-      () => reject(new Error('The program printed no address within 10 s')),
-      10_000,
-    );
+    const timer = setTimeout(() => {
+      child.kill('SIGKILL');
+      const saw = printed.length ? `it printed: ${printed.join(' | ')}` : 'it printed nothing';
+      reject(new Error(`Waited ${WAIT_MS / 1000} s for the program's address; ${saw}`));
+    }, WAIT_MS);
     child.once('error', reject);
-    child.once('exit', (code) =>
-      reject(new Error(`The program ended with ${code} before its address`)),
-    );
+    child.once('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`The program ended with ${code} before its address`));
+    });
     createInterface({ input: child.stdout }).on('line', (line) => {
+      printed.push(line);
       const match = /http:\/\/127\.0\.0\.1:\d+\/\S*/.exec(line);
       if (match) {
         clearTimeout(timer);
@@ -61,9 +71,16 @@ export async function startProgram() {
   return {
     url,
     stop: () =>
-      new Promise((resolve) => {
-        if (child.exitCode !== null) return resolve();
-        child.once('exit', () => resolve());
+      new Promise((resolve, reject) => {
+        if (child.exitCode !== null || child.signalCode !== null) return resolve();
+        const timer = setTimeout(() => {
+          child.kill('SIGKILL');
+          reject(new Error(`Waited ${WAIT_MS / 1000} s for the program to end on SIGTERM`));
+        }, WAIT_MS);
+        child.once('exit', () => {
+          clearTimeout(timer);
+          resolve();
+        });
         child.kill('SIGTERM');
       }),
   };

@@ -46,9 +46,7 @@ async function waitForText(
 ) {
   const text = async () =>
     ((await figure(page, list, name).textContent()) ?? '').trim().replace(/\s+/g, ' ');
-  await expect
-    .poll(text, { timeout: 5000 })
-    .toMatch(expected instanceof RegExp ? expected : exactly(expected));
+  await expect.poll(text).toMatch(expected instanceof RegExp ? expected : exactly(expected));
   return text();
 }
 
@@ -188,11 +186,43 @@ describe('impedance accuracy', () => {
         impedances.push(JSON.parse(request.postData() ?? '[]')[2]);
     });
     const field = page.getByLabel('Impedance |Z|');
-    await field.fill('');
-    await field.pressSequentially('2345', { delay: 30 });
-    await waitForText(page, 'accuracy', 'limits', /^2\.\d+ kΩ … 2\.\d+ kΩ$/);
-    expect(impedances).toEqual([2345]);
-    await page.close();
+    // When each key reached the page: a loaded machine can pause between two keys for longer
+    // than the page waits for more typing, and then a second request is right. So only a burst
+    // whose keys all came within 100 ms of each other (the page waits 150 ms) is judged.
+    await field.evaluate((input) => {
+      const times: number[] = [];
+      input.addEventListener('input', () => times.push(performance.now()));
+      Object.assign(globalThis, { keyTimes: times });
+    });
+    const gaps = () =>
+      page.evaluate(() => {
+        const times = (globalThis as unknown as { keyTimes: number[] }).keyTimes;
+        return times.slice(1).map((t, i) => Math.round(t - times[i]!));
+      });
+    const seen: number[][] = [];
+    for (const lead of ['2', '3', '4', '5', '6']) {
+      await field.fill('');
+      await page.evaluate(() =>
+        (globalThis as unknown as { keyTimes: number[] }).keyTimes.splice(0),
+      );
+      impedances.length = 0;
+      await field.pressSequentially(`${lead}345`, { delay: 30 });
+      await waitForText(
+        page,
+        'accuracy',
+        'limits',
+        new RegExp(`^${lead}\\.\\d+ kΩ … ${lead}\\.\\d+ kΩ$`),
+      );
+      seen.push(await gaps());
+      if (seen.at(-1)!.every((gap) => gap < 100)) {
+        expect(impedances).toEqual([Number(`${lead}345`)]);
+        await page.close();
+        return;
+      }
+    }
+    throw new Error(
+      `No burst of typing came without a pause; gaps between keys (ms): ${seen.join(' / ')}`,
+    );
   });
 
   it('steps on the 1-2-5 grid with the arrow keys and the wheel', async () => {
@@ -433,7 +463,7 @@ describe('accuracy map and curves', () => {
     await page.getByRole('radio', { name: 'Inductor' }).check(); // 2
     await page.getByLabel('Inductance').fill('1µ'); // 3
     await expect
-      .poll(() => page.locator('#span-readout').textContent(), { timeout: 10_000 })
+      .poll(() => page.locator('#span-readout').textContent())
       .toMatch(/below 1 % with these settings:\s*from [\d.]+ [kM]?Hz to [\d.]+ [kM]?Hz/);
     await page.screenshot({ path: path.join(screenshotDir(), 'question-inductor.png') });
     await page.close();
@@ -446,7 +476,7 @@ describe('accuracy map and curves', () => {
     await page.getByLabel('Frequency').fill('100k'); // 3
     const table = page.locator('#comparison');
     const text = async () => ((await table.textContent()) ?? '').replace(/\s+/g, ' ');
-    await expect.poll(text, { timeout: 10_000 }).toMatch(/QUORIN 10 Ω: ± /);
+    await expect.poll(text).toMatch(/QUORIN 10 Ω: ± /);
     await page.screenshot({ path: path.join(screenshotDir(), 'question-source.png') });
     const cells = await table.locator('td').allTextContents();
     const value = (t: string) => Number(/± ([\d.]+) %/.exec(t)?.[1] ?? Infinity);
