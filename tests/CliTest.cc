@@ -4,14 +4,20 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
@@ -717,6 +723,35 @@ struct Stopped {
   std::string out;
 };
 
+constexpr auto kPatience = std::chrono::seconds(60);  // for a slow, loaded machine
+
+// Polls `ready` every 10 ms until it holds; false when kPatience passed first.
+bool waitUntil(const std::function<bool()>& ready) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    usleep(10'000);
+  }
+  return true;
+}
+
+// The bytes waiting in a pipe, from either end.
+int queued(int pipeEnd) {
+  int bytes = 0;
+  return ioctl(pipeEnd, FIONREAD, &bytes) == 0 ? bytes : -1;
+}
+
+// True while a thread of process `pid` sleeps in read() on its standard input.
+bool readingInput(pid_t pid) {
+  const std::string reading = std::to_string(SYS_read) + " 0x0 ";
+  std::error_code error;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    if (readFile(task.path() / "syscall").starts_with(reading)) return true;
+  }
+  return false;
+}
+
 Stopped stopWith(int signal, const std::vector<std::string>& args, const std::string& input,
                  const std::string& lines = "") {
   int out[2];
@@ -745,12 +780,33 @@ Stopped stopWith(int signal, const std::vector<std::string>& args, const std::st
   close(out[1]);
   close(in[0]);
   EXPECT_EQ(write(in[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-  usleep(300'000);  // long enough to fill the output pipe, or to wait for more input
+  // The signal comes once the tool is where the case wants it, which a loaded machine can take
+  // seconds to reach: blocked on its full output pipe (input from a file), or waiting for more
+  // input with every whole line answered.
+  if (lines.empty()) {
+    const int capacity = fcntl(out[0], F_GETPIPE_SZ);
+    EXPECT_TRUE(waitUntil([&] { return queued(out[0]) >= capacity; }))
+        << "waited 60 s for the tool to fill its output pipe of " << capacity << " bytes; it holds "
+        << queued(out[0]);
+  } else {
+    EXPECT_TRUE(waitUntil([&] { return queued(in[1]) == 0 && readingInput(pid); }))
+        << "waited 60 s for the tool to take its input and wait for more; " << queued(in[1])
+        << " bytes are left in the pipe";
+  }
   kill(pid, signal);
   std::string text;
+  pollfd readable{out[0], POLLIN, 0};
   char buffer[65536];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(n));
+  const bool ended = waitUntil([&] {
+    if (poll(&readable, 1, 0) != 1) return false;
+    const ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+    return n <= 0;
+  });
+  if (!ended) {
+    ADD_FAILURE() << "waited 60 s for the tool to end on signal " << signal;
+    kill(pid, SIGKILL);
+  }
   close(out[0]);
   close(in[1]);
   int status = 0;

@@ -35,6 +35,10 @@ class RunningServer {
     client.set_url_encode(false);
     client.set_tcp_nodelay(true);
     client.set_default_headers({{"X-Api-Token", token_}});
+    // The library's 5 s would fail a sound call on a slow, loaded machine; a test that bounds
+    // the answer on purpose sets its own.
+    client.set_read_timeout(60, 0);
+    client.set_write_timeout(60, 0);
     return client;
   }
 
