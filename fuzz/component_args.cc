@@ -108,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   Json part = Json::object();
   part["value"] = numberOf(in, {100, 1, 4.7, 10});
-  part["unit"] = pick(in, {"F", "mF", "\u00b5F", "nF", "pF", "H", "mH", "\u00b5H", "nH",
-                           "\u03a9", "k\u03a9", "M\u03a9"});
+  part["unit"] = pick(in, {"F", "mF", "\u00b5F", "nF", "pF", "H", "mH", "\u00b5H", "nH", "\u03a9",
+                           "k\u03a9", "M\u03a9"});
   if (in.ConsumeBool()) part["circuit"] = pick(in, {"auto", "series", "parallel"});
   switch (in.ConsumeIntegralInRange(0, 3)) {
     case 0:

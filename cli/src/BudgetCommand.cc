@@ -51,8 +51,8 @@ std::string si(double x, std::string_view unit, int digits = 4) {
     return fmt::format("{:.{}g}{}{}", x, digits, unit == "%" ? " " : "", unit);
   }
   static constexpr std::pair<int, const char*> kPrefixes[] = {
-      {12, "T"}, {9, "G"}, {6, "M"}, {3, "k"}, {0, ""}, {-3, "m"}, {-6, "\u00b5"}, {-9, "n"},
-      {-12, "p"}, {-15, "f"}};
+      {12, "T"}, {9, "G"},       {6, "M"},  {3, "k"},   {0, ""},
+      {-3, "m"}, {-6, "\u00b5"}, {-9, "n"}, {-12, "p"}, {-15, "f"}};
   const double magnitude = std::abs(x);
   int exponent = 0;
   if (magnitude > 0) {
@@ -145,8 +145,8 @@ void printDecision(const app::Budget& b, std::string_view unit) {
   std::printf("\nProbability of conformance %s\n", percent(d.conformance).c_str());
   std::vector<std::vector<std::string>> rows{{"Rule", "Guard band", "Acceptance", "Decision"}};
   for (const app::RuleOutcome& o : d.outcomes) {
-    rows.push_back({std::string(ruleText(o.rule)), si(o.guard_band, unit),
-                    zone(o.acceptance, unit), std::string(decisionText(o.decision))});
+    rows.push_back({std::string(ruleText(o.rule)), si(o.guard_band, unit), zone(o.acceptance, unit),
+                    std::string(decisionText(o.decision))});
   }
   printTable(rows);
   if (d.risk) {
@@ -173,9 +173,8 @@ int printBudget(const app::Budget& b) {
     std::printf("Verdict: %s.%s\n", std::string(app::toString(b.assessment.verdict)).c_str(),
                 reasons.c_str());
   }
-  std::vector<std::vector<std::string>> rows{
-      {"Row", "Type", "Distribution", "Value", "Divisor", "u", "c", "|c|\u00b7u", "\u03bd",
-       "Share"}};
+  std::vector<std::vector<std::string>> rows{{"Row", "Type", "Distribution", "Value", "Divisor",
+                                              "u", "c", "|c|\u00b7u", "\u03bd", "Share"}};
   for (const app::BudgetRow& r : b.rows) {
     const std::string_view tu = targetUnit(r.target, unit);
     rows.push_back({r.name.empty() ? std::string(app::toString(r.kind)) : r.name,
@@ -206,8 +205,9 @@ int printBudget(const app::Budget& b) {
             "readings)\n");
         break;
       case app::Disagreement::nonlinear:
-        std::printf(": differs from y \u00b1 U: the quantity is not linear within the "
-                    "uncertainty, prefer this interval\n");
+        std::printf(
+            ": differs from y \u00b1 U: the quantity is not linear within the "
+            "uncertainty, prefer this interval\n");
         break;
     }
   } else if (b.monte_carlo_error) {
@@ -246,8 +246,9 @@ app::BudgetRowInput readFreeRow(const std::string& text) {
   row.name = fields[0];
   const auto d = calcmod::distributionNamed(fields[1]);
   if (!d) {
-    throw CLI::ValidationError("--row", "the distribution is one of normal, rectangular, "
-                                        "triangular, u_shaped");
+    throw CLI::ValidationError("--row",
+                               "the distribution is one of normal, rectangular, "
+                               "triangular, u_shaped");
   }
   row.distribution = *d;
   const auto number = [&](const std::string& f) {
@@ -298,8 +299,7 @@ void addBudgetCommand(CLI::App& app, Action& action) {
   addSettings(sub, o->settings);
   sub->remove_option(sub->get_option("--impedance"));
   sub->remove_option(sub->get_option("--mode"));
-  sub->add_option("-p,--part", o->part,
-                  "The part's reading with its unit: 104.9nF, 10uH or 500ohm")
+  sub->add_option("-p,--part", o->part, "The part's reading with its unit: 104.9nF, 10uH or 500ohm")
       ->required();
   sub->add_option("--circuit", o->circuit, "Equivalent circuit the value means")
       ->check(CLI::IsMember({"auto", "series", "parallel"}))
@@ -310,8 +310,7 @@ void addBudgetCommand(CLI::App& app, Action& action) {
   CLI::Option* q = sub->add_option("-Q,--quality", o->q, "Measured quality factor Q");
   phase->excludes(d)->excludes(q);
   d->excludes(q);
-  sub->add_option("--quantity", o->quantity,
-                  "The quantity of the budget (default: the part's own)")
+  sub->add_option("--quantity", o->quantity, "The quantity of the budget (default: the part's own)")
       ->check(CLI::IsMember({"Z", "theta", "Cs", "Cp", "Ls", "Lp", "ESR", "Rp", "D", "Q"}));
   CLI::Option* readings = sub->add_option(
       "--readings", o->readings, "Repeated readings of the quantity, comma-separated (Type A)");
@@ -319,10 +318,10 @@ void addBudgetCommand(CLI::App& app, Action& action) {
                                         "One digit of the display, in the quantity's unit", {});
   CLI::Option* zs = addQuantity(sub, "--short", o->short_impedance,
                                 "Short residual impedance, ohms (5m)", units::kOhm);
-  CLI::Option* yo = addQuantity(sub, "--open", o->open_admittance,
-                                "Open residual admittance, siemens (1n)", {});
-  CLI::Option* tempco = sub->add_option("--tempco", o->tempco,
-                                        "The part's temperature coefficient, ppm/K");
+  CLI::Option* yo =
+      addQuantity(sub, "--open", o->open_admittance, "Open residual admittance, siemens (1n)", {});
+  CLI::Option* tempco =
+      sub->add_option("--tempco", o->tempco, "The part's temperature coefficient, ppm/K");
   sub->add_option("--delta-t", o->delta_t, "Temperature difference, kelvin")->needs(tempco);
   sub->add_option("--row", o->free_rows,
                   "A free row name:distribution:value[:divisor[:dof[:target]]] (target "
@@ -372,8 +371,8 @@ void addBudgetCommand(CLI::App& app, Action& action) {
     if (d->count() > 0) request.part.d = o->d;
     if (q->count() > 0) request.part.q = o->q;
     const Settings& s = o->settings;
-    request.settings = {s.model, s.source, 0,       s.frequency, s.level,
-                        s.speed, s.cable,  s.bias,  "AC",        s.temperature};
+    request.settings = {s.model, s.source, 0,      s.frequency, s.level,
+                        s.speed, s.cable,  s.bias, "AC",        s.temperature};
     if (!o->quantity.empty()) request.quantity = app::budgetQuantityNamed(o->quantity);
     if (readings->count() > 0) {
       app::BudgetRowInput row;

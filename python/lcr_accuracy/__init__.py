@@ -10,7 +10,8 @@ Figures(imp_acc=1.492, abs_acc=1.522, abs_pha=0.88, upper=507.612, lower=492.388
 DataFrame, and `lcr_accuracy.dask.add_figures` for a Dask DataFrame on a cluster.
 """
 
-from typing import TYPE_CHECKING, Any, Mapping, Optional
+import math
+from typing import TYPE_CHECKING, Any, Dict, Mapping, Optional, Sequence
 
 from ._core import (
     FIGURES,
@@ -19,6 +20,7 @@ from ._core import (
     FloatToRange,
     RangeToFloat,
     assessment,
+    budget,
     calc_back_cap,
     calc_back_ind,
     calc_imp_cap,
@@ -95,6 +97,40 @@ def add_figures(
     return out
 
 
+def budget_array(
+    settings: Sequence[Any],
+    part: Mapping[str, Any],
+    values: Any,
+    rows: Optional[Sequence[Mapping[str, Any]]] = None,
+    **options: Any,
+) -> Dict[str, Any]:
+    """`budget` for many readings of one part: `values` (an array) replaces the part's value.
+
+    Options as for `budget`; the Monte Carlo run is left out unless ``monte_carlo=True``.
+    Answers a dict of NumPy arrays, one element per reading: "value", "combined", "dof" (inf
+    when infinite), "k", "expanded", and with a decision "conformance" and "decision" (texts).
+    """
+    import numpy
+
+    options.setdefault("monte_carlo", False)
+    readings = numpy.asarray(values, dtype=float).ravel()
+    names = ("value", "combined", "dof", "k", "expanded")
+    out: Dict[str, Any] = {name: numpy.empty(len(readings)) for name in names}
+    decided = options.get("decision") is not None
+    if decided:
+        out["conformance"] = numpy.empty(len(readings))
+        out["decision"] = numpy.empty(len(readings), dtype=object)
+    for i, reading in enumerate(readings):
+        answer = budget(settings, {**part, "value": float(reading)}, rows, **options)
+        for name in names:
+            v = answer[name]
+            out[name][i] = math.inf if v is None else v
+        if decided:
+            out["conformance"][i] = answer["decision"]["conformance"]
+            out["decision"][i] = answer["decision"]["decision"]
+    return out
+
+
 __all__ = [
     "SETTINGS",
     "FIGURES",
@@ -107,6 +143,8 @@ __all__ = [
     "ModelZeroDivisionError",
     "calculation",
     "assessment",
+    "budget",
+    "budget_array",
     "calculation_array",
     "add_figures",
     "calc_imp_cap",

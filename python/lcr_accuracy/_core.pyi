@@ -1,7 +1,18 @@
 # SPDX-License-Identifier: MIT
 """The compiled core of lcr_accuracy (see the package for what each operation does)."""
 
-from typing import Any, Dict, Literal, NamedTuple, Optional, Tuple, Union, overload
+from typing import (
+    Any,
+    Dict,
+    Literal,
+    Mapping,
+    NamedTuple,
+    Optional,
+    Sequence,
+    Tuple,
+    Union,
+    overload,
+)
 
 import numpy
 import numpy.typing
@@ -83,6 +94,17 @@ def calculation_array(
     threads: int = 1,
     as_dict: Literal[True],
 ) -> Dict[str, numpy.typing.NDArray[Any]]: ...
+def budget(
+    settings: Sequence[Any],
+    part: Mapping[str, Any],
+    rows: Optional[Sequence[Mapping[str, Any]]] = None,
+    *,
+    quantity: Optional[str] = None,
+    coverage: float = 0.9545,
+    monte_carlo: bool = True,
+    trials: int = 0,
+    decision: Optional[Mapping[str, Any]] = None,
+) -> Dict[str, Any]: ...
 def calc_imp_cap(f: float, C: float, unit: str = "") -> float: ...
 def calc_imp_ind(f: float, L: float, unit: str = "") -> float: ...
 def calc_back_cap(

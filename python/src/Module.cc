@@ -18,6 +18,7 @@
 #include "Conversions.h"
 #include "app/Analysis.h"
 #include "app/Api.h"
+#include "app/Budget.h"
 #include "app/JsonSurface.h"
 #include "app/ResultFields.h"
 #include "calcmod/CalcMod.h"
@@ -133,6 +134,58 @@ py::object assessment(const SettingHandles& values) {
   // The record as `calculation` answers it in Python.
   answer["result"] = figures(a.result);
   return answer;
+}
+
+// A Python value as JSON, for the budget's reader: None, bool, int, float, str, mappings with
+// text keys, and other sequences.
+app::Json toJson(py::handle v) {
+  if (v.is_none()) return nullptr;
+  if (py::isinstance<py::bool_>(v)) return v.cast<bool>();
+  if (py::isinstance<py::int_>(v)) return v.cast<double>();
+  if (py::isinstance<py::float_>(v)) return v.cast<double>();
+  if (py::isinstance<py::str>(v)) return v.cast<std::string>();
+  if (py::isinstance<py::dict>(v)) {
+    app::Json out = app::Json::object();
+    for (const auto& [key, value] : v.cast<py::dict>()) {
+      if (!py::isinstance<py::str>(key)) throw py::type_error("budget: keys must be texts");
+      out[key.cast<std::string>()] = toJson(value);
+    }
+    return out;
+  }
+  if (py::isinstance<py::sequence>(v)) {
+    app::Json out = app::Json::array();
+    for (const py::handle item : v.cast<py::sequence>()) out.push_back(toJson(item));
+    return out;
+  }
+  // NumPy scalars and the like read as numbers.
+  if (PyNumber_Check(v.ptr()) != 0)
+    return py::reinterpret_steal<py::float_>(PyNumber_Float(v.ptr())).cast<double>();
+  throw py::type_error(fmt::format("budget: cannot read a {} here",
+                                   py::str(py::type::of(v).attr("__name__")).cast<std::string>()));
+}
+
+py::object budget(py::handle settings, py::handle part, py::handle rows, py::handle quantity,
+                  double coverage, bool monte_carlo, std::size_t trials, py::handle decision) {
+  app::Json options = app::Json::object();
+  options["quantity"] = toJson(quantity);
+  options["coverage"] = coverage;
+  options["monte_carlo"] = monte_carlo;
+  options["trials"] = static_cast<double>(trials);
+  options["decision"] = toJson(decision);
+  const app::Json args =
+      app::Json::array({toJson(settings), toJson(part),
+                        rows.is_none() ? app::Json::array() : toJson(rows), options});
+  app::Budget answer;
+  try {
+    const app::BudgetRequest request = app::readBudgetRequest(args);
+    const py::gil_scoped_release released;
+    answer = app::Analysis{}.budget(request);
+  } catch (const app::BudgetInputError& e) {
+    throw py::value_error(std::string("budget: ") + e.what());
+  } catch (const app::ComponentInputError& e) {
+    throw py::value_error(std::string("budget: part: ") + e.what());
+  }
+  return fromJson(app::toJson(answer));
 }
 
 unsigned threadCount(int threads) {
@@ -326,6 +379,28 @@ printed lines are not written for these rows.
 Raises TypeError for an array that cannot hold the setting (numbers for a text, booleans or
 dates for a number) and ValueError for arrays of different lengths or of more than one
 dimension.)");
+
+  m.def("budget", &budget, "settings"_a, "part"_a, "rows"_a = py::none(), py::kw_only(),
+        "quantity"_a = py::none(), "coverage"_a = 0.9545, "monte_carlo"_a = true, "trials"_a = 0,
+        "decision"_a = py::none(),
+        R"doc(The uncertainty budget of a part's measurement, and a decision against a tolerance.
+
+settings: the ten settings of `calculation` in order (imp is ignored: the part gives |Z|);
+part: {"value", "unit" (pF ... F, nH ... H, mΩ ... MΩ), "circuit", "phase" | "d" | "q"}; rows:
+the user's contributions, each {"name", "kind" ("readings", "resolution", "compensation",
+"temperature" or "free"), "target" ("impedance" in % of |Z|, "phase" in degrees, "quantity"),
+"distribution" ("normal", "rectangular", "triangular", "u_shaped"), "divisor", "dof", "value",
+"readings", "short_impedance", "open_admittance", "coefficient" (ppm/K), "delta_t" (K)}.
+quantity: "Z", "theta", "Cs", "Cp", "Ls", "Lp", "ESR", "Rp", "D" or "Q" (default: the part's
+own); coverage: probability (95.45 % is k = 2 at infinite freedom); trials: Monte Carlo trials
+(0: adaptive); decision: {"nominal", "percent"} or {"lower", "upper"} in the quantity's base
+unit, "rule" ("simple", "guard_banded", "non_binary"), "r", "in_tolerance" or "process_sigma",
+"pfa".
+
+Answers a dict: the data sheet's rows (rectangular, u = a/√3) and the user's, each with its
+u, sensitivity, contribution and share; "combined" (u_c), "dof" (ν_eff; None when infinite),
+"k", "expanded" (U), "monte_carlo" and "decision". Raises ValueError naming the row and the
+cause for bad input.)doc");
 
   m.def(
       "calc_imp_cap",
