@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The browser back-end under hostile or careless clients: deep nesting, bodies without a length,
-// slow and idle connections, a stop with calls in flight, oversized headers, many ranges.
+// slow, idle and non-reading connections, a stop with calls in flight, oversized headers, many
+// ranges.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -28,7 +31,13 @@ using namespace std::chrono_literals;
 // A raw loopback connection, for what no well-behaved client sends.
 class RawConnection {
  public:
-  explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+  // A receive buffer of `receive_buffer` bytes (0: the system's) keeps an answer the client does
+  // not read with the server rather than in this side's kernel.
+  explicit RawConnection(int port, int receive_buffer = 0)
+      : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    if (receive_buffer > 0) {
+      setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -43,6 +52,7 @@ class RawConnection {
   RawConnection& operator=(const RawConnection&) = delete;
 
   bool connected() const { return connected_; }
+  int fd() const { return fd_; }
   bool send(std::string_view bytes) {
     while (!bytes.empty()) {
       const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -60,6 +70,35 @@ class RawConnection {
       if (n <= 0) return all;
       all.append(chunk, static_cast<std::size_t>(n));
     }
+  }
+  // One answer on a connection kept alive: up to the end of the body its length gives.
+  std::string receiveOne() {
+    std::string got;
+    char chunk[4096];
+    std::size_t header_end = std::string::npos;
+    std::size_t length = 0;
+    while (header_end == std::string::npos || got.size() < header_end + 4 + length) {
+      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+      if (n <= 0) return got;
+      got.append(chunk, static_cast<std::size_t>(n));
+      if (header_end == std::string::npos &&
+          (header_end = got.find("\r\n\r\n")) != std::string::npos) {
+        const auto at = got.find("Content-Length: ");
+        if (at < header_end) length = std::stoul(got.substr(at + 16));
+      }
+    }
+    return got;
+  }
+  // Whether the server ends the connection within 5 s, sending nothing more.
+  bool ends() const {
+    pollfd polled{fd_, POLLIN, 0};
+    char c = 0;
+    return ::poll(&polled, 1, 5000) == 1 && ::recv(fd_, &c, 1, MSG_PEEK) <= 0;
+  }
+  // Whether the server has reset the connection, without waiting.
+  bool reset() const {
+    pollfd polled{fd_, POLLIN, 0};
+    return ::poll(&polled, 1, 0) == 1 && (polled.revents & (POLLERR | POLLHUP)) != 0;
   }
   // The first line the server answers ("HTTP/1.1 403 Forbidden"), or "" when it answers nothing.
   std::string statusLine() {
@@ -339,6 +378,170 @@ TEST_F(ConcurrentClientsTest, ServesFilesWholeWhateverTheRanges) {
   ASSERT_TRUE(result);
   EXPECT_EQ(result->status, 200);
   EXPECT_EQ(result->body.size(), 1000u);
+}
+
+// Serves base/big.js (2 MiB, no two pieces alike) within lowered limits: 64 connections, 8 of
+// them kept for calls.
+class NonReadingClientsTest : public testing::Test {
+ protected:
+  static constexpr std::size_t kBigSize = 2 * 1024 * 1024;
+
+  static void SetUpTestSuite() {
+    base_ =
+        new fs::path(fs::temp_directory_path() / ("host-non-reading-" + std::to_string(getpid())));
+    fs::create_directories(*base_);
+    std::string big;
+    for (std::size_t i = 0; big.size() < kBigSize; ++i) big += std::to_string(i) + ",";
+    big.resize(kBigSize);
+    std::ofstream(*base_ / "big.js", std::ios::binary) << big;
+    big_ = new std::string(std::move(big));
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(*base_);
+    delete base_;
+    delete big_;
+  }
+
+  static ScriptInterface makeScript() {
+    return {{"echo"},
+            [](std::string_view, const Json& args) -> Reply { return Payload{toText(args)}; }};
+  }
+
+  std::unique_ptr<RunningServer> serve(BrowserLimits limits) const {
+    return std::make_unique<RunningServer>(*base_, script_, kToken, limits);
+  }
+
+  static std::string request(const RunningServer& server, std::string_view method,
+                             std::string_view target, std::string_view body = "") {
+    return std::string(method) + " " + std::string(target) +
+           " HTTP/1.1\r\nHost: " + server.hostHeader() + "\r\nX-Api-Token: " + kToken +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
+  }
+
+  static constexpr const char* kToken = "7a3e9c1d5b2f4a6e8c0d1b3f5a7e9c2d";
+  static fs::path* base_;
+  static std::string* big_;
+  ScriptInterface script_ = makeScript();
+};
+fs::path* NonReadingClientsTest::base_ = nullptr;
+std::string* NonReadingClientsTest::big_ = nullptr;
+
+// Clients that asked for a large file and never read it used to be neither counted nor closed:
+// 2 000 of them held the server's descriptors and 1.2 GB. Now they count against the limit,
+// the oldest making room, and a client with the token keeps its connection and its calls.
+TEST_F(NonReadingClientsTest, AnswersCallsWhileManyClientsNeverReadWithinTheConnectionLimit) {
+  constexpr std::size_t kConnections = 64;
+  constexpr std::size_t kClients = 300;
+  // Deadlines long enough that only the limit closes a connection here.
+  const auto server = serve({kConnections, 8, kMaxAnswerBytes, 60s, 60s});
+  RawConnection caller(server->port());
+  const auto call = [&](int i) {
+    const std::string args = "[" + std::to_string(i) + "]";
+    EXPECT_TRUE(caller.send(request(*server, "POST", "/api/echo", args)));
+    const std::string answer = caller.receiveOne();
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK") && answer.ends_with(args))
+        << answer.substr(0, 200);
+  };
+  call(0);
+
+  std::vector<std::unique_ptr<RawConnection>> never_read;
+  for (std::size_t i = 0; i < kClients; ++i) {
+    never_read.push_back(std::make_unique<RawConnection>(server->port(), 1024));
+    ASSERT_TRUE(never_read.back()->connected());
+    never_read.back()->send(request(*server, "GET", "/big.js"));
+    if (i % 50 == 49) call(static_cast<int>(i));
+  }
+  // A new client with the token gets in too.
+  auto client = server->client();
+  client.set_read_timeout(10, 0);
+  const auto result = client.Post("/api/echo", "[1]", "application/json");
+  ASSERT_TRUE(result) << httplib::to_string(result.error());
+  EXPECT_EQ(result->status, 200);
+  call(1);
+
+  // All but the newest (the limit's share for file clients) are reset, within a generous bound.
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  std::size_t reset = 0;
+  do {
+    std::this_thread::sleep_for(20ms);
+    reset = static_cast<std::size_t>(std::ranges::count_if(
+        never_read, [](const auto& connection) { return connection->reset(); }));
+  } while (reset < kClients - (kConnections - 8) && std::chrono::steady_clock::now() < until);
+  EXPECT_GE(reset, kClients - (kConnections - 8));
+  EXPECT_LT(reset, kClients);  // the newest are still being served
+}
+
+// The token's share holds its newest connections: beyond it the oldest idle one makes room.
+TEST_F(NonReadingClientsTest, KeepsTheNewestConnectionsWithTheTokenWithinTheirShare) {
+  constexpr std::size_t kShare = 4;
+  const auto server = serve({16, kShare, kMaxAnswerBytes, 60s, 60s});
+  std::vector<std::unique_ptr<RawConnection>> callers;
+  const auto call = [&](RawConnection& caller) {
+    return caller.send(request(*server, "POST", "/api/echo", "[2]")) &&
+           caller.receiveOne().starts_with("HTTP/1.1 200 OK");
+  };
+  for (std::size_t i = 0; i <= kShare; ++i) {
+    callers.push_back(std::make_unique<RawConnection>(server->port()));
+    EXPECT_TRUE(call(*callers.back())) << i;
+  }
+  EXPECT_TRUE(callers.front()->ends());
+  for (std::size_t i = 1; i <= kShare; ++i) EXPECT_TRUE(call(*callers[i])) << i;
+}
+
+// A client that reads far below the floor is cut off, long before the answer's whole deadline.
+TEST_F(NonReadingClientsTest, CutsOffAClientThatReadsTooSlowly) {
+  const auto server = serve({});
+  RawConnection slow(server->port(), 1024);
+  ASSERT_TRUE(slow.send(request(*server, "GET", "/big.js")));
+  const auto began = std::chrono::steady_clock::now();
+  std::size_t got = 0;
+  char chunk[512];
+  // About 10 KiB/s, for at most 8 s (the answer's deadline is 10 s).
+  while (std::chrono::steady_clock::now() - began < 8s) {
+    const ssize_t n = ::recv(slow.fd(), chunk, sizeof chunk, 0);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - began, 8s) << got << " bytes read";
+  EXPECT_LT(got, kBigSize);
+}
+
+// What goes out in pieces arrives whole and in order, a file's shared bytes and a call's own.
+TEST_F(NonReadingClientsTest, SendsLargeAnswersWholeInPieces) {
+  const auto server = serve({});
+  auto client = server->client();
+  const auto file = client.Get("/big.js");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->status, 200);
+  EXPECT_TRUE(file->body == *big_) << file->body.size();
+  const auto head = client.Head("/big.js");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(kBigSize));
+  EXPECT_TRUE(head->body.empty());
+  const std::string args = "[\"" + big_->substr(0, kMaxBodyBytes - 4) + "\"]";
+  const auto echoed = client.Post("/api/echo", args, "application/json");
+  ASSERT_TRUE(echoed);
+  EXPECT_TRUE(echoed->body == args);
+}
+
+// The answers being sent hold at most their budget together; a call beyond it gets 503.
+TEST_F(NonReadingClientsTest, RefusesACallWhoseAnswerGoesBeyondTheBudget) {
+  const auto server =
+      serve({kMaxConnections, kCallConnections, 100, kWriteDeadline, kPieceDeadline});
+  auto client = server->client();
+  const auto small = client.Post("/api/echo", "[1]", "application/json");
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->status, 200);
+  const auto large =
+      client.Post("/api/echo", "[\"" + std::string(200, 'x') + "\"]", "application/json");
+  ASSERT_TRUE(large);
+  EXPECT_EQ(large->status, 503);
+  EXPECT_EQ(Json::parse(large->body)["error"]["kind"], "busy");
+  // Files are held once, whoever reads them, and are not counted.
+  const auto file = client.Get("/big.js");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->status, 200);
 }
 
 // The rules without sockets, as the fuzzer drives them: each raw request, the status it gets.

@@ -90,6 +90,27 @@ const PathCase kPathCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ResolveStaticPathTest, testing::ValuesIn(kPathCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// One copy of a file however many answers send it; a file that changed is read anew, and an
+// answer still sending the old bytes keeps them intact.
+TEST(FileCacheTest, SharesOneCopyUntilTheFileChanges) {
+  const PageFolder folder;
+  const fs::path file = folder.root() / "app.js";
+  FileCache cache;
+  const auto first = cache.read(file);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first, "x");
+  EXPECT_EQ(cache.read(file).get(), first.get());
+
+  std::ofstream(file) << "longer";
+  const auto second = cache.read(file);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(*second, "longer");
+  EXPECT_EQ(*first, "x");
+
+  fs::remove(file);
+  EXPECT_FALSE(cache.read(file));
+}
+
 struct TypeCase {
   const char* name;
   const char* file;

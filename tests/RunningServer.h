@@ -15,9 +15,9 @@ namespace host {
 class RunningServer {
  public:
   RunningServer(const std::filesystem::path& root, const ScriptInterface& script,
-                std::string token = "7a3e9c1d5b2f4a6e8c0d1b3f5a7e9c2d")
+                std::string token = "7a3e9c1d5b2f4a6e8c0d1b3f5a7e9c2d", BrowserLimits limits = {})
       : token_(token),
-        server_(root, script, std::move(token)),
+        server_(root, script, std::move(token), limits),
         port_(server_.bind(0)),
         thread_([this] { server_.listen(); }) {}
   ~RunningServer() {

@@ -21,6 +21,7 @@ inline constexpr std::string_view not_found = "not_found";
 inline constexpr std::string_view method_not_allowed = "method_not_allowed";
 inline constexpr std::string_view too_large = "too_large";
 inline constexpr std::string_view not_implemented = "not_implemented";
+inline constexpr std::string_view busy = "busy";
 }  // namespace kinds
 
 /// The largest request body a call may have; larger ones get 413.

@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "HostToken.h"
@@ -28,7 +30,6 @@ namespace http = beast::http;
 using tcp = net::ip::tcp;
 
 using Parser = http::request_parser<http::string_body>;
-using Response = http::response<http::string_body>;
 
 constexpr const char* kLoopback = "127.0.0.1";
 
@@ -103,8 +104,17 @@ Answer parseFailure(const beast::error_code& ec) {
   return failureAnswer(400, kinds::bad_request, "the request is malformed");
 }
 
-Response toResponse(Answer answer, unsigned version, bool keep_alive, bool head) {
-  Response response;
+// An answer ready to go out: the bytes of its header, then its body, shared when it is a file's.
+struct Outgoing {
+  std::string head;
+  std::shared_ptr<const std::string> body;  ///< nullptr when there is none to send (HEAD)
+
+  std::size_t size() const { return head.size() + (body ? body->size() : 0); }
+};
+
+Outgoing toOutgoing(Answer answer, std::shared_ptr<const std::string> shared, unsigned version,
+                    bool keep_alive, bool head) {
+  http::response<http::empty_body> response;
   response.version(version);
   response.result(static_cast<unsigned>(answer.status));
   response.set(http::field::content_type, view(answer.content_type));
@@ -114,13 +124,11 @@ Response toResponse(Answer answer, unsigned version, bool keep_alive, bool head)
   response.set("Referrer-Policy", "no-referrer");
   if (!answer.allow.empty()) response.set(http::field::allow, view(answer.allow));
   response.keep_alive(keep_alive);
-  if (head) {
-    response.content_length(answer.body.size());
-  } else {
-    response.body() = std::move(answer.body);
-    response.prepare_payload();
-  }
-  return response;
+  if (!shared) shared = std::make_shared<const std::string>(std::move(answer.body));
+  response.content_length(shared->size());
+  std::ostringstream out;
+  out << response.base();
+  return {std::move(out).str(), head ? nullptr : std::move(shared)};
 }
 
 bool isHead(const Parser& parser) { return parser.get().method() == http::verb::head; }
@@ -154,8 +162,14 @@ std::optional<Answer> BrowserRules::screen(const RequestHead& head) const {
   return std::nullopt;
 }
 
-Answer BrowserRules::answer(std::string_view target, std::string_view body) const {
-  return route(root_, script_, decodedPath(target), body);
+Answer BrowserRules::answer(std::string_view target, std::string_view body,
+                            std::shared_ptr<const std::string>& shared) const {
+  const std::string path = decodedPath(target);
+  if (isCall(path)) return route(root_, script_, path, body);
+  if (const auto file = resolveStaticPath(root_, path)) {
+    if ((shared = files_->read(*file))) return Answer{200, contentType(*file), {}, {}};
+  }
+  return failureAnswer(404, kinds::not_found, "no such file");
 }
 
 std::string respondToBytes(const BrowserRules& rules, std::string_view request) {
@@ -171,12 +185,12 @@ std::string respondToBytes(const BrowserRules& rules, std::string_view request) 
       rest += used;
     }
   };
-  const auto respond = [&](Answer answer, bool keep_alive) {
-    std::ostringstream out;
+  const auto respond = [&](Answer answer, bool keep_alive,
+                           std::shared_ptr<const std::string> shared = nullptr) {
     const bool head = parser.is_header_done() && isHead(parser);
     const unsigned version = parser.is_header_done() ? parser.get().version() : 11;
-    out << toResponse(std::move(answer), version, keep_alive, head);
-    return std::move(out).str();
+    Outgoing out = toOutgoing(std::move(answer), std::move(shared), version, keep_alive, head);
+    return out.body ? out.head + *out.body : std::move(out.head);
   };
   feed([&] { return parser.is_header_done(); });
   if (ec) return respond(parseFailure(ec), false);
@@ -186,25 +200,38 @@ std::string respondToBytes(const BrowserRules& rules, std::string_view request) 
   if (ec) return respond(parseFailure(ec), false);
   if (!parser.is_done()) return {};
   const auto& message = parser.get();
-  return respond(rules.answer(view(message.target()), message.body()), message.keep_alive());
+  std::shared_ptr<const std::string> shared;
+  Answer answer = rules.answer(view(message.target()), message.body(), shared);
+  return respond(std::move(answer), message.keep_alive(), std::move(shared));
 }
 
 // The server: an acceptor and a registry of connections on one strand of control, each
 // connection on a strand of its own, a few threads running them all.
 struct BrowserServer::Impl {
   class Session;
+  using Sessions = std::list<std::weak_ptr<Session>>;
+  // Connections that carried the token are kept apart from all others (see kCallConnections).
+  enum Pool : std::size_t { kOpen, kCalls };
 
-  Impl(std::filesystem::path root, const ScriptInterface& script, std::string token)
-      : rules(std::move(root), script, std::move(token)) {}
+  Impl(std::filesystem::path root, const ScriptInterface& script, std::string token,
+       BrowserLimits limits_in)
+      : rules(std::move(root), script, std::move(token)), limits(limits_in) {}
 
   void accept();
   void startSession(tcp::socket socket);
-  void sessionEnded(std::list<std::weak_ptr<Session>>::iterator entry);
+  void keepForCalls(Session& session);
+  void sessionEnded(Session& session);
+  template <class Take>
+  std::shared_ptr<Session> unlistOldest(Pool pool, Take take,
+                                        std::vector<std::shared_ptr<Session>>& passed);
+  bool takeAnswerBytes(std::size_t bytes);
+  void giveAnswerBytes(std::size_t bytes) { answer_bytes -= bytes; }
   void beginStop();
   void closeAll();
   std::vector<std::shared_ptr<Session>> sessionsSnapshot();
 
   BrowserRules rules;
+  BrowserLimits limits;
   net::io_context ioc;
   net::strand<net::io_context::executor_type> control{net::make_strand(ioc)};
   tcp::acceptor acceptor{control};
@@ -212,27 +239,29 @@ struct BrowserServer::Impl {
   net::steady_timer deadline{control};
   std::atomic<bool> stop_requested = false;
   std::atomic<bool> stopping = false;
+  std::atomic<std::size_t> answer_bytes = 0;
   std::mutex mutex;
-  std::list<std::weak_ptr<Session>> sessions;  // oldest first; guarded by mutex
+  Sessions pools[2];  // oldest first; guarded by mutex
 };
 
 class BrowserServer::Impl::Session : public std::enable_shared_from_this<Session> {
  public:
   enum class State { waiting, reading, answering };
 
-  Session(Impl& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {}
-  ~Session() { server_.sessionEnded(entry_); }
+  Session(Impl& server, tcp::socket socket)
+      : server_(server), stream_(std::move(socket)), timer_(stream_.get_executor()) {}
+  ~Session() {
+    server_.sessionEnded(*this);
+    server_.giveAnswerBytes(held_);
+  }
 
-  void start(std::list<std::weak_ptr<Session>>::iterator entry) {
-    entry_ = entry;
+  void start() {
     net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->waitForRequest(); });
   }
 
-  // From any thread: ends the connection unless it is answering a call.
-  void evict() {
-    net::post(stream_.get_executor(), [self = shared_from_this()] {
-      if (self->state_ != State::answering) self->close();
-    });
+  // From any thread: ends the connection, an answer half sent included.
+  void forceClose() {
+    net::post(stream_.get_executor(), [self = shared_from_this()] { self->close(); });
   }
   // From any thread: the server stops; an idle connection that has been served ends now.
   void onStop() {
@@ -240,12 +269,16 @@ class BrowserServer::Impl::Session : public std::enable_shared_from_this<Session
       if (self->state_ == State::waiting && self->served_ > 0) self->close();
     });
   }
-  void forceClose() {
-    net::post(stream_.get_executor(), [self = shared_from_this()] { self->close(); });
-  }
   State state() const { return state_; }
 
+  // The registry's bookkeeping, guarded by the server's mutex.
+  bool listed = false;
+  Pool pool = kOpen;
+  Sessions::iterator entry;
+
  private:
+  using Clock = std::chrono::steady_clock;
+
   void waitForRequest() {
     state_ = State::waiting;
     if (server_.stopping && served_ > 0) return close();
@@ -272,6 +305,8 @@ class BrowserServer::Impl::Session : public std::enable_shared_from_this<Session
   void onHeader(beast::error_code ec) {
     if (ec) return failed(ec);
     if (auto refusal = screenHeader(server_.rules, *parser_)) return refuse(std::move(*refusal));
+    // The screening let it in, so a call carried the right token.
+    if (isCall(decodedPath(view(parser_->get().target())))) server_.keepForCalls(*this);
     if (parser_->is_done()) return answer();
     stream_.expires_after(kBodyDeadline);
     // A client that waits for leave to send its body (curl does for larger ones) gets it now,
@@ -309,27 +344,71 @@ class BrowserServer::Impl::Session : public std::enable_shared_from_this<Session
     state_ = State::answering;
     const auto& request = parser_->get();
     const bool keep_alive = request.keep_alive() && !server_.stopping;
-    send(server_.rules.answer(view(request.target()), request.body()), keep_alive);
+    std::shared_ptr<const std::string> shared;
+    Answer reply = server_.rules.answer(view(request.target()), request.body(), shared);
+    send(std::move(reply), std::move(shared), keep_alive);
   }
 
   void refuse(Answer answer) {
     state_ = State::answering;
-    send(std::move(answer), false);
+    send(std::move(answer), nullptr, false);
   }
 
-  void send(Answer answer, bool keep_alive) {
+  void send(Answer answer, std::shared_ptr<const std::string> shared, bool keep_alive) {
+    if (!shared) {
+      if (server_.takeAnswerBytes(answer.body.size())) {
+        held_ = answer.body.size();
+      } else {
+        answer = failureAnswer(503, kinds::busy,
+                               "the server is sending too many answers at once; try again");
+      }
+    }
     const bool header_done = parser_ && parser_->is_header_done();
     const unsigned version = header_done ? parser_->get().version() : 11;
-    response_ = toResponse(std::move(answer), version, keep_alive, header_done && isHead(*parser_));
+    out_ = toOutgoing(std::move(answer), std::move(shared), version, keep_alive,
+                      header_done && isHead(*parser_));
     parser_.reset();
-    stream_.expires_after(kWriteDeadline);
-    http::async_write(stream_, response_,
-                      [self = shared_from_this(), keep_alive](beast::error_code ec, std::size_t) {
-                        if (ec) return self->close();
-                        ++self->served_;
-                        if (!keep_alive) return self->drainAndClose();
-                        self->waitForRequest();
-                      });
+    written_ = 0;
+    write_until_ = Clock::now() + server_.limits.write_deadline;
+    stream_.expires_never();
+    writing_ = true;
+    writePiece(keep_alive);
+  }
+
+  // The next piece of the answer, which must drain within its deadline: a client that reads
+  // too slowly, or not at all, is cut off rather than hold the connection and its answer.
+  void writePiece(bool keep_alive) {
+    const std::size_t head = out_.head.size();
+    const std::size_t end = std::min(out_.size(), written_ + kWritePiece);
+    std::array<net::const_buffer, 2> piece{};
+    if (written_ < head)
+      piece[0] = net::buffer(out_.head.data() + written_, std::min(end, head) - written_);
+    if (end > head) {
+      const std::size_t from = std::max(written_, head) - head;
+      piece[1] = net::buffer(out_.body->data() + from, end - head - from);
+    }
+    const auto piece_number = ++pieces_;
+    timer_.expires_at(std::min(Clock::now() + server_.limits.piece_deadline, write_until_));
+    timer_.async_wait([self = shared_from_this(), piece_number](beast::error_code ec) {
+      if (!ec && self->pieces_ == piece_number && self->writing_) self->close();
+    });
+    net::async_write(stream_, piece,
+                     [self = shared_from_this(), keep_alive](beast::error_code ec, std::size_t n) {
+                       if (ec) return self->close();
+                       self->written_ += n;
+                       if (self->written_ < self->out_.size()) return self->writePiece(keep_alive);
+                       self->sent(keep_alive);
+                     });
+  }
+
+  void sent(bool keep_alive) {
+    writing_ = false;
+    timer_.cancel();
+    out_ = {};
+    server_.giveAnswerBytes(std::exchange(held_, 0));
+    ++served_;
+    if (!keep_alive) return drainAndClose();
+    waitForRequest();
   }
 
   void drainAndClose() {
@@ -352,28 +431,70 @@ class BrowserServer::Impl::Session : public std::enable_shared_from_this<Session
 
   void close() {
     beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    if (writing_) {
+      // Cut off mid-answer: a reset, so that the kernel drops what the client never took.
+      stream_.socket().set_option(net::socket_base::linger(true, 0), ignored);
+      writing_ = false;
+    } else {
+      stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    }
+    timer_.cancel();
     stream_.close();
   }
 
   Impl& server_;
   beast::tcp_stream stream_;
+  net::steady_timer timer_;
   beast::flat_buffer buffer_{kMaxHeaderBytes + 4096};
   std::optional<Parser> parser_;
-  Response response_;
+  Outgoing out_;
+  std::size_t written_ = 0;
+  std::size_t pieces_ = 0;
+  std::size_t held_ = 0;  // bytes of answer_bytes that out_ holds
+  bool writing_ = false;
+  Clock::time_point write_until_;
   std::atomic<State> state_ = State::waiting;
   std::size_t served_ = 0;
   std::size_t drained_ = 0;
-  std::list<std::weak_ptr<Session>>::iterator entry_;
 };
 
 std::vector<std::shared_ptr<BrowserServer::Impl::Session>> BrowserServer::Impl::sessionsSnapshot() {
   std::vector<std::shared_ptr<Session>> alive;
   const std::lock_guard lock(mutex);
-  for (const auto& weak : sessions) {
-    if (auto session = weak.lock()) alive.push_back(std::move(session));
+  for (const auto& pool : pools) {
+    for (const auto& weak : pool) {
+      if (auto session = weak.lock()) alive.push_back(std::move(session));
+    }
   }
   return alive;
+}
+
+// Takes the oldest connection of `pool` that `take` accepts out of the registry; the caller
+// holds the mutex. The caller closes it, and lets go of it and of those in `passed` outside the
+// lock: the last reference ends a session, which takes the lock.
+template <class Take>
+std::shared_ptr<BrowserServer::Impl::Session> BrowserServer::Impl::unlistOldest(
+    Pool pool, Take take, std::vector<std::shared_ptr<Session>>& passed) {
+  for (auto at = pools[pool].begin(); at != pools[pool].end(); ++at) {
+    // An entry that no longer locks is a session ending now; it unlists itself.
+    auto candidate = at->lock();
+    if (!candidate) continue;
+    if (take(*candidate)) {
+      candidate->listed = false;
+      pools[pool].erase(at);
+      return candidate;
+    }
+    passed.push_back(std::move(candidate));
+  }
+  return nullptr;
+}
+
+bool BrowserServer::Impl::takeAnswerBytes(std::size_t bytes) {
+  std::size_t held = answer_bytes.load();
+  do {
+    if (bytes > limits.answer_bytes - std::min(held, limits.answer_bytes)) return false;
+  } while (!answer_bytes.compare_exchange_weak(held, held + bytes));
+  return true;
 }
 
 void BrowserServer::Impl::accept() {
@@ -397,36 +518,58 @@ void BrowserServer::Impl::accept() {
 void BrowserServer::Impl::startSession(tcp::socket socket) {
   beast::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
+  // A fixed send buffer: the kernel's own grows to 4 MiB for a client that never reads, memory
+  // that no limit of ours would see. Linux doubles the figure; 256 KiB still fills loopback.
+  socket.set_option(net::socket_base::send_buffer_size(128 * 1024), ignored);
   // Not inherited by the browser that the program starts.
   ::fcntl(socket.native_handle(), F_SETFD, FD_CLOEXEC);
   auto session = std::make_shared<Session>(*this, std::move(socket));
   std::shared_ptr<Session> oldest;
-  std::list<std::weak_ptr<Session>>::iterator entry;
+  std::vector<std::shared_ptr<Session>> passed;
   {
     const std::lock_guard lock(mutex);
-    if (sessions.size() >= kMaxConnections) {
-      for (const auto& weak : sessions) {
-        auto candidate = weak.lock();
-        if (candidate && candidate->state() != Session::State::answering) {
-          oldest = std::move(candidate);
-          break;
-        }
-      }
+    // Every connection without the token counts, whatever it is doing: one that is being
+    // answered but never reads is as much in the way as an idle one.
+    const std::size_t open_limit =
+        limits.connections - std::min(limits.call_connections, limits.connections - 1);
+    if (pools[kOpen].size() >= open_limit) {
+      oldest = unlistOldest(
+          kOpen, [](const Session&) { return true; }, passed);
     }
-    entry = sessions.insert(sessions.end(), session);
+    session->entry = pools[kOpen].insert(pools[kOpen].end(), session);
+    session->listed = true;
   }
-  // Released outside the lock: the last reference ends the session, which takes the lock.
-  if (oldest) oldest->evict();
+  if (oldest) oldest->forceClose();
   oldest.reset();
-  session->start(entry);
+  passed.clear();
+  session->start();
 }
 
-void BrowserServer::Impl::sessionEnded(std::list<std::weak_ptr<Session>>::iterator entry) {
+void BrowserServer::Impl::keepForCalls(Session& session) {
+  std::shared_ptr<Session> oldest;
+  std::vector<std::shared_ptr<Session>> passed;
+  {
+    const std::lock_guard lock(mutex);
+    if (!session.listed || session.pool == kCalls) return;
+    if (pools[kCalls].size() >= limits.call_connections) {
+      oldest = unlistOldest(
+          kCalls, [](const Session& kept) { return kept.state() != Session::State::answering; },
+          passed);
+      // Every kept connection is in a call: this one is served among the others.
+      if (!oldest) return;
+    }
+    pools[kCalls].splice(pools[kCalls].end(), pools[kOpen], session.entry);
+    session.pool = kCalls;
+  }
+  if (oldest) oldest->forceClose();
+}
+
+void BrowserServer::Impl::sessionEnded(Session& session) {
   bool last = false;
   {
     const std::lock_guard lock(mutex);
-    sessions.erase(entry);
-    last = sessions.empty();
+    if (session.listed) pools[session.pool].erase(session.entry);
+    last = pools[kOpen].empty() && pools[kCalls].empty();
   }
   if (last && stopping) {
     net::post(control, [this] { deadline.cancel(); });
@@ -464,8 +607,8 @@ void BrowserServer::Impl::closeAll() {
 }
 
 BrowserServer::BrowserServer(std::filesystem::path root, const ScriptInterface& script,
-                             std::string token)
-    : impl_(std::make_unique<Impl>(std::move(root), script, std::move(token))) {}
+                             std::string token, BrowserLimits limits)
+    : impl_(std::make_unique<Impl>(std::move(root), script, std::move(token), limits)) {}
 
 BrowserServer::~BrowserServer() = default;
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "HostBridge.h"
+#include "HostFiles.h"
 #include "host/Host.h"
 
 namespace host {
@@ -19,9 +20,19 @@ namespace host {
 /// one gets 431 and the connection is closed.
 inline constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
 
-/// At most this many connections are open at once; a new one beyond it closes the oldest that
-/// is not being answered, so that idle or slow clients cannot lock a real call out.
+/// At most this many connections are open at once, those being answered included. A new one
+/// beyond the limit closes the oldest, so that idle, slow or non-reading clients cannot lock a
+/// real call out.
 inline constexpr std::size_t kMaxConnections = 512;
+
+/// Of those, this many are kept for connections that have carried the token: files need none, so
+/// file clients alone can never crowd the page's calls out. The others share the rest.
+inline constexpr std::size_t kCallConnections = 64;
+
+/// The most that the bodies of answers being sent may hold together, apart from the page's files
+/// (those are held once, however many clients read them). A call whose answer would go beyond it
+/// gets 503.
+inline constexpr std::size_t kMaxAnswerBytes = 256 * 1024 * 1024;
 
 /// How long a connection may wait before it starts a request, and how long the request's header,
 /// its body and the answer may each take.
@@ -29,6 +40,20 @@ inline constexpr std::chrono::seconds kIdleTimeout{15};
 inline constexpr std::chrono::seconds kHeaderDeadline{5};
 inline constexpr std::chrono::seconds kBodyDeadline{5};
 inline constexpr std::chrono::seconds kWriteDeadline{10};
+
+/// An answer goes out in pieces of kWritePiece bytes, each of which the client must take within
+/// kPieceDeadline (at least 64 KiB/s); a client that reads slower, or not at all, is cut off.
+inline constexpr std::size_t kWritePiece = 64 * 1024;
+inline constexpr std::chrono::milliseconds kPieceDeadline{1000};
+
+/// The bounds of one server; the defaults are the constants above, changed in tests.
+struct BrowserLimits {
+  std::size_t connections = kMaxConnections;
+  std::size_t call_connections = kCallConnections;
+  std::size_t answer_bytes = kMaxAnswerBytes;
+  std::chrono::milliseconds write_deadline = kWriteDeadline;
+  std::chrono::milliseconds piece_deadline = kPieceDeadline;
+};
 
 /// After stop(), calls in flight get this long to be answered before their connections close.
 inline constexpr std::chrono::milliseconds kStopDeadline{2000};
@@ -60,8 +85,10 @@ class BrowserRules {
   /// nothing when it may go on.
   std::optional<Answer> screen(const RequestHead& head) const;
 
-  /// Answers a screened request with its body.
-  Answer answer(std::string_view target, std::string_view body) const;
+  /// Answers a screened request with its body. A file's bytes come shared in `shared` (the
+  /// answer's own body is then empty), from the one copy that every client of it sends.
+  Answer answer(std::string_view target, std::string_view body,
+                std::shared_ptr<const std::string>& shared) const;
 
  private:
   bool allowedHost(std::string_view host) const;
@@ -70,6 +97,7 @@ class BrowserRules {
   const ScriptInterface& script_;
   std::string token_;
   std::uint16_t port_ = 0;
+  std::shared_ptr<FileCache> files_ = std::make_shared<FileCache>();
 };
 
 /// Handles the bytes of one request as a connection would (same parser limits, same rules) and
@@ -81,9 +109,10 @@ std::string respondToBytes(const BrowserRules& rules, std::string_view request);
 /// Origin are let in. Connections are served by a few threads without blocking on any client.
 class BrowserServer {
  public:
-  /// Serves the files below `root` and the operations of `script`, guarded by `token`. `script`
-  /// must outlive the server.
-  BrowserServer(std::filesystem::path root, const ScriptInterface& script, std::string token);
+  /// Serves the files below `root` and the operations of `script`, guarded by `token`, within
+  /// `limits`. `script` must outlive the server.
+  BrowserServer(std::filesystem::path root, const ScriptInterface& script, std::string token,
+                BrowserLimits limits = {});
   ~BrowserServer();
   BrowserServer(const BrowserServer&) = delete;
   BrowserServer& operator=(const BrowserServer&) = delete;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -68,6 +70,26 @@ std::optional<std::filesystem::path> resolveStaticPath(const std::filesystem::pa
   if (ec || !within(canonical_root, file)) return std::nullopt;
   if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
   return file;
+}
+
+std::shared_ptr<const std::string> FileCache::read(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) return nullptr;
+  const auto time = std::filesystem::last_write_time(file, ec);
+  if (ec) return nullptr;
+  const std::lock_guard lock(mutex_);
+  auto& entry = entries_[file];
+  if (entry.bytes && entry.size == size && entry.time == time) return entry.bytes;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    entries_.erase(file);
+    return nullptr;
+  }
+  entry = Entry{size, time,
+                std::make_shared<const std::string>(std::istreambuf_iterator<char>(in),
+                                                    std::istreambuf_iterator<char>())};
+  return entry.bytes;
 }
 
 std::string_view contentType(const std::filesystem::path& file) {
