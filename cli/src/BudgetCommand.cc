@@ -370,9 +370,9 @@ void addBudgetCommand(CLI::App& app, Action& action) {
     if (phase->count() > 0) request.part.phase = o->phase;
     if (d->count() > 0) request.part.d = o->d;
     if (q->count() > 0) request.part.q = o->q;
-    const Settings& s = o->settings;
-    request.settings = {s.model, s.source, 0,      s.frequency, s.level,
-                        s.speed, s.cable,  s.bias, "AC",        s.temperature};
+    request.settings = o->settings;
+    request.settings.imp = 0;  // the part's own |Z| takes its place
+    request.settings.mode = "AC";
     if (!o->quantity.empty()) request.quantity = app::budgetQuantityNamed(o->quantity);
     if (readings->count() > 0) {
       app::BudgetRowInput row;
