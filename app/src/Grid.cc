@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Record.h"
-#include "WorkPool.h"
 #include "app/Analysis.h"
+#include "app/WorkPool.h"
 #include "calcmod/Diagnostics.h"
 
 namespace app {
@@ -21,6 +21,8 @@ namespace {
 // Cells that one thread takes at a time: big enough to make the shared counter cheap, small
 // enough to share out the rows that fail fast and those that compute.
 constexpr std::size_t kChunk = 256;
+// More threads gain little on a grid of at most 160 000 cells.
+constexpr unsigned kDefaultThreads = 8;
 
 std::string_view nameOf(Quantity q) {
   switch (q) {
@@ -73,9 +75,9 @@ double& settingOf(Quantity q, double& z, double& f, double& v, double& t) {
   return t;
 }
 
-// The caller and its helpers; the pool caps the helpers at its size.
+// The caller and its helpers; the pool gives fewer helpers when it has no more.
 unsigned threadCount(unsigned asked, std::size_t cells) {
-  const unsigned n = asked == 0 ? detail::WorkPool::instance().size() + 1 : asked;
+  const unsigned n = asked == 0 ? std::min(WorkPool::processors(), kDefaultThreads) : asked;
   const std::size_t chunks = (cells + kChunk - 1) / kChunk;
   return static_cast<unsigned>(std::clamp<std::size_t>(chunks, 1, n));
 }
@@ -146,7 +148,7 @@ Grid Analysis::grid(const GridRequest& request) const {
     }
   };
 
-  detail::WorkPool::instance().run(work, threadCount(request.threads, cells) - 1);
+  WorkPool::instance().run(work, threadCount(request.threads, cells) - 1);
   return grid;
 }
 

@@ -1,41 +1,53 @@
 // SPDX-License-Identifier: MIT
-#include "WorkPool.h"
+#include "app/WorkPool.h"
 
 #include <pthread.h>
 
 #include <algorithm>
-#include <atomic>
+#include <csignal>
+#include <exception>
+#include <new>
 #include <system_error>
 
-namespace app::detail {
+namespace app {
 namespace {
-
-// More threads gain little on a grid of at most 160 000 cells.
-constexpr unsigned kMaxThreads = 8;
 
 // A child of fork() has none of the pool's threads, and perhaps a lock that one of them held.
 std::atomic<bool> forkedChild{false};
 
+// Blocks every signal on this thread while it lives, so that a thread started meanwhile begins
+// with them blocked: signals are for the threads that asked for the work (the batch's reader
+// waits for SIGINT and SIGTERM to interrupt its read).
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_{};
+};
+
 }  // namespace
 
 WorkPool& WorkPool::instance() {
-  // Never destroyed: its threads end with the process, and no exit waits for a map.
   static WorkPool* pool = [] {
     pthread_atfork(nullptr, nullptr, [] { forkedChild.store(true); });
-    return new WorkPool(std::min(std::max(std::thread::hardware_concurrency(), 1U), kMaxThreads) -
-                        1);
+    return new WorkPool();
   }();
   return *pool;
 }
 
-WorkPool::WorkPool(unsigned helpers) {
-  threads_.reserve(helpers);
-  try {
-    for (unsigned i = 0; i < helpers; ++i) threads_.emplace_back([this] { loop(); });
-  } catch (const std::system_error&) {
-    // No more threads to be had: the ones there share the work.
-  }
+unsigned WorkPool::processors() noexcept {
+  return std::max(std::thread::hardware_concurrency(), 1U);
 }
+
+WorkPool::WorkPool(unsigned most) : most_(std::min(most, kMaxThreads)) { threads_.reserve(most_); }
 
 WorkPool::~WorkPool() {
   {
@@ -44,6 +56,25 @@ WorkPool::~WorkPool() {
   }
   wake_.notify_all();
 }  // the threads join here
+
+unsigned WorkPool::size() const { return started_.load(std::memory_order_acquire); }
+
+void WorkPool::grow(unsigned wanted) {
+  wanted = std::min(wanted, most_);
+  if (size() >= wanted) return;
+  const std::lock_guard lock(growing_);
+  const SignalsBlocked blocked;
+  while (threads_.size() < wanted) {
+    try {
+      threads_.emplace_back([this] { loop(); });
+    } catch (const std::system_error&) {
+      return;  // the system gives no more threads now: the ones there share the work
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    started_.store(static_cast<unsigned>(threads_.size()), std::memory_order_release);
+  }
+}
 
 WorkPool::Job* WorkPool::open() const {
   for (Job* job : jobs_) {
@@ -68,22 +99,31 @@ void WorkPool::loop() {
   }
 }
 
-void WorkPool::run(const std::function<void()>& work, unsigned helpers) {
+void WorkPool::run(const std::function<void()>& own, const std::function<void()>& shared,
+                   unsigned helpers) {
   if (forkedChild.load()) helpers = 0;
-  Job job{&work, std::min(helpers, size())};
-  const bool shared = job.wanted > 0;
-  if (shared) {
-    {
-      const std::lock_guard lock(mutex_);
-      jobs_.push_back(&job);
-    }
-    wake_.notify_all();
+  if (helpers > 0) grow(helpers);
+  Job job{&shared, std::min(helpers, size())};
+  if (job.wanted == 0) return own();
+  const unsigned wanted = job.wanted;  // the helpers count it down as they join
+  {
+    const std::lock_guard lock(mutex_);
+    jobs_.push_back(&job);
   }
-  work();
-  if (!shared) return;
-  std::unique_lock lock(mutex_);
-  std::erase(jobs_, &job);  // no thread joins from here on
-  left_.wait(lock, [&] { return job.active == 0; });
+  // Idle threads are alike: waking more than are welcome would only have them sleep again.
+  for (unsigned i = 0; i < wanted; ++i) wake_.notify_one();
+  std::exception_ptr failure;
+  try {
+    own();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  {
+    std::unique_lock lock(mutex_);
+    std::erase(jobs_, &job);  // no thread joins from here on
+    left_.wait(lock, [&] { return job.active == 0; });
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
-}  // namespace app::detail
+}  // namespace app

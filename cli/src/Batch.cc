@@ -14,7 +14,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include "Commands.h"
 #include "Csv.h"
@@ -23,6 +22,7 @@
 #include "Pipeline.h"
 #include "Present.h"
 #include "Signals.h"
+#include "app/WorkPool.h"
 
 namespace cli {
 namespace {
@@ -124,8 +124,7 @@ int runBatch(const BatchOptions& options) {
       return kFailure;
     }
   }
-  const unsigned threads =
-      options.threads == 0 ? std::max(1u, std::thread::hardware_concurrency()) : options.threads;
+  const unsigned threads = options.threads == 0 ? app::WorkPool::processors() : options.threads;
   const auto maxLength = static_cast<std::size_t>(options.maxLineLength);
   // On SIGINT or SIGTERM the lines read are answered and written whole, then the process ends by
   // the signal.

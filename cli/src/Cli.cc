@@ -8,10 +8,12 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "Commands.h"
 #include "Completions.h"
+#include "Present.h"
 #include "calcmod/Diagnostics.h"
 
 #ifndef LCR_VERSION
@@ -73,7 +75,14 @@ int run(int argc, char** argv) {
     return code == 0 ? 0 : kUsage;
   }
   if (verbose) spdlog::set_level(spdlog::level::debug);
-  return action ? action() : kUsage;
+  if (!action) return kUsage;
+  try {
+    return action();
+  } catch (const std::bad_alloc&) {
+    // Under an address-space limit, say so rather than end by SIGABRT with nothing written.
+    printFailure(app.get_subcommands().front()->get_name(), "not enough memory");
+    return kFailure;
+  }
 }
 
 }  // namespace cli

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "Pipeline.h"
 
-#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <condition_variable>
-#include <csignal>
 #include <deque>
 #include <future>
 #include <mutex>
 #include <system_error>
-#include <thread>
+
+#include "app/WorkPool.h"
 
 namespace cli {
 namespace {
@@ -31,62 +30,75 @@ bool readChunk(const RecordSource& source, Chunk& chunk) {
   return chunk.size() > 0;
 }
 
-// Worker threads that run tasks in the order given; each task's result is its future's.
-class Workers {
+// Chunks waiting for a thread, in input order. The pool's threads take them from the front; the
+// writer runs the one it waits for itself when no thread has begun it, so the pipeline goes on
+// with however many threads the pool could give, none included.
+class Tasks {
  public:
-  explicit Workers(unsigned count) {
-    for (unsigned i = 0; i < count; ++i) {
-      threads_.emplace_back([this] {
-        sigset_t stops;
-        sigemptyset(&stops);
-        sigaddset(&stops, SIGINT);
-        sigaddset(&stops, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &stops, nullptr);
-        work();
-      });
-    }
-  }
-  ~Workers() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    ready_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-  Workers(const Workers&) = delete;
-  Workers& operator=(const Workers&) = delete;
+  struct Pending {
+    std::uint64_t number;
+    std::future<std::string> output;
+  };
 
-  std::future<std::string> submit(std::packaged_task<std::string()> task) {
-    std::future<std::string> result = task.get_future();
+  Pending submit(std::packaged_task<std::string()> task) {
+    Pending pending{submitted_++, task.get_future()};
     {
-      std::lock_guard lock(mutex_);
-      tasks_.push_back(std::move(task));
+      const std::lock_guard lock(mutex_);
+      tasks_.push_back({pending.number, std::move(task)});
     }
     ready_.notify_one();
-    return result;
+    return pending;
   }
 
- private:
+  // The output of a task submitted, run here when it is still waiting.
+  std::string take(Pending& pending) {
+    std::packaged_task<std::string()> task;
+    {
+      const std::lock_guard lock(mutex_);
+      if (!tasks_.empty() && tasks_.front().number == pending.number) {
+        task = std::move(tasks_.front().task);
+        tasks_.pop_front();
+      }
+    }
+    if (task.valid()) task();
+    return pending.output.get();
+  }
+
+  // A pool thread's part: the tasks until the queue is closed and empty.
   void work() {
     for (;;) {
       std::packaged_task<std::string()> task;
       {
         std::unique_lock lock(mutex_);
-        ready_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+        ready_.wait(lock, [this] { return closed_ || !tasks_.empty(); });
         if (tasks_.empty()) return;
-        task = std::move(tasks_.front());
+        task = std::move(tasks_.front().task);
         tasks_.pop_front();
       }
       task();
     }
   }
 
+  // No more tasks: the threads leave once the queue is empty; `drop` empties it at once.
+  void close(bool drop) {
+    {
+      const std::lock_guard lock(mutex_);
+      closed_ = true;
+      if (drop) tasks_.clear();
+    }
+    ready_.notify_all();
+  }
+
+ private:
+  struct Entry {
+    std::uint64_t number;
+    std::packaged_task<std::string()> task;
+  };
+  std::uint64_t submitted_ = 0;  // the writer's alone
   std::mutex mutex_;
   std::condition_variable ready_;
-  std::deque<std::packaged_task<std::string()>> tasks_;
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
+  std::deque<Entry> tasks_;
+  bool closed_ = false;
 };
 
 }  // namespace
@@ -129,21 +141,34 @@ void runPipeline(const RecordSource& source, const ChunkProcessor& process, unsi
     }
     return;
   }
-  Workers workers(threads);
-  std::deque<std::future<std::string>> pending;
-  for (Chunk chunk; readChunk(source, chunk); chunk = Chunk()) {
-    pending.push_back(
-        workers.submit(std::packaged_task<std::string()>([&process, chunk = std::move(chunk)] {
-          std::string output;
-          process(chunk, output);
-          return output;
-        })));
-    if (pending.size() >= threads * kInFlightPerThread) {
-      emit(pending.front().get());
-      pending.pop_front();
+  Tasks tasks;
+  const auto own = [&] {
+    // Closed on the way out, also by a failure (then with the chunks not begun dropped), so
+    // that the pool's threads leave.
+    struct Closing {
+      Tasks& tasks;
+      bool done = false;
+      ~Closing() { tasks.close(!done); }
+    } closing{tasks};
+    std::deque<Tasks::Pending> pending;
+    for (Chunk chunk; readChunk(source, chunk); chunk = Chunk()) {
+      pending.push_back(
+          tasks.submit(std::packaged_task<std::string()>([&process, chunk = std::move(chunk)] {
+            std::string output;
+            process(chunk, output);
+            return output;
+          })));
+      if (pending.size() >= threads * kInFlightPerThread) {
+        emit(tasks.take(pending.front()));
+        pending.pop_front();
+      }
     }
-  }
-  for (; !pending.empty(); pending.pop_front()) emit(pending.front().get());
+    for (; !pending.empty(); pending.pop_front()) emit(tasks.take(pending.front()));
+    closing.done = true;
+  };
+  // The reader and writer is this thread; `threads` of the pool's compute.
+  app::WorkPool::instance().run(
+      own, [&tasks] { tasks.work(); }, threads);
 }
 
 }  // namespace cli

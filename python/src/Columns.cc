@@ -4,20 +4,25 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <limits>
-#include <thread>
+#include <mutex>
 #include <unordered_map>
 
 #include "Conversions.h"
+#include "app/WorkPool.h"
 
 namespace lcrpy {
 namespace {
 
-// One worker per this many rows at least: starting a thread costs tens of microseconds.
+// One thread per this many rows at least: waking one costs microseconds.
 constexpr std::size_t kRowsPerThread = 16384;
+// Rows a thread takes at a time: few enough to share out uneven rows, many enough to make the
+// shared counter cheap.
+constexpr std::size_t kRowChunk = 2048;
 
 void appendUtf8(char32_t c, std::string& out) {
   if (c < 0x80) {
@@ -311,11 +316,11 @@ std::size_t SettingColumns::rows() const {
 
 namespace {
 
-void calculateRange(const SettingColumns& c, std::size_t begin, std::size_t end,
-                    const Outputs& out) {
-  const QuietPrinting quiet;
+using WorkerCaches = std::array<TextCache, app::kSettingCount>;
+
+void calculateRange(const SettingColumns& c, std::size_t begin, std::size_t end, const Outputs& out,
+                    WorkerCaches& caches) {
   const app::Api api;
-  std::array<TextCache, app::kSettingCount> caches;
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   constexpr std::size_t kAhead = 32;  // rows
   app::GivenSettings given;
@@ -342,29 +347,28 @@ void calculateRange(const SettingColumns& c, std::size_t begin, std::size_t end,
 void calculateRows(const SettingColumns& columns, std::size_t rows, const Outputs& out,
                    unsigned threads) {
   const std::size_t most = std::max<std::size_t>(1, rows / kRowsPerThread);
-  const std::size_t workers = std::min<std::size_t>(std::max(1u, threads), most);
-  if (workers == 1) {
-    calculateRange(columns, 0, rows, out);
-    return;
-  }
-  std::vector<std::thread> pool;
-  std::vector<std::exception_ptr> failures(workers);
-  pool.reserve(workers);
-  for (std::size_t w = 0; w < workers; ++w) {
-    const std::size_t begin = rows * w / workers;
-    const std::size_t end = rows * (w + 1) / workers;
-    pool.emplace_back([&, w, begin, end] {
+  const auto workers = static_cast<unsigned>(std::min<std::size_t>(std::max(1u, threads), most));
+  std::atomic<std::size_t> next{0};
+  std::mutex failed;
+  std::exception_ptr failure;
+  const auto work = [&] {
+    const QuietPrinting quiet;
+    WorkerCaches caches;
+    for (;;) {
+      const std::size_t begin = next.fetch_add(kRowChunk, std::memory_order_relaxed);
+      if (begin >= rows) return;
       try {
-        calculateRange(columns, begin, end, out);
+        calculateRange(columns, begin, std::min(begin + kRowChunk, rows), out, caches);
       } catch (...) {
-        failures[w] = std::current_exception();
+        const std::lock_guard lock(failed);
+        if (!failure) failure = std::current_exception();
+        next.store(rows);  // the others stop at their next chunk
+        return;
       }
-    });
-  }
-  for (std::thread& t : pool) t.join();
-  for (const std::exception_ptr& f : failures) {
-    if (f) std::rethrow_exception(f);
-  }
+    }
+  };
+  app::WorkPool::instance().run(work, workers - 1);
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace lcrpy

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "app/Budget.h"
 #include "app/JsonSurface.h"
 #include "app/ResultFields.h"
+#include "app/WorkPool.h"
 #include "calcmod/CalcMod.h"
 
 namespace py = pybind11;
@@ -192,7 +192,7 @@ unsigned threadCount(int threads) {
   if (threads < 0) {
     throw py::value_error("argument 'threads' must be 0 (one per processor) or more");
   }
-  if (threads == 0) return std::max(1u, std::thread::hardware_concurrency());
+  if (threads == 0) return app::WorkPool::processors();
   return static_cast<unsigned>(threads);
 }
 

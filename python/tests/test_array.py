@@ -3,6 +3,7 @@
 bad arrays as errors naming the argument."""
 
 import math
+import os
 import threading
 
 import numpy
@@ -206,6 +207,46 @@ def test_calls_from_several_python_threads_overlap_safely():
         t.join()
     for got in results:
         assert_same(got, want)
+
+
+# Run in a process of its own: its address space is limited once the module and NumPy are in,
+# leaving room for the arrays but not for 64 threads' stacks (8 MiB each).
+MANY_THREADS_UNDER_A_LIMIT = """
+import resource, sys
+import numpy
+import lcr_accuracy as lcr
+with open("/proc/self/status") as status:
+    used = next(int(l.split()[1]) * 1024 for l in status if l.startswith("VmSize:"))
+resource.setrlimit(resource.RLIMIT_AS, (used + (256 << 20), resource.RLIM_INFINITY))
+rows = 64 * 16384  # enough rows for 64 threads
+imp = numpy.geomspace(1, 1e6, rows)
+got = lcr.calculation_array("QUORIN", "100R", imp, 1000, 1, "medium", "0m", "Off", "AC", 23,
+                            threads=64, as_dict=True)
+picked = numpy.linspace(0, rows - 1, 7).astype(int)
+print(repr([(float(imp[i]), float(got["abs_acc"][i]), bool(got["defined"][i])) for i in picked]))
+"""
+
+
+def test_many_threads_that_do_not_fit_give_the_rows_all_the_same():
+    import ast
+    import resource
+    import subprocess
+    import sys
+
+    if "asan" in os.environ.get("LD_PRELOAD", ""):
+        pytest.skip("the sanitizer's shadow memory does not fit an address-space limit")
+
+    def usual_stacks():
+        resource.setrlimit(resource.RLIMIT_STACK, (8 << 20, 8 << 20))
+
+    done = subprocess.run([sys.executable, "-c", MANY_THREADS_UNDER_A_LIMIT], capture_output=True,
+                          text=True, preexec_fn=usual_stacks, check=False)
+    assert done.returncode == 0, done.stderr
+    for imp, abs_acc, defined in ast.literal_eval(done.stdout):
+        want = calculation("QUORIN", "100R", imp, 1000, 1, "medium", "0m", "Off", "AC", 23)
+        assert defined == (want is not None)
+        if want is not None:
+            assert abs_acc == want.abs_acc
 
 
 def test_rows_print_no_lines(capfd):

@@ -86,8 +86,8 @@ struct GridRequest {
   Axis x;
   std::optional<Axis> y;
   std::vector<Field> figures;  ///< which of the record's figures, in the order wanted
-  unsigned threads =
-      0;  ///< 0: every thread of the pool (up to 8 with the caller); 1: the caller alone
+  /// 0: one per processor, up to 8; 1: the caller alone; fewer when the system gives no more
+  unsigned threads = 0;
 };
 
 /// The answer of a grid: cell index iy * x.size() + ix; one row when `y` is empty.
