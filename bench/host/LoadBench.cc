@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: MIT
 // Not a test: the browser back-end of the real program under load on loopback. CLIENTS
 // keep-alive clients call `calculation` for SECONDS (at most 2 000 000 calls) while SLOW
-// connections stay open sending a header one byte at a time; prints calls per second, latency
-// percentiles, errors, and the program's memory before and after.
-// Usage: load_bench [PROGRAM] [SECONDS] [CLIENTS] [SLOW]
+// connections stay open sending a header one byte at a time, and NON_READING connections each
+// ask for the page's largest file and never read it (a receive buffer as small as the kernel
+// allows; one the server cuts off is opened again at once, each is opened anew every 9 s).
+// Prints calls per second, latency percentiles, errors, the calls slower than 100 ms, and the
+// program's memory and descriptors before, during and after.
+// Usage: load_bench [PROGRAM|-] [SECONDS] [CLIENTS] [SLOW] [NON_READING]
+//   load_bench - 10 8 0 2000     the soak run: 2 000 clients that never read, 8 real ones
 #include <arpa/inet.h>
 #include <fmt/core.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,9 +40,17 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr long kMaxCalls = 2'000'000;
+constexpr long kMaxReopened = 2'000'000;
 
-int connectTo(int port) {
+int connectTo(int port, int receive_buffer = 0) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  if (receive_buffer > 0) {
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+  }
+  // Bounds connect too, when the server's backlog is full.
+  const timeval send_timeout{1, 0};
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &send_timeout, sizeof send_timeout);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -92,6 +106,16 @@ long rssKiB(pid_t pid, const char* field) {
   return -1;
 }
 
+long descriptors(pid_t pid) {
+  std::error_code ec;
+  long count = 0;
+  for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", ec), end;
+       !ec && it != end; it.increment(ec)) {
+    ++count;
+  }
+  return count;
+}
+
 struct Program {
   pid_t pid = -1;
   int port = 0;
@@ -132,13 +156,14 @@ Program start(const std::string& path) {
 
 int main(int argc, char** argv) {
   const std::string program =
-      argc > 1
+      argc > 1 && std::string_view(argv[1]) != "-"
           ? argv[1]
           : (std::filesystem::canonical("/proc/self/exe").parent_path() / "../app/lcr-accuracy")
                 .string();
   const int seconds = argc > 2 ? std::stoi(argv[2]) : 5;
   const int clients = argc > 3 ? std::stoi(argv[3]) : 8;
   const int slow_count = argc > 4 ? std::stoi(argv[4]) : 64;
+  const int non_reading_count = argc > 5 ? std::stoi(argv[5]) : 0;
 
   Program p;
   try {
@@ -147,8 +172,17 @@ int main(int argc, char** argv) {
     fmt::print(stderr, "load_bench: {}\n", e.what());
     return 1;
   }
+  // Room for this side's connections; raised after the start, so the program keeps its own.
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  const auto wanted = static_cast<rlim_t>(slow_count + non_reading_count + clients + 64);
+  if (files.rlim_cur < wanted) {
+    files.rlim_cur = std::min(wanted, files.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
   std::this_thread::sleep_for(200ms);
   const long rss_before = rssKiB(p.pid, "VmRSS:");
+  const long fds_before = descriptors(p.pid);
   const std::string head = fmt::format(
       "POST /api/calculation HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nX-Api-Token: {}\r\n"
       "Content-Type: application/json\r\n",
@@ -175,6 +209,58 @@ int main(int argc, char** argv) {
     for (const int fd : fds)
       if (fd >= 0) ::close(fd);
   });
+
+  // The clients that never read: each asks for the largest file and leaves it unread.
+  const std::string never_read =
+      fmt::format("GET /index.bundle.js.map HTTP/1.1\r\nHost: 127.0.0.1:{}\r\n\r\n", p.port);
+  std::atomic<long> cut_off = 0;
+  std::atomic<long> non_reading_open = 0;
+  std::thread non_reading([&] {
+    struct Client {
+      int fd = -1;
+      Clock::time_point opened;
+    };
+    std::vector<Client> all(static_cast<std::size_t>(non_reading_count));
+    std::vector<pollfd> polled;
+    long reopened_here = 0;
+    while (!done && reopened_here < kMaxReopened) {
+      const auto now = Clock::now();
+      for (auto& client : all) {
+        if (client.fd >= 0 && now - client.opened > 9s) {
+          ::close(client.fd);
+          client.fd = -1;
+        }
+        if (client.fd < 0 && !done) {
+          client.fd = connectTo(p.port, 1024);
+          client.opened = now;
+          ++reopened_here;
+          if (client.fd >= 0) sendAll(client.fd, never_read);
+        }
+      }
+      // Those the server reset (or closed) are opened again on the next round.
+      polled.clear();
+      for (const auto& client : all) polled.push_back({client.fd, 0, 0});
+      ::poll(polled.data(), polled.size(), 0);
+      long open = 0;
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].fd >= 0 && (polled[i].revents & (POLLERR | POLLHUP)) != 0) {
+          ::close(all[i].fd);
+          all[i].fd = -1;
+          ++cut_off;
+        } else if (all[i].fd >= 0) {
+          ++open;
+        }
+      }
+      non_reading_open = open;
+      std::this_thread::sleep_for(50ms);
+    }
+    for (const auto& client : all)
+      if (client.fd >= 0) ::close(client.fd);
+  });
+  // Wait for the attack to be in full swing before the real clients come.
+  for (int i = 0; i < 100 && non_reading_open < non_reading_count * 9 / 10; ++i) {
+    std::this_thread::sleep_for(50ms);
+  }
   std::this_thread::sleep_for(300ms);
 
   std::atomic<long> calls = 0;
@@ -215,12 +301,24 @@ int main(int argc, char** argv) {
     });
   }
   const auto began = Clock::now();
+  // The program's memory and descriptors while the clients run.
+  long rss_during = 0;
+  long fds_during = 0;
+  long non_reading_during = 0;
+  while (Clock::now() < until) {
+    std::this_thread::sleep_for(100ms);
+    rss_during = std::max(rss_during, rssKiB(p.pid, "VmRSS:"));
+    fds_during = std::max(fds_during, descriptors(p.pid));
+    non_reading_during = std::max(non_reading_during, non_reading_open.load());
+  }
   for (auto& worker : workers) worker.join();
   const double elapsed = std::chrono::duration<double>(Clock::now() - began).count();
-  const long rss_after = rssKiB(p.pid, "VmRSS:");
-  const long rss_peak = rssKiB(p.pid, "VmHWM:");
   done = true;
   slow.join();
+  non_reading.join();
+  std::this_thread::sleep_for(500ms);
+  const long rss_after = rssKiB(p.pid, "VmRSS:");
+  const long rss_peak = rssKiB(p.pid, "VmHWM:");
   kill(p.pid, SIGTERM);
   int status = 0;
   waitpid(p.pid, &status, 0);
@@ -235,12 +333,21 @@ int main(int argc, char** argv) {
       "load on the browser back-end: {} clients for {:.1f} s, {} slow connections open "
       "({} reopened after the header deadline)\n",
       clients, elapsed, slow_count, reopened.load());
-  fmt::print("calls: {} ({:.0f} calls/s), errors: {}\n", calls.load(),
-             static_cast<double>(calls.load()) / elapsed, errors.load());
+  if (non_reading_count > 0) {
+    fmt::print(
+        "{} clients that never read (at most {} of them connected at once), {} cut off by the "
+        "server\n",
+        non_reading_count, non_reading_during, cut_off.load());
+  }
+  const auto over = std::ranges::count_if(latencies, [](double us) { return us > 100'000; });
+  fmt::print("calls: {} ({:.0f} calls/s), errors: {}, slower than 100 ms: {}\n", calls.load(),
+             static_cast<double>(calls.load()) / elapsed, errors.load(), over);
   fmt::print("latency: p50 {:.0f} µs, p99 {:.0f} µs, max {:.0f} µs\n", at(0.5), at(0.99),
              latencies.empty() ? 0.0 : latencies.back());
-  fmt::print("program RSS: {} KiB before, {} KiB after (peak {} KiB)\n", rss_before, rss_after,
-             rss_peak);
+  fmt::print(
+      "program RSS: {} KiB before, {} KiB at most during, {} KiB after (peak {} KiB); "
+      "descriptors: {} before, {} at most during\n",
+      rss_before, rss_during, rss_after, rss_peak, fds_before, fds_during);
   fmt::print("program ended with status {}\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   return errors == 0 ? 0 : 1;
 }
