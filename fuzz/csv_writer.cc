@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +20,43 @@ bool startsLikeAFormula(std::string_view text) {
   return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
 }
 
-bool number(const std::string& text) {
-  static const std::regex plain(R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)");
-  return std::regex_match(text, plain);
+// [+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)? as a state machine, apart from the writer's
+// own reading (a regex would make the fuzzer chase the regex engine's branches).
+bool number(std::string_view text) {
+  enum State { start, sign, whole, point, bare, fraction, e, eSign, exponent, no };
+  State s = start;
+  for (const char c : text) {
+    const bool digit = c >= '0' && c <= '9';
+    const bool plusMinus = c == '+' || c == '-';
+    switch (s) {
+      case start:
+        s = plusMinus ? sign : digit ? whole : c == '.' ? bare : no;
+        break;
+      case sign:
+        s = digit ? whole : c == '.' ? bare : no;
+        break;
+      case whole:
+        s = digit ? whole : c == '.' ? point : (c == 'e' || c == 'E') ? e : no;
+        break;
+      case point:
+      case fraction:
+        s = digit ? fraction : (c == 'e' || c == 'E') ? e : no;
+        break;
+      case bare:
+        s = digit ? fraction : no;
+        break;
+      case e:
+        s = plusMinus ? eSign : digit ? exponent : no;
+        break;
+      case eSign:
+      case exponent:
+        s = digit ? exponent : no;
+        break;
+      case no:
+        return false;
+    }
+  }
+  return s == whole || s == point || s == fraction || s == exponent;
 }
 
 // Fields of one record: quoted ones with "" for a quote, unquoted ones without any quote.
