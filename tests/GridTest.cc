@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -17,6 +18,8 @@
 
 namespace app {
 namespace {
+
+#define SETTINGS_JSON R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35])"
 
 using testing::HasSubstr;
 
@@ -120,6 +123,63 @@ TEST(Grid, AxesRunFromTheFirstBoundToTheLast) {
       testing::Pointwise(testing::DoubleEq(), std::vector{10.0, 100.0, 1e3, 1e4, 1e5, 1e6}));
   request.x = logAxis(Quantity::temperature, 20, 30, 1);
   EXPECT_EQ(kAnalysis.grid(request).x, std::vector{20.0});
+}
+
+// Axes whose ends are doubles but whose ratio or difference is none: every value finite, in
+// order, the ends exact, and spaced as a wider type spaces them.
+TEST(Grid, AxesBeyondADoubleStayFinite) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  constexpr double kTiniest = std::numeric_limits<double>::denorm_min();
+  const Axis axes[] = {
+      logAxis(Quantity::frequency, 1e-300, 1e300, 5),
+      logAxis(Quantity::frequency, 1e-320, 1e3, 7),
+      logAxis(Quantity::impedance, kTiniest, kMax, kMaxAxisCount),
+      {Quantity::temperature, -1e308, 1e308, 5, false},
+      {Quantity::level, -kMax, kMax, kMaxAxisCount, false},
+      {Quantity::temperature, -kMax, -kMax / 2, 9, false},
+  };
+  for (const Axis& axis : axes) {
+    GridRequest request;
+    request.x = axis;
+    request.figures = {Field::abs_acc};
+    const Grid grid = kAnalysis.grid(request);
+    ASSERT_EQ(grid.x.size(), axis.count);
+    EXPECT_EQ(grid.x.front(), axis.from);
+    EXPECT_EQ(grid.x.back(), axis.to);
+    const long double from = axis.from, to = axis.to;
+    for (std::size_t i = 0; i < grid.x.size(); ++i) {
+      ASSERT_TRUE(std::isfinite(grid.x[i])) << axis.from << " to " << axis.to << " at " << i;
+      if (i > 0) {
+        EXPECT_LT(grid.x[i - 1], grid.x[i]) << axis.from << " to " << axis.to;
+      }
+      const long double t = static_cast<long double>(i) / (axis.count - 1);
+      if (axis.log) {
+        // Compared as logarithms, within the relative step of the doubles there (a subnormal
+        // holds few digits).
+        const long double want = std::log(from) + (std::log(to) - std::log(from)) * t;
+        const double step = std::max(kTiniest / grid.x[i], 1e-12);
+        EXPECT_NEAR(static_cast<double>(std::log(static_cast<long double>(grid.x[i]))),
+                    static_cast<double>(want), step)
+            << axis.from << " to " << axis.to << " at " << i;
+      } else {
+        const long double want = from + (to - from) * t;
+        EXPECT_NEAR(static_cast<double>(grid.x[i] - want), 0.0, 1e-15 * kMax)
+            << axis.from << " to " << axis.to << " at " << i;
+      }
+    }
+  }
+  // The binary form carries them as they are.
+  const Answer a =
+      answer(kApi, kAnalysis, "grid",
+             Json::parse("[" SETTINGS_JSON R"(,{"quantity":"frequency","from":1e-300,"to":1e300,)"
+                         R"("count":3,"scale":"log"},null,["abs_acc"]])"));
+  ASSERT_TRUE(a.binary);
+  double x[3];
+  ASSERT_GE(a.bytes.size(), 24 + sizeof x);
+  std::memcpy(x, a.bytes.data() + 24, sizeof x);
+  EXPECT_EQ(x[0], 1e-300);
+  EXPECT_NEAR(x[1], 1.0, 1e-12);
+  EXPECT_EQ(x[2], 1e300);
 }
 
 TEST(Grid, ThreadsGiveTheSameCells) {
@@ -285,6 +345,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadGrid{"FromNotBelowTo",
                 "[" SETTINGS "," FREQ(R"("from":2,"to":2,"count":5,"scale":"linear")") ",null,[]]",
                 "from must be less than to"},
+        BadGrid{"TooCloseForTheCount",
+                "[" SETTINGS "," FREQ(R"("from":1,"to":1.0000000000000002,"count":3,)"
+                                      R"("scale":"linear")") ",null,[]]",
+                "from and to are too close for 3 values"},
         BadGrid{"NotPositiveOnLog",
                 "[" SETTINGS "," FREQ(R"("from":0,"to":2,"count":5,"scale":"log")") ",null,[]]",
                 "positive on a log axis"},

@@ -49,15 +49,35 @@ void check(const Axis& axis, std::string_view which) {
   if (axis.log && !(axis.from > 0)) fail("bounds must be positive on a log axis");
 }
 
-std::vector<double> valuesOf(const Axis& axis) {
+// Spaced where the values are doubles whatever the ends: a log axis whose ratio of ends is no
+// double (1e-300 to 1e300) from the logarithms of the ends, a linear one whose difference of
+// ends is none (-1e308 to 1e308) from the ends weighted. Where ratio and difference are doubles,
+// as on every axis of the page, the spacing is the page's own.
+std::vector<double> valuesOf(const Axis& axis, std::string_view which) {
+  const double from = axis.from, to = axis.to;
+  const double ratio = to / from, span = to - from;
+  const double logFrom = std::log(from), logTo = std::log(to);
   std::vector<double> values(axis.count);
   const double last = axis.count - 1;
   for (std::uint32_t i = 0; i < axis.count; ++i) {
     const double t = axis.count == 1 ? 0 : i / last;
-    values[i] = axis.log ? axis.from * std::pow(axis.to / axis.from, t)
-                         : axis.from + (axis.to - axis.from) * t;
+    double v = 0;
+    if (axis.log) {
+      v = std::isfinite(ratio) ? from * std::pow(ratio, t)
+                               : std::exp(logFrom + (logTo - logFrom) * t);
+    } else {
+      v = std::isfinite(span) ? from + span * t : from * (1 - t) + to * t;
+    }
+    values[i] = std::clamp(v, from, to);  // within the ends, whatever the rounding on the way
   }
-  if (axis.count > 1) values.back() = axis.to;  // exact, whatever the rounding on the way
+  values.front() = from;  // exact
+  if (axis.count > 1) values.back() = to;
+  for (std::size_t i = 1; i < values.size(); ++i) {
+    if (!(values[i - 1] < values[i])) {
+      throw GridError(fmt::format("grid: axis {} ({}): from and to are too close for {} values",
+                                  which, nameOf(axis.quantity), axis.count));
+    }
+  }
   return values;
 }
 
@@ -111,8 +131,8 @@ Grid Analysis::grid(const GridRequest& request) const {
   }
 
   Grid grid;
-  grid.x = valuesOf(request.x);
-  if (request.y) grid.y = valuesOf(*request.y);
+  grid.x = valuesOf(request.x, "x");
+  if (request.y) grid.y = valuesOf(*request.y, "y");
   grid.figures = request.figures;
   const std::size_t nx = grid.x.size();
   const std::size_t cells = nx * std::max<std::size_t>(grid.y.size(), 1);

@@ -129,8 +129,9 @@ class Analysis {
   /// none (`outside`) at a temperature below absolute zero.
   /// Runs on several threads with the model's debug and printed lines off for its cells.
   /// Throws GridError for a request outside the limits (count 0 or above kMaxAxisCount,
-  /// from >= to, bounds not finite or not positive on a log axis, the same quantity twice,
-  /// repeated figures).
+  /// from >= to, bounds not finite or not positive on a log axis, bounds too close for `count`
+  /// distinct values, the same quantity twice, repeated figures). Every axis value between
+  /// finite bounds is finite.
   Grid grid(const GridRequest& request) const;
 
   /// The intervals of a part's quantities at the settings (their impedance replaced by the
