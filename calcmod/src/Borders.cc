@@ -35,22 +35,26 @@ struct Gathered final : detail::BorderSink {
 Gathered gather() {
   Gathered g;
   for (std::span<const Accuracy> table :
-       {std::span<const Accuracy>(accuracy_ranges_100R), std::span<const Accuracy>(accuracy_ranges_100R_generous),
-        std::span<const Accuracy>(accuracy_ranges_100R_abng), std::span<const Accuracy>(accuracy_ranges_100R_PELKAR),
+       {std::span<const Accuracy>(accuracy_ranges_100R),
+        std::span<const Accuracy>(accuracy_ranges_100R_generous),
+        std::span<const Accuracy>(accuracy_ranges_100R_abng),
+        std::span<const Accuracy>(accuracy_ranges_100R_PELKAR),
         std::span<const Accuracy>(accuracy_ranges_100R_PELKAR_generous),
-        std::span<const Accuracy>(accuracy_ranges_100R_PELKAR_abng), std::span<const Accuracy>(accuracy_ranges_10R),
+        std::span<const Accuracy>(accuracy_ranges_100R_PELKAR_abng),
+        std::span<const Accuracy>(accuracy_ranges_10R),
         std::span<const Accuracy>(accuracy_ranges_10R_generous)}) {
     g.rows(table);
   }
   g.add(Quantity::frequency, kLowestFrequency);
-  for (std::span<const Range> table : {std::span<const Range>(r100_ranges), std::span<const Range>(r10_ranges)}) {
+  for (std::span<const Range> table :
+       {std::span<const Range>(r100_ranges), std::span<const Range>(r10_ranges)}) {
     for (const Range& row : table) {
       g.add(Quantity::impedance, row.imp_l);
       g.add(Quantity::impedance, row.imp_h);
     }
   }
-  for (std::span<const VoltageRange> table :
-       {std::span<const VoltageRange>(voltage_ranges_100R), std::span<const VoltageRange>(voltage_ranges_10R)}) {
+  for (std::span<const VoltageRange> table : {std::span<const VoltageRange>(voltage_ranges_100R),
+                                              std::span<const VoltageRange>(voltage_ranges_10R)}) {
     for (const VoltageRange& row : table) {
       g.add(Quantity::impedance, row.imp_l);
       g.add(Quantity::impedance, row.imp_h);

@@ -6,6 +6,7 @@ import './components/darkModeSwitch/darkModeSwitch';
 import './components/tabs/tabs';
 import './views/accuracyPanel';
 import './views/breakdownPanel';
+import './views/budgetPanel';
 import './views/settingsPanel';
 
 import capacitorImage from './assets/images/capacitor.png';
@@ -26,6 +27,7 @@ const TABS = [
   { id: 'accuracy', label: 'Impedance accuracy' },
   { id: 'components', label: 'Component values' },
   { id: 'map', label: 'Accuracy map and curves' },
+  { id: 'budget', label: 'Uncertainty and decision' },
 ];
 
 @customElement('lcr-app')
@@ -96,6 +98,9 @@ export class LcrApp extends LitElement {
       gap: 12px;
       padding: 12px 20px;
     }
+    .panel.budget {
+      grid-template-columns: minmax(0, 0.85fr) minmax(0, 1.3fr);
+    }
     .panel .wide {
       grid-column: 1 / -1;
     }
@@ -138,6 +143,11 @@ export class LcrApp extends LitElement {
             .fields=${this.componentFields}
             @show-map=${() => (this.tab = 'map')}
           ></lcr-component-tab>
+        </div>`;
+      case 'budget':
+        return html`<div class="panel budget" slot="budget">
+          <lcr-settings-panel class="wide" compact .store=${this.store}></lcr-settings-panel>
+          <lcr-budget-panel .store=${this.store}></lcr-budget-panel>
         </div>`;
       case 'map':
         return html`<div class="panel map" slot="map">

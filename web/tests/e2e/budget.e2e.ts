@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+// The "Uncertainty and decision" tab in Chromium against the real program: the data sheet's rows,
+// the user's rows, the result, the Monte Carlo flag and each rule's decision.
+import path from 'node:path';
+
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { type Program, launchBrowser, screenshotDir, startProgram } from './harness';
+
+let program: Program;
+let browser: Browser;
+
+beforeAll(async () => {
+  program = await startProgram();
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await program?.stop();
+});
+
+async function openBudget(colorScheme: 'light' | 'dark' = 'light') {
+  const context = await browser.newContext({
+    viewport: { width: 1500, height: 1005 },
+    colorScheme,
+  });
+  const page = await context.newPage();
+  const problems: string[] = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.goto(program.url);
+  await page.getByRole('tab', { name: 'Uncertainty and decision' }).click();
+  await page.locator('#budget-result[data-status="ok"]').waitFor();
+  return { page, problems, context };
+}
+
+async function shown(page: Page, selector: string) {
+  return ((await page.locator(selector).textContent()) ?? '').trim().replace(/\s+/g, ' ');
+}
+
+describe('uncertainty and decision tab', () => {
+  it('budgets 104.9 nF against 100 nF ± 5 % and decides under each rule', async () => {
+    const { page, problems, context } = await openBudget();
+    await page.getByRole('checkbox', { name: '1 m cable' }).check();
+    // The data sheet's rows are there from the start, rectangular.
+    const sheet = page.locator('#budget-result tr[data-kind="instrument"]').first();
+    await expect.poll(async () => (await sheet.textContent()) ?? '').toContain('rectangular');
+    // Five readings for repeatability.
+    await page.getByLabel('Kind of row to add').selectOption('readings');
+    await page.getByRole('button', { name: 'Add row' }).click();
+    await page.getByLabel('Readings of row 1').fill('104.7n, 105.1n, 104.9n, 104.6n, 105.2n');
+    await page.locator('[data-field="budget-rule"]').selectOption('non_binary');
+    await page.locator('[data-field="budget-prior"]').fill('95.45');
+    await expect.poll(() => shown(page, '#budget-result [data-figure="dof"]')).toBe('32.4');
+    expect(await shown(page, '#budget-result [data-figure="k"]')).toBe('2.080');
+    expect(await shown(page, '#budget-result [data-figure="combined"]')).toBe('192.3 pF (0.183 %)');
+    expect(await shown(page, '#budget-result [data-figure="expanded"]')).toBe('± 400 pF');
+    expect(await shown(page, '#budget-decision .decision')).toBe('Conditional pass');
+    expect(await shown(page, '#budget-decision [data-figure="conformance"]')).toBe('69.85 %');
+    expect(await shown(page, '#budget-outcomes tr[data-rule="simple"] td:last-child')).toBe('Pass');
+    expect(await shown(page, '#budget-outcomes tr[data-rule="guard_banded"] td:last-child')).toBe(
+      'Fail',
+    );
+    expect(await shown(page, '#budget-risk')).toMatch(
+      /false accept 0\.005\d+ %, false reject 2\.11\d %/,
+    );
+    // Few readings: the Monte Carlo interval differs by shape, and says so.
+    await expect
+      .poll(() => page.locator('#budget-monte-carlo').getAttribute('data-disagreement'))
+      .toBe('shape');
+    await page.screenshot({ path: path.join(screenshotDir(), 'budget-light.png') });
+    await page
+      .locator('#budget-decision')
+      .screenshot({ path: path.join(screenshotDir(), 'budget-decision-light.png') });
+    // A row removed leaves the data sheet's limits alone.
+    await page.getByRole('button', { name: 'Remove row 1' }).click();
+    await expect.poll(() => shown(page, '#budget-result [data-figure="dof"]')).toBe('∞');
+    expect(problems).toEqual([]);
+    await context.close();
+  });
+
+  it('flags where Monte Carlo and the linear result differ, and names a bad row', async () => {
+    const { page, problems, context } = await openBudget('dark');
+    // Q of a nearly pure resistance: |tan θ| folds the distribution at zero.
+    await page.locator('[data-field="budget-part"]').fill('500 Ω');
+    await page.locator('[data-field="budget-quantity"]').selectOption('Q');
+    await page.locator('[data-field="budget-nominal"]').fill('');
+    await page.locator('[data-field="budget-tolerance"]').fill('');
+    await expect
+      .poll(() => page.locator('#budget-monte-carlo').getAttribute('data-disagreement'))
+      .toBe('nonlinear');
+    expect(await shown(page, '#budget-monte-carlo')).toContain('Prefer the Monte Carlo interval');
+    await page.screenshot({ path: path.join(screenshotDir(), 'budget-dark.png') });
+    await page
+      .locator('#budget-result')
+      .screenshot({ path: path.join(screenshotDir(), 'budget-result-dark.png') });
+    await page.locator('[data-field="budget-quantity"]').selectOption('');
+    await page.getByLabel('Kind of row to add').selectOption('readings');
+    await page.getByRole('button', { name: 'Add row' }).click();
+    await page.getByLabel('Readings of row 1').fill('500.1');
+    await expect
+      .poll(() => shown(page, '#budget-problem'))
+      .toBe(
+        'budget: row 1 (repeatability): a Type A evaluation needs at least two readings (1 given)',
+      );
+    expect(problems).toEqual([]);
+    await context.close();
+  });
+});
