@@ -9,7 +9,14 @@ import path from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { type Program, figure, launchBrowser, screenshotDir, startProgram } from './harness';
+import {
+  type Program,
+  WAIT_MS,
+  figure,
+  launchBrowser,
+  screenshotDir,
+  startProgram,
+} from './harness';
 
 let program: Program;
 let browser: Browser;
@@ -32,6 +39,7 @@ async function openComponents(
     colorScheme: options.colorScheme ?? 'light',
     acceptDownloads: true,
   });
+  context.setDefaultTimeout(WAIT_MS);
   const page = await context.newPage();
   const problems: string[] = [];
   page.on('pageerror', (error) => problems.push(error.message));

@@ -8,7 +8,7 @@ import { type Browser, type Page, chromium } from 'playwright-core';
 
 import { CHROMIUM_FLAGS, WAIT_MS, findChromium } from './launch.mjs';
 
-export { type Program, startProgram } from './launch.mjs';
+export { type Program, WAIT_MS, startProgram } from './launch.mjs';
 
 export async function launchBrowser(): Promise<Browser> {
   return chromium.launch({

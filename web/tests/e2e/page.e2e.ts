@@ -5,7 +5,14 @@ import path from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { type Program, figure, launchBrowser, screenshotDir, startProgram } from './harness';
+import {
+  type Program,
+  WAIT_MS,
+  figure,
+  launchBrowser,
+  screenshotDir,
+  startProgram,
+} from './harness';
 
 let program: Program;
 let browser: Browser;
@@ -27,6 +34,7 @@ async function openPage(
     viewport: { width: options.width ?? 1000, height: options.height ?? 700 },
     colorScheme: options.colorScheme ?? 'light',
   });
+  page.setDefaultTimeout(WAIT_MS);
   const problems: string[] = [];
   page.on('pageerror', (error) => problems.push(error.message));
   page.on('console', (message) => {
