@@ -38,3 +38,13 @@ export const OHM_UNITS = ['Ω', '\u2126', 'ohm', 'ohms'];
 export const HERTZ_UNITS = ['Hz'];
 export const VOLT_UNITS = ['V'];
 export const CELSIUS_UNITS = ['°C', 'C'];
+
+/** Absolute zero, degrees Celsius: no ambient temperature is colder. */
+export const ABSOLUTE_ZERO = -273.15;
+export const BELOW_ABSOLUTE_ZERO = `Below absolute zero (${ABSOLUTE_ZERO} °C): no temperature is that low`;
+
+/** The one unit of a part's value and of its reading, and the quantity it is, by the part's kind. */
+export const PART_UNITS = {
+  cap: { unit: 'F', quantity: 'capacitance' },
+  ind: { unit: 'H', quantity: 'inductance' },
+} as const;

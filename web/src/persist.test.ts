@@ -137,6 +137,18 @@ describe('keepSettings', () => {
       'the part value "4.7 µH" disagreed with its value',
     ],
     [
+      'a capacitor kept with an inductance',
+      { kind: 'cap', valueText: '4.7 µH', value: 4.7e-6 },
+      { kind: 'cap', valueText: '100 nF', value: 100e-9 },
+      'the part value "4.7 µH": A capacitance takes the unit F, not "µH"',
+    ],
+    [
+      "a reading in another part's unit",
+      { kind: 'cap', readingText: '100 nH', reading: 100e-9 },
+      { readingText: '', reading: null },
+      'the reading "100 nH": A capacitance takes the unit F, not "nH"',
+    ],
+    [
       'a value without its text',
       { reading: 1e-7 },
       { readingText: '', reading: null },
@@ -155,6 +167,20 @@ describe('keepSettings', () => {
     const notes = keepSettings(new SettingsStore(0), fields, storage);
     expect(fields).toMatchObject(expected);
     expect(notes).toEqual(note === undefined ? [] : [note]);
+  });
+
+  it('drops a kept temperature below absolute zero, with a note', () => {
+    const storage = memoryStorage();
+    storage.setItem(
+      SETTINGS_KEY,
+      JSON.stringify({ numbers: { temperature: { text: '-300', value: -300 } } }),
+    );
+    const store = new SettingsStore(0);
+    const notes = keepSettings(store, new ComponentSettings(), storage);
+    expect(store.number('temperature')).toBe(23);
+    expect(notes).toEqual([
+      'the ambient temperature "-300": Below absolute zero (-273.15 °C): no temperature is that low',
+    ]);
   });
 
   it('works the same when the storage refuses', () => {

@@ -2,12 +2,15 @@
 // Keeps the settings, the component tab's fields and the theme across starts, in local storage,
 // and forgets them on reset. Storage that refuses (private modes, full) costs only the keeping.
 import {
+  ABSOLUTE_ZERO,
+  BELOW_ABSOLUTE_ZERO,
   BIASES,
   CELSIUS_UNITS,
   DEVICES,
   HERTZ_UNITS,
   MODES,
   OHM_UNITS,
+  PART_UNITS,
   SOURCES,
   SPEEDS,
   VOLT_UNITS,
@@ -57,18 +60,25 @@ const SETTING_RULES: Record<NumericSetting, FieldRules & { label: string }> = {
   imp: { label: 'impedance', units: OHM_UNITS, min: 0, minExclusive: true },
   freq: { label: 'frequency', units: HERTZ_UNITS, min: 0 },
   test_volt: { label: 'test signal level', units: VOLT_UNITS, min: 0 },
-  temperature: { label: 'ambient temperature', units: CELSIUS_UNITS, prefixes: false },
+  temperature: {
+    label: 'ambient temperature',
+    units: CELSIUS_UNITS,
+    prefixes: false,
+    min: ABSOLUTE_ZERO,
+    minReason: BELOW_ABSOLUTE_ZERO,
+  },
 };
-const PART_UNITS = ['F', 'H'];
 
 function componentRules(
   key: (typeof COMPONENT_PAIRS)[number][0],
   fields: ComponentSettings,
 ): (FieldRules & { label: string; optional?: boolean }) | null {
   const cap = fields.kind === 'cap';
+  const part = PART_UNITS[fields.kind];
+  const partUnit = { units: [part.unit], quantity: part.quantity };
   switch (key) {
     case 'valueText':
-      return { label: 'part value', units: PART_UNITS, min: 0, minExclusive: true };
+      return { label: 'part value', ...partUnit, min: 0, minExclusive: true };
     case 'toleranceText':
       return {
         label: 'tolerance',
@@ -80,7 +90,7 @@ function componentRules(
         optional: true,
       };
     case 'readingText':
-      return { label: 'reading', units: PART_UNITS, min: 0, minExclusive: true, optional: true };
+      return { label: 'reading', ...partUnit, min: 0, minExclusive: true, optional: true };
     case 'lossText':
       switch (fields.loss) {
         case 'none':

@@ -80,6 +80,18 @@ describe('parseEngineering', () => {
       options: {},
       reason: 'Unknown "2": expected an SI prefix or no unit',
     },
+    {
+      name: 'an inductance in a capacitance field',
+      text: '4.7 µH',
+      options: { units: ['F'], quantity: 'capacitance' },
+      reason: 'A capacitance takes the unit F, not "µH"',
+    },
+    {
+      name: 'a capacitance in an inductance field',
+      text: '100nF',
+      options: { units: ['H'], quantity: 'inductance' },
+      reason: 'An inductance takes the unit H, not "nF"',
+    },
     { name: 'comma decimal', text: '1,5', options: {}, reason: 'Use a point as the decimal mark' },
     { name: 'overflow', text: '1e308k', options: {}, reason: 'The number is too large' },
     {

@@ -37,6 +37,11 @@ export interface ParseOptions {
   units?: readonly string[];
   /** Whether SI prefixes are accepted; false for fields like the temperature. */
   prefixes?: boolean;
+  /**
+   * What the field holds ("capacitance"): a text in another unit is then refused as not that
+   * quantity, naming the unit it takes.
+   */
+  quantity?: string;
 }
 
 export type ParseResult = { ok: true; value: number } | { ok: false; reason: string };
@@ -60,20 +65,24 @@ export function parseEngineering(text: string, options: ParseOptions = {}): Pars
   let rest = trimmed.slice(match[0].length).trim();
 
   if (rest.startsWith(',')) return { ok: false, reason: 'Use a point as the decimal mark' };
+  const suffix = rest;
+  const refuse = (unknown: string, prefixes: boolean): ParseResult => ({
+    ok: false,
+    reason:
+      options.quantity !== undefined && units.length > 0
+        ? `${/^[aeiou]/i.test(options.quantity) ? 'An' : 'A'} ${options.quantity} takes the unit ${units[0]}, not "${suffix}"`
+        : unknownSuffix(unknown, units, prefixes),
+  });
   let factor = 1;
   const unitAt = (s: string) => units.find((u) => s.toLowerCase() === u.toLowerCase());
   if (rest !== '' && unitAt(rest) === undefined) {
     const prefix = PREFIXES.find(([p]) =>
       p === 'meg' ? rest.toLowerCase().startsWith(p) : rest.startsWith(p),
     );
-    if (prefix === undefined || !allowPrefixes) {
-      return { ok: false, reason: unknownSuffix(rest, units, allowPrefixes) };
-    }
+    if (prefix === undefined || !allowPrefixes) return refuse(rest, allowPrefixes);
     factor = prefix[1];
     rest = rest.slice(prefix[0].length).trim();
-    if (rest !== '' && unitAt(rest) === undefined) {
-      return { ok: false, reason: unknownSuffix(rest, units, false) };
-    }
+    if (rest !== '' && unitAt(rest) === undefined) return refuse(rest, false);
   }
   const value = mantissa * factor;
   if (!Number.isFinite(value)) return { ok: false, reason: 'The number is too large' };
@@ -86,6 +95,8 @@ export interface FieldRules extends ParseOptions {
   min?: number | undefined;
   /** Whether `min` itself is refused. */
   minExclusive?: boolean;
+  /** The reason below `min`, where "Must be at least …" would not say why. */
+  minReason?: string | undefined;
   /** The largest accepted value. */
   max?: number | undefined;
 }
@@ -100,6 +111,7 @@ export function readField(text: string, rules: FieldRules): number | string {
     (rules.prefixes ?? true) ? formatEngineering(x, { unit }) : `${x} ${unit}`.trim();
   const { min, max } = rules;
   if (min !== undefined && (rules.minExclusive ? v <= min : v < min)) {
+    if (rules.minReason !== undefined) return rules.minReason;
     return rules.minExclusive
       ? `Must be greater than ${show(min)}`
       : `Must be at least ${show(min)}`;

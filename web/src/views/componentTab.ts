@@ -15,6 +15,7 @@ import {
   CELSIUS_UNITS,
   DEVICES,
   HERTZ_UNITS,
+  PART_UNITS,
   SOURCES,
   SPEEDS,
   VOLT_UNITS,
@@ -33,7 +34,7 @@ import {
 import type { NumericChange } from '../components/numericInput/numericInput';
 import { failureText } from '../compose';
 import { degrees, dissipation, percent } from '../format';
-import { formatEngineering, formatFixed } from '../lib/arb_and_log';
+import { formatEngineering, formatFixed, readField } from '../lib/arb_and_log';
 import {
   type ChoiceSetting,
   type Choices,
@@ -46,7 +47,7 @@ import {
 import { type Status, banner } from './banner';
 import { QUANTITY_LABELS, formatInterval, formatValue, quantityText } from './componentFormat';
 import { componentReportText, shareStyles, shareTools } from './componentShare';
-import { type NumericOptions, numericField } from './numericField';
+import { type NumericOptions, TEMPERATURE_OPTIONS, numericField } from './numericField';
 import './curvesPanel';
 import './mapPanel';
 import { bannerStyles, sectionStyles } from './styles';
@@ -75,7 +76,6 @@ const LOSSES: readonly Choice<LossKind>[] = [
   { value: 'q', label: 'Q (quality factor)' },
   { value: 'phase', label: 'Phase θ' },
 ];
-const VALUE_UNITS = ['F', 'H'];
 
 /** A change of settings that would resolve what cannot be resolved now. */
 export interface Suggestion {
@@ -254,6 +254,7 @@ export class LcrComponentTab extends LitElement {
   private renderPart() {
     const s = this.fields;
     const cap = s.kind === 'cap';
+    const part = PART_UNITS[s.kind];
     return html`<section aria-labelledby="component-heading">
       <h2 id="component-heading">Component</h2>
       <div class="grid">
@@ -264,23 +265,19 @@ export class LcrComponentTab extends LitElement {
           .value=${s.kind}
           @change=${(e: CustomEvent<ChoiceChange>) => {
             const kind = chosen(COMPONENTS, e.detail.value);
-            if (kind !== undefined) this.edited(() => (s.kind = kind), true);
+            if (kind !== undefined) this.edited(() => this.chooseKind(kind), true);
           }}
         ></lcr-radio-group>
         ${numericField(
           'value',
           cap ? 'Capacitance' : 'Inductance',
           s.valueText,
-          cap ? VALUE_UNITS : [...VALUE_UNITS].reverse(),
-          { min: 0, minExclusive: true },
+          [part.unit],
+          { min: 0, minExclusive: true, quantity: part.quantity },
           (c: NumericChange) =>
             this.edited(() => {
               s.valueText = c.text;
               s.value = c.value;
-              // The unit typed says what the part is: "4.7 µH" is an inductor.
-              const unit = /([fFhH])\s*$/.exec(c.text)?.[1]?.toUpperCase();
-              if (unit === 'F') s.kind = 'cap';
-              if (unit === 'H') s.kind = 'ind';
             }, c.stepped),
         )}
         ${this.settingField('freq', 'Frequency', HERTZ_UNITS, { min: 0, minExclusive: true })}
@@ -325,7 +322,8 @@ export class LcrComponentTab extends LitElement {
           data-field="reading"
           label="Reading to judge"
           .value=${s.readingText}
-          .units=${cap ? VALUE_UNITS : [...VALUE_UNITS].reverse()}
+          .units=${[part.unit]}
+          .quantity=${part.quantity}
           .min=${0}
           .minExclusive=${true}
           .optional=${true}
@@ -366,6 +364,25 @@ export class LcrComponentTab extends LitElement {
     ></lcr-numeric-input>`;
   }
 
+  /** Another kind of part: a value and reading written in the old kind's unit follow it. */
+  private chooseKind(kind: ComponentKind): void {
+    const s = this.fields;
+    const from = PART_UNITS[s.kind].unit;
+    const to = PART_UNITS[kind].unit;
+    const swap = (text: string) => text.replace(new RegExp(`${from}(\\s*)$`), `${to}$1`);
+    s.kind = kind;
+    s.valueText = swap(s.valueText);
+    s.readingText = swap(s.readingText);
+    // A text refused for the old kind may be the new kind's value ("4.7 µH" for an inductor).
+    const rules = { units: [to], min: 0, minExclusive: true };
+    const read = (text: string) => {
+      const v = readField(text, rules);
+      return typeof v === 'number' ? v : null;
+    };
+    s.value = read(s.valueText);
+    s.reading = s.readingText.trim() === '' ? null : read(s.readingText);
+  }
+
   private chooseLoss(loss: LossKind): void {
     const s = this.fields;
     s.loss = loss;
@@ -391,10 +408,7 @@ export class LcrComponentTab extends LitElement {
           minExclusive: true,
           step: 0.01,
         })}
-        ${this.settingField('temperature', 'Ambient temperature', CELSIUS_UNITS, {
-          prefixes: false,
-          stepping: 'linear',
-        })}
+        ${this.settingField('temperature', 'Ambient temperature', CELSIUS_UNITS, TEMPERATURE_OPTIONS)}
         ${this.choice('DC bias', 'bias', BIASES)}
         <div>
           <span class="label-spacer" aria-hidden="true">&nbsp;</span>

@@ -26,7 +26,7 @@ import {
   SettingsController,
   SettingsStore,
 } from '../settings';
-import { type NumericOptions, numericField } from './numericField';
+import { type NumericOptions, TEMPERATURE_OPTIONS, numericField } from './numericField';
 import { sectionStyles } from './styles';
 
 @customElement('lcr-settings-panel')
@@ -84,10 +84,7 @@ export class LcrSettingsPanel extends LitElement {
         })}
         ${this.numeric('freq', 'Frequency', HERTZ_UNITS, { min: 0 })}
         ${this.numeric('test_volt', 'Test signal level', VOLT_UNITS, { min: 0, step: 0.01 })}
-        ${this.numeric('temperature', 'Ambient temperature', CELSIUS_UNITS, {
-          prefixes: false,
-          stepping: 'linear',
-        })}
+        ${this.numeric('temperature', 'Ambient temperature', CELSIUS_UNITS, TEMPERATURE_OPTIONS)}
         <lcr-dropdown
           label="DC bias"
           .options=${BIASES}

@@ -26,6 +26,10 @@ export class LcrNumericInput extends LcrInput {
   @property({ type: Number }) min: number | undefined = undefined;
   /** Whether `min` itself is refused. */
   @property({ type: Boolean, attribute: 'min-exclusive' }) minExclusive = false;
+  /** The reason shown below `min`, where "Must be at least …" would not say why. */
+  @property() minReason: string | undefined = undefined;
+  /** What the field holds ("capacitance"): a text in another unit is refused as not that. */
+  @property() quantity: string | undefined = undefined;
   /** The largest accepted value. */
   @property({ type: Number }) max: number | undefined = undefined;
   /** How the arrows step: on the 1-2-5 grid, or by `step`. */
@@ -60,7 +64,9 @@ export class LcrNumericInput extends LcrInput {
       prefixes: this.prefixes,
       min: this.min,
       minExclusive: this.minExclusive,
+      minReason: this.minReason,
       max: this.max,
+      ...(this.quantity === undefined ? {} : { quantity: this.quantity }),
     });
   }
 
