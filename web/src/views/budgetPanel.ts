@@ -38,7 +38,9 @@ import {
 } from '../components/input/input';
 import { parseEngineering } from '../lib/arb_and_log';
 import { SettingsController, type SettingsStore, pointArgs } from '../settings';
+import { budgetReport, budgetShareTools } from './budgetShare';
 import { formatValue } from './componentFormat';
+import { shareStyles } from './componentShare';
 import { sectionStyles } from './styles';
 
 type Status = 'ok' | 'invalid' | 'error' | 'pending';
@@ -76,6 +78,7 @@ function quantityLabel(q: BudgetQuantity): string {
 export class LcrBudgetPanel extends LitElement {
   static override styles = [
     sectionStyles,
+    shareStyles,
     css`
       :host {
         display: contents;
@@ -646,6 +649,14 @@ export class LcrBudgetPanel extends LitElement {
       <div class="column">
         ${this.problem ? html`<p class="problem" role="alert" id="budget-problem">${this.problem}</p>` : nothing}
         ${a ? this.renderResult(a) : nothing} ${a ? this.renderDecision(a) : nothing}
+        ${
+          a
+            ? budgetShareTools(this, () => ({
+                report: budgetReport(this.store, this.partText, a),
+                answer: a,
+              }))
+            : nothing
+        }
       </div>`;
   }
 }

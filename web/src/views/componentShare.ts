@@ -45,6 +45,8 @@ export interface Report {
   figures: Array<[string, string]>;
   verdict: string;
   quantities: Array<[string, string, string]>;
+  /** The title of the quantities' section, where they are not a part's quantities. */
+  quantitiesTitle?: string;
   tolerance: Array<[string, string]>;
   /** How the accuracy came about: the steps of the composition with their numbers. */
   breakdown: Array<[string, string]>;
@@ -185,7 +187,7 @@ export function reportText(r: Report): string {
     `Verdict: ${r.verdict}`,
     '',
     ...block('Figures', r.figures),
-    ...block('Quantities (nominal, true value)', r.quantities),
+    ...block(r.quantitiesTitle ?? 'Quantities (nominal, true value)', r.quantities),
     ...block('Tolerance', r.tolerance),
     ...block('How the accuracy is calculated', r.breakdown),
     ...r.notes,
@@ -215,7 +217,7 @@ export function reportJson(r: Report, view: ComponentView): string {
   return `${JSON.stringify({ report: r, answer: view.answer ?? null }, null, 2)}\n`;
 }
 
-async function copyText(text: string): Promise<void> {
+export async function copyText(text: string): Promise<void> {
   if (navigator.clipboard?.writeText) {
     await navigator.clipboard.writeText(text);
     return;
@@ -230,7 +232,7 @@ async function copyText(text: string): Promise<void> {
   if (!copied) throw new Error('The clipboard refused the text');
 }
 
-function download(name: string, type: string, text: string): void {
+export function download(name: string, type: string, text: string): void {
   const url = URL.createObjectURL(new Blob([text], { type }));
   const link = document.createElement('a');
   link.href = url;
@@ -340,7 +342,7 @@ export function buildPrintReport(r: Report, charts: readonly HTMLElement[] = [])
   if (r.quantities.length > 0) {
     root.append(
       section(
-        'Quantities: nominal and where the true value lies',
+        r.quantitiesTitle ?? 'Quantities: nominal and where the true value lies',
         table(r.quantities.map(([a, b, c]) => [a, b, c])),
       ),
     );

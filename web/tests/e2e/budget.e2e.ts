@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The "Uncertainty and decision" tab in Chromium against the real program: the data sheet's rows,
 // the user's rows, the result, the Monte Carlo flag and each rule's decision.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 
 import type { Browser, Page } from 'playwright-core';
@@ -25,6 +28,7 @@ async function openBudget(colorScheme: 'light' | 'dark' = 'light') {
   const context = await browser.newContext({
     viewport: { width: 1500, height: 1005 },
     colorScheme,
+    acceptDownloads: true,
   });
   const page = await context.newPage();
   const problems: string[] = [];
@@ -104,6 +108,41 @@ describe('uncertainty and decision tab', () => {
       .toBe(
         'budget: row 1 (repeatability): a Type A evaluation needs at least two readings (1 given)',
       );
+    expect(problems).toEqual([]);
+    await context.close();
+  });
+
+  it('exports the budget as CSV and prints it with the decision', async () => {
+    const { page, problems, context } = await openBudget();
+    await page.locator('[data-field="budget-rule"]').selectOption('guard_banded');
+    await expect.poll(() => shown(page, '#budget-decision .decision')).toBe('Fail');
+    const dir = mkdtempSync(path.join(os.tmpdir(), 'lcr-budget-'));
+    const [csv] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByRole('button', { name: 'Export CSV' }).click(),
+    ]);
+    expect(csv.suggestedFilename()).toBe('budget-report.csv');
+    await csv.saveAs(path.join(dir, 'b.csv'));
+    const lines = readFileSync(path.join(dir, 'b.csv'), 'utf8').split('\r\n');
+    expect(lines).toContainEqual(
+      expect.stringMatching(/^quantities,"data sheet, \|Z\| \(type B, rectangular\)","u 0\.\d+ %/),
+    );
+    expect(lines).toContainEqual(
+      expect.stringMatching(/^verdict,verdict,Fail \(Binary with a guard band/),
+    );
+    await page.evaluate(() => {
+      globalThis.print = () => undefined;
+    });
+    await page.getByRole('button', { name: 'Print' }).click();
+    await page.emulateMedia({ media: 'print' });
+    const pdf = path.join(dir, 'report.pdf');
+    writeFileSync(pdf, await page.pdf({ format: 'A4', preferCSSPageSize: true }));
+    const text = execFileSync('pdftotext', ['-layout', pdf, '-']).toString();
+    expect(text).toContain('Uncertainty budget of Cp and decision');
+    expect(text).toMatch(/Coverage factor k \(95\.45 %\)\s+2\.000/);
+    expect(text).toContain('Probability of conformance');
+    const png = path.join(screenshotDir(), 'budget-print-report');
+    execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', '-singlefile', pdf, png]);
     expect(problems).toEqual([]);
     await context.close();
   });

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: MIT
+// Keeping and sharing a budget: the report of the "Uncertainty and decision" tab as text, JSON,
+// CSV and on paper, in the component report's form.
+import type { BudgetAnswer } from '../budget';
+import { DECISION_TEXT, DISTRIBUTIONS, RULES, monteCarloNote } from '../budget';
+import { BIASES, DEVICES, SOURCES, SPEEDS, labelOf } from '../choices';
+import { html } from '../components/input/input';
+import type { SettingsStore } from '../settings';
+import { formatValue } from './componentFormat';
+import {
+  type Report,
+  buildPrintReport,
+  copyText,
+  download,
+  reportCsv,
+  reportText,
+} from './componentShare';
+
+function inTarget(v: number, target: string, unit: string): string {
+  if (target === 'impedance') return `${formatValue(v, '')} %`;
+  if (target === 'phase') return formatValue(v, '°');
+  return formatValue(v, unit);
+}
+
+const end = (v: number | null, unit: string, sign: string) =>
+  v === null ? `${sign}∞` : formatValue(v, unit, 6);
+
+/** Everything the tab shows, as the shared report's plain data. */
+export function budgetReport(store: SettingsStore, reading: string, a: BudgetAnswer): Report {
+  const c = store.choices;
+  const unit = a.unit;
+  const settings: Array<[string, string]> = [
+    ['Model', labelOf(DEVICES, c.device)],
+    ['Source impedance', labelOf(SOURCES, c.src_imp)],
+    ['Frequency', formatValue(store.number('freq'), 'Hz', 6)],
+    ['Test signal level', `${store.text('test_volt')} V`],
+    ['Speed', labelOf(SPEEDS, c.speed)],
+    ['Cable', c.cable === '1m' ? '1 m' : 'none'],
+    ['DC bias', labelOf(BIASES, c.bias)],
+    ['Ambient temperature', `${store.text('temperature')} °C`],
+    ['Reading', reading],
+  ];
+  const figures: Array<[string, string]> = [
+    [`${a.quantity}`, formatValue(a.value, unit, 6)],
+    ['Combined standard uncertainty u_c', formatValue(a.combined, unit)],
+    ['Effective degrees of freedom ν_eff', a.dof === null ? '∞' : formatValue(a.dof, '', 3)],
+    [`Coverage factor k (${formatValue(a.coverage * 100, '', 4)} %)`, a.k.toFixed(3)],
+    ['Expanded uncertainty U', `± ${formatValue(a.expanded, unit)}`],
+  ];
+  const quantities: Array<[string, string, string]> = a.rows.map((r) => [
+    `${r.name} (type ${r.type}, ${DISTRIBUTIONS.find(([d]) => d === r.distribution)?.[1] ?? r.distribution})`,
+    `u ${inTarget(r.u, r.target, unit)}, ν ${r.dof === null ? '∞' : formatValue(r.dof, '')}`,
+    `|c|·u ${formatValue(r.contribution, unit)}, ${formatValue(r.share, '', 3)} % of u_c²`,
+  ]);
+  const breakdown: Array<[string, string]> = a.rows
+    .filter((r) => r.terms.length > 0)
+    .map((r) => [
+      r.name,
+      r.terms
+        .map(
+          (t) =>
+            `${t.name} ${t.unit === '%' ? `${formatValue(t.value, '')} %` : formatValue(t.value, t.unit)}`,
+        )
+        .join(' · '),
+    ]);
+  const tolerance: Array<[string, string]> = [];
+  const notes: string[] = [...a.reasons];
+  let verdict = `U = ± ${formatValue(a.expanded, unit)}`;
+  const d = a.decision;
+  if (d) {
+    const rule = (r: string) => RULES.find(([x]) => x === r)?.[1] ?? r;
+    verdict = `${DECISION_TEXT[d.decision]} (${rule(d.rule)})`;
+    tolerance.push([
+      'Limits',
+      `${end(d.limits.lower, unit, '−')} … ${end(d.limits.upper, unit, '')}`,
+    ]);
+    tolerance.push(['Probability of conformance', `${formatValue(d.conformance * 100, '', 4)} %`]);
+    for (const o of d.outcomes) {
+      tolerance.push([
+        rule(o.rule),
+        `${DECISION_TEXT[o.decision]}; accept ${end(o.acceptance.lower, unit, '−')} … ${end(o.acceptance.upper, unit, '')}`,
+      ]);
+    }
+    if (d.risk) {
+      tolerance.push([
+        'False accept, false reject',
+        `${formatValue(d.risk.pfa * 100, '', 4)} %, ${formatValue(d.risk.pfr * 100, '', 4)} %`,
+      ]);
+    }
+    if (d.pfa_guard_band !== null && d.pfa_target !== null) {
+      tolerance.push([
+        `Guard band for ${formatValue(d.pfa_target * 100, '', 4)} % false accept`,
+        formatValue(d.pfa_guard_band, unit),
+      ]);
+    }
+  }
+  if (a.monte_carlo) {
+    const m = a.monte_carlo;
+    notes.push(
+      `Monte Carlo (${m.trials} trials): ${formatValue(m.low, unit, 6)} … ${formatValue(m.high, unit, 6)}, u ${formatValue(m.u, unit)}. ${monteCarloNote(m)}`,
+    );
+  }
+  return {
+    title: `Uncertainty budget of ${a.quantity} and decision`,
+    settings,
+    figures,
+    verdict,
+    quantities,
+    quantitiesTitle: 'Budget: each row, its u and its share of u_c²',
+    tolerance,
+    breakdown,
+    notes,
+  };
+}
+
+/** The Copy, Export and Print buttons of the budget tab. */
+export function budgetShareTools(
+  host: HTMLElement,
+  report: () => { report: Report; answer: BudgetAnswer },
+) {
+  const say = (text: string) => {
+    const status = host.shadowRoot?.querySelector('#budget-share-status');
+    if (status) status.textContent = text;
+  };
+  return html`<div class="share" role="group" aria-label="Keep and share the budget">
+    <button
+      type="button"
+      @click=${async () => {
+        try {
+          await copyText(reportText(report().report));
+          say('Copied as text');
+        } catch (error) {
+          say(`Not copied: ${error instanceof Error ? error.message : String(error)}`);
+        }
+      }}
+    >
+      Copy
+    </button>
+    <button
+      type="button"
+      @click=${() => {
+        const { report: r, answer } = report();
+        download(
+          'budget-report.json',
+          'application/json',
+          `${JSON.stringify({ report: r, answer }, null, 2)}\n`,
+        );
+        say('Saved as JSON');
+      }}
+    >
+      Export JSON
+    </button>
+    <button
+      type="button"
+      @click=${() => {
+        download('budget-report.csv', 'text/csv', reportCsv(report().report));
+        say('Saved as CSV');
+      }}
+    >
+      Export CSV
+    </button>
+    <button
+      type="button"
+      @click=${() => {
+        buildPrintReport(report().report);
+        globalThis.print();
+      }}
+    >
+      Print
+    </button>
+    <span class="done" id="budget-share-status" role="status" aria-live="polite"></span>
+  </div>`;
+}
