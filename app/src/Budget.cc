@@ -459,18 +459,6 @@ Json optionalNumber(const std::optional<T>& x) {
   return x ? number(*x) : Json(nullptr);
 }
 
-std::string_view kindName(PartKind kind) {
-  switch (kind) {
-    case PartKind::capacitor:
-      return "capacitor";
-    case PartKind::inductor:
-      return "inductor";
-    case PartKind::resistor:
-      break;
-  }
-  return "resistor";
-}
-
 Json limitsJson(const calcmod::Limits& l) {
   return {{"lower", number(l.lower)}, {"upper", number(l.upper)}};
 }
@@ -707,7 +695,7 @@ Json callBudget(const Analysis& analysis, const Json& args) {
 
 Json toJson(const Budget& b) {
   Json out = Json::object();
-  out["part"] = {{"kind", kindName(b.point.kind)},
+  out["part"] = {{"kind", toString(b.point.kind)},
                  {"circuit", b.point.circuit == Circuit::series ? "series" : "parallel"},
                  {"impedance", number(b.point.impedance)},
                  {"phase", number(b.point.phase)},

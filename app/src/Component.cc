@@ -254,6 +254,8 @@ Json toJson(const std::optional<QuantityInterval>& q, std::string_view unit) {
   return q ? toJson(*q, unit) : Json(nullptr);
 }
 
+}  // namespace
+
 std::string_view toString(PartKind kind) {
   switch (kind) {
     case PartKind::capacitor:
@@ -265,6 +267,8 @@ std::string_view toString(PartKind kind) {
   }
   return "resistor";
 }
+
+namespace {
 
 std::string_view toString(ToleranceOutcome::Verdict v) {
   switch (v) {

@@ -56,6 +56,9 @@ struct ComponentQuantities {
 
 enum class PartKind { capacitor, inductor, resistor };
 
+/// The wire names "capacitor", "inductor", "resistor".
+std::string_view toString(PartKind kind);
+
 /// The part turned into the point the instrument measures.
 struct PartPoint {
   PartKind kind = PartKind::resistor;
