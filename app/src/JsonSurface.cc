@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace app {
 namespace {
@@ -287,6 +288,48 @@ GridRequest gridRequest(const Json& args) {
     request.figures.push_back(*field);
   }
   return request;
+}
+
+namespace {
+
+Json texts(std::span<const std::string_view> list) {
+  Json out = Json::array();
+  for (std::string_view text : list) out.push_back(text);
+  return out;
+}
+
+}  // namespace
+
+Json describe() {
+  Json settings = Json::array();
+  for (const SettingInfo& s : kSettings) {
+    Json row = {{"name", s.name}, {"label", s.label}, {"defaultText", s.default_text}};
+    if (s.kind == SettingKind::choice) {
+      row["kind"] = "choice";
+      row["choices"] = texts(s.choices);
+    } else {
+      row["kind"] = "number";
+      row["unit"] = s.unit->symbol;
+      row["spellings"] = texts(s.unit->spellings);
+      row["default"] = s.default_number;
+      row["min"] = s.min;
+      row["minExclusive"] = !s.min_included;
+      row["belowMin"] = s.below_min;
+    }
+    settings.push_back(std::move(row));
+  }
+  Json figures = Json::array();
+  for (const FieldInfo& f : kResultFields) {
+    figures.push_back(
+        {{"name", f.name}, {"unit", f.unit}, {"decimals", f.decimals}, {"meaning", f.meaning}});
+  }
+  Json verdicts = Json::array();
+  for (const VerdictInfo& v : kVerdicts) {
+    verdicts.push_back({{"name", v.name}, {"title", v.title}, {"words", v.words}});
+  }
+  return {{"settings", std::move(settings)},
+          {"figures", std::move(figures)},
+          {"verdicts", std::move(verdicts)}};
 }
 
 Json errorObject(const CallError& error) {

@@ -10,14 +10,9 @@ import {
   readRecord,
 } from './bridge';
 
-export const VERDICTS = [
-  'guaranteed',
-  'no_guarantee',
-  'level_not_permitted',
-  'beyond_meaning',
-  'outside',
-] as const;
-export type Verdict = (typeof VERDICTS)[number];
+import { VERDICTS, type Verdict } from './description';
+
+export { VERDICTS, type Verdict };
 
 export const FACTOR_KEYS = ['Ksl', 'Kms', 'Kcl', 'Kb', 'Kt', 'Kf'] as const;
 export type FactorKey = (typeof FACTOR_KEYS)[number];

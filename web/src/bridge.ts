@@ -5,26 +5,23 @@
 // server, which wants the token from the page's address. Answers are JSON text, or binary data
 // (application/octet-stream); failures are {"error": {"kind", "message"}} with an error status.
 
-export type Device = 'PELKAR' | 'QUORIN';
-export type SourceImpedance = '10R' | '100R';
-export type Speed = 'slow' | 'medium' | 'fast';
-export type Cable = '0m' | '1m';
-export type Bias = 'Off' | 'Voltage' | 'Current';
-export type Mode = 'AC' | 'RDC';
+import {
+  type ChoiceOf,
+  FIGURE_KEYS,
+  type FigureKey,
+  type PointArgs,
+  type Verdict,
+} from './description';
+
+export { FIGURE_KEYS, type FigureKey };
+export type Device = ChoiceOf<'device'>;
+export type SourceImpedance = ChoiceOf<'src_imp'>;
+export type Speed = ChoiceOf<'speed'>;
+export type Cable = ChoiceOf<'cable'>;
+export type Bias = ChoiceOf<'bias'>;
+export type Mode = ChoiceOf<'mode'>;
 export type CapacitanceUnit = 'mF' | '\u00b5F' | 'nF' | 'pF';
 export type InductanceUnit = '\u00b5H' | 'mH' | 'H' | 'nH';
-
-/** The seven figures of `calculation`, in the order the service sends them. */
-export const FIGURE_KEYS = [
-  'imp_acc',
-  'abs_acc',
-  'abs_pha',
-  'upper',
-  'lower',
-  'pha_acc',
-  'abs_d',
-] as const;
-export type FigureKey = (typeof FIGURE_KEYS)[number];
 
 /** The answer of `calculation`: seven numbers, or the failure record (settings the instrument does not specify). */
 export type CalculationResult =
@@ -138,31 +135,8 @@ function toLimits(value: unknown): ComponentLimits {
 }
 
 /** The accuracy statement for one measurement point; never fails for settings the instrument does not specify. */
-export async function calculation(
-  device: Device,
-  src_imp: SourceImpedance,
-  imp: number,
-  freq: number,
-  test_volt: number,
-  speed: Speed,
-  cable: Cable,
-  bias: Bias,
-  mode: Mode,
-  temperature: number,
-): Promise<CalculationResult> {
-  const answer = await call('calculation', [
-    device,
-    src_imp,
-    imp,
-    freq,
-    test_volt,
-    speed,
-    cable,
-    bias,
-    mode,
-    temperature,
-  ]);
-  return readRecord(answer);
+export async function calculation(...settings: PointArgs): Promise<CalculationResult> {
+  return readRecord(await call('calculation', settings));
 }
 
 /** The record of `calculation` as the service sends it: seven numbers or the failure record. */
@@ -176,7 +150,7 @@ export function readRecord(answer: unknown): CalculationResult {
 }
 
 /** The assessment of a point (same ten settings as `calculation`), as the parsed JSON answer. */
-export async function assessment(...args: Parameters<typeof calculation>): Promise<unknown> {
+export async function assessment(...args: PointArgs): Promise<unknown> {
   return call('assessment', args);
 }
 
@@ -273,7 +247,7 @@ export interface ToleranceOutcome {
 
 /** What the component analysis reads of the assessment of its point. */
 export interface ComponentAssessment {
-  verdict: 'guaranteed' | 'no_guarantee' | 'level_not_permitted' | 'beyond_meaning' | 'outside';
+  verdict: Verdict;
   reasons: string[];
   permitted_level: { min: number; max: number } | null;
   breakdown: {
@@ -325,7 +299,7 @@ export async function component(
 
 /** The arguments of `grid`: the ten settings, the axes and the figures wanted. */
 export type GridArgs = [
-  settings: Parameters<typeof calculation>,
+  settings: PointArgs,
   x: { readonly [key: string]: Argument },
   y: { readonly [key: string]: Argument } | null,
   figures: readonly FigureKey[],

@@ -5,6 +5,7 @@ import pelkarImage from './assets/images/pelkar.png';
 import quorinImage from './assets/images/quorin.png';
 import type { Bias, Device, Mode, SourceImpedance, Speed } from './bridge';
 import type { Choice } from './components/dropdown/dropdown';
+import { numberRow } from './description';
 
 export const DEVICES: readonly Choice<Device>[] = [
   { value: 'PELKAR', label: 'PELKAR', image: pelkarImage },
@@ -34,13 +35,14 @@ export function labelOf<T extends string>(options: readonly Choice<T>[], value: 
   return options.find((c) => c.value === value)?.label ?? value;
 }
 
-export const OHM_UNITS = ['Ω', '\u2126', 'ohm', 'ohms'];
-export const HERTZ_UNITS = ['Hz'];
-export const VOLT_UNITS = ['V'];
-export const CELSIUS_UNITS = ['°C', 'C'];
+/** The spellings each number setting's field takes after its number, the symbol first. */
+export const OHM_UNITS = [...numberRow('imp').spellings];
+export const HERTZ_UNITS = [...numberRow('freq').spellings];
+export const VOLT_UNITS = [...numberRow('test_volt').spellings];
+export const CELSIUS_UNITS = [...numberRow('temperature').spellings];
 
-/** Absolute zero, degrees Celsius: no ambient temperature is colder. */
-export const ABSOLUTE_ZERO = -273.15;
+/** Absolute zero, degrees Celsius: no ambient temperature is colder (the temperature's span). */
+export const ABSOLUTE_ZERO: number = numberRow('temperature').min;
 export const BELOW_ABSOLUTE_ZERO = `Below absolute zero (${ABSOLUTE_ZERO} °C): no temperature is that low`;
 
 /** The one unit of a part's value and of its reading, and the quantity it is, by the part's kind. */

@@ -2,7 +2,7 @@
 // The grid operation's answer: a whole map (or a set of curves) of figures and verdicts in one
 // binary message, decoded here into typed arrays without copying the figures.
 import { BridgeError, type FigureKey } from './bridge';
-import type { Verdict } from './assessment';
+import { VERDICTS, type Verdict } from './assessment';
 
 export type Quantity = 'impedance' | 'frequency' | 'level' | 'temperature';
 
@@ -16,13 +16,7 @@ export interface Axis {
 }
 
 /** The status byte of each cell, in the order the service numbers them. */
-export const CELL_VERDICTS: readonly Verdict[] = [
-  'guaranteed',
-  'no_guarantee',
-  'level_not_permitted',
-  'beyond_meaning',
-  'outside',
-];
+export const CELL_VERDICTS: readonly Verdict[] = VERDICTS;
 
 export interface Grid {
   x: Float64Array;

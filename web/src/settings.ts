@@ -2,63 +2,33 @@
 // The measurement settings every view shares: one store, which the settings panel writes and the
 // result views, the map and the curves read. Views hear `input` on every edit (to redraw what
 // they show of the settings) and `change` once the edits have settled (to ask the service).
-import type { Bias, Cable, Device, Mode, SourceImpedance, Speed } from './bridge';
 import type { ReactiveController, ReactiveControllerHost } from './components/input/input';
+import {
+  type ChoiceSetting,
+  NUMERIC_SETTINGS,
+  type NumericSetting,
+  type Point,
+  SETTINGS,
+  pointArgs,
+} from './description';
+
+export { type ChoiceSetting, NUMERIC_SETTINGS, type NumericSetting, type Point, pointArgs };
 
 /** Pause after the last keystroke before a change goes out, milliseconds. */
 export const DEBOUNCE_MS = 150;
 
-/** The ten settings of one measurement point, in the order `calculation` takes them. */
-export interface Point {
-  device: Device;
-  src_imp: SourceImpedance;
-  imp: number;
-  freq: number;
-  test_volt: number;
-  speed: Speed;
-  cable: Cable;
-  bias: Bias;
-  mode: Mode;
-  temperature: number;
-}
-
-export const NUMERIC_SETTINGS = ['imp', 'freq', 'test_volt', 'temperature'] as const;
-export type NumericSetting = (typeof NUMERIC_SETTINGS)[number];
-export type ChoiceSetting = Exclude<keyof Point, NumericSetting>;
 export type Choices = Pick<Point, ChoiceSetting>;
 
-/** The settings as positional arguments of `calculation` and the operations that share them. */
-export function pointArgs(
-  p: Point,
-): [Device, SourceImpedance, number, number, number, Speed, Cable, Bias, Mode, number] {
-  return [
-    p.device,
-    p.src_imp,
-    p.imp,
-    p.freq,
-    p.test_volt,
-    p.speed,
-    p.cable,
-    p.bias,
-    p.mode,
-    p.temperature,
-  ];
-}
-
-export const DEFAULT_CHOICES: Readonly<Choices> = {
-  device: 'QUORIN',
-  src_imp: '100R',
-  speed: 'medium',
-  cable: '0m',
-  bias: 'Off',
-  mode: 'AC',
-};
-export const DEFAULT_TEXTS: Readonly<Record<NumericSetting, string>> = {
-  imp: '1k',
-  freq: '1k',
-  test_volt: '1',
-  temperature: '23',
-};
+/** The defaults of the choices and the texts of the numbers, as the service describes them. */
+export const DEFAULT_CHOICES = Object.fromEntries(
+  SETTINGS.filter((s) => s.kind === 'choice').map((s) => [s.name, s.defaultText]),
+) as Readonly<Choices>;
+export const DEFAULT_TEXTS = Object.fromEntries(
+  SETTINGS.filter((s) => s.kind === 'number').map((s) => [s.name, s.defaultText]),
+) as Readonly<Record<NumericSetting, string>>;
+const DEFAULT_NUMBERS = Object.fromEntries(
+  SETTINGS.flatMap((s) => (s.kind === 'number' ? [[s.name, s.default]] : [])),
+) as Readonly<Record<NumericSetting, number>>;
 
 /** Sent with `change`: whether the change wants an answer at once (a click or a step). */
 export class SettingsChange extends Event {
@@ -71,12 +41,7 @@ export class SettingsStore extends EventTarget {
   private current: Choices = { ...DEFAULT_CHOICES };
   private readonly texts: Record<NumericSetting, string> = { ...DEFAULT_TEXTS };
   /** The numbers the texts stand for; null while a text is invalid. */
-  private readonly numbers: Record<NumericSetting, number | null> = {
-    imp: 1000,
-    freq: 1000,
-    test_volt: 1,
-    temperature: 23,
-  };
+  private readonly numbers: Record<NumericSetting, number | null> = { ...DEFAULT_NUMBERS };
   private timer: ReturnType<typeof setTimeout> | undefined;
 
   constructor(readonly debounceMs = DEBOUNCE_MS) {
@@ -99,9 +64,13 @@ export class SettingsStore extends EventTarget {
 
   /** The whole point, or null while any numeric text is invalid. */
   get point(): Point | null {
-    const { imp, freq, test_volt, temperature } = this.numbers;
-    if (imp === null || freq === null || test_volt === null || temperature === null) return null;
-    return { ...this.current, imp, freq, test_volt, temperature };
+    const numbers: Partial<Record<NumericSetting, number>> = {};
+    for (const key of NUMERIC_SETTINGS) {
+      const value = this.numbers[key];
+      if (value === null) return null;
+      numbers[key] = value;
+    }
+    return { ...this.current, ...(numbers as Record<NumericSetting, number>) };
   }
 
   /** A choice, answered at once. */

@@ -118,6 +118,11 @@ Json translatingFailures(Call&& call) {
 /// The error object the bridges send for a failure: {"kind": ..., "message": ...}.
 Json errorObject(const CallError& error);
 
+/// The description of a point as data: {"settings": [{name, label, defaultText, kind, choices
+/// | unit, spellings, default, min, minExclusive, belowMin}], "figures": [{name, unit, decimals,
+/// meaning}], "verdicts": [{name, title, words}]}, each in its table's order.
+Json describe();
+
 /// The page's form of a calculation result.
 Json toJson(const CalculationResult& result);
 

@@ -3,6 +3,7 @@
 // each in its own colour, sign and words, with the service's reasons.
 import warningImage from '../assets/images/warning.png';
 import type { Verdict } from '../assessment';
+import { VERDICT_TEXTS } from '../description';
 import { html, nothing } from '../components/input/input';
 import { volts } from '../format';
 
@@ -18,11 +19,11 @@ export interface BannerState {
 }
 
 /** Title and sign of each verdict with figures; `outside` has its own banner below. */
-const VERDICT_LOOK: Record<Exclude<Verdict, 'outside'>, { title: string; sign: string }> = {
-  guaranteed: { title: "Within the instrument's specified range", sign: '✓' },
-  no_guarantee: { title: 'No guaranteed accuracy at this point', sign: '?' },
-  level_not_permitted: { title: 'Test signal level not permitted here', sign: '⚡' },
-  beyond_meaning: { title: 'Accuracy beyond meaning: 100 % or more', sign: '✕' },
+const VERDICT_SIGN: Record<Exclude<Verdict, 'outside'>, string> = {
+  guaranteed: '✓',
+  no_guarantee: '?',
+  level_not_permitted: '⚡',
+  beyond_meaning: '✕',
 };
 
 function reasonList(reasons: readonly string[]) {
@@ -39,7 +40,7 @@ export function banner(state: BannerState) {
     case 'ok': {
       const verdict = state.verdict ?? 'guaranteed';
       if (verdict === 'outside') return nothing;
-      const look = VERDICT_LOOK[verdict];
+      const look = { title: VERDICT_TEXTS[verdict].title, sign: VERDICT_SIGN[verdict] };
       const span =
         verdict === 'level_not_permitted' && state.permitted
           ? html`<p class="span">

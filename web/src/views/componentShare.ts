@@ -4,6 +4,7 @@
 import { BIASES, DEVICES, SOURCES, SPEEDS, labelOf } from '../choices';
 import { css, html } from '../components/input/input';
 import { csvText } from '../csv';
+import { VERDICT_TEXTS } from '../description';
 import { degrees, dissipation, impedanceLimits, percent } from '../format';
 import { formatFixed } from '../lib/arb_and_log';
 import type { SettingsStore } from '../settings';
@@ -53,14 +54,6 @@ export interface Report {
   notes: string[];
 }
 
-const VERDICTS: Record<string, string> = {
-  guaranteed: "Within the instrument's specified range",
-  no_guarantee: 'No guaranteed accuracy at this point',
-  level_not_permitted: 'The test signal level is not permitted at this point',
-  beyond_meaning: 'The accuracy is 100 % or more: the limits carry no meaning',
-  outside: "Outside the instrument's specified range: no accuracy statement",
-};
-
 export function componentReport(
   store: SettingsStore,
   fields: ComponentSettings,
@@ -92,7 +85,7 @@ export function componentReport(
   const breakdown: Array<[string, string]> = [];
   let verdict = 'No result';
   if (a) {
-    verdict = VERDICTS[a.assessment.verdict] ?? a.assessment.verdict;
+    verdict = VERDICT_TEXTS[a.assessment.verdict].title;
     notes.push(...a.assessment.reasons);
     const b = a.assessment.breakdown;
     if (b) {

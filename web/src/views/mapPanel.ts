@@ -13,6 +13,7 @@ import {
   state,
 } from '../components/input/input';
 import { type MeasurementRange, failureText, measurementRanges } from '../compose';
+import { VERDICT_TEXTS } from '../description';
 import { degrees, percent } from '../format';
 import { CELL_VERDICTS, type Grid } from '../grid';
 import { MAP_FIGURES, MAP_X, MAP_Y, requestGrid } from '../gridCalls';
@@ -31,14 +32,6 @@ import { sectionStyles } from './styles';
 
 /** The performance mark set each time the map has been drawn for new settings. */
 export const MAP_MARK = 'lcr-map-drawn';
-
-const VERDICT_WORDS: Record<string, string> = {
-  guaranteed: 'guaranteed',
-  no_guarantee: 'no guarantee',
-  level_not_permitted: 'level not permitted',
-  beyond_meaning: 'beyond meaning',
-  outside: 'no accuracy statement',
-};
 
 /** A value as the fields take it: three significant digits, engineering prefix. */
 export function fieldText(v: number): { text: string; value: number } {
@@ -287,7 +280,7 @@ export class LcrMapPanel extends LitElement {
     const f = formatEngineering(g.x[ix] ?? NaN, { unit: 'Hz', digits: 3 });
     const z = formatEngineering(g.y[iy] ?? NaN, { unit: 'Ω', digits: 3 });
     const key = CELL_VERDICTS[g.status[c] ?? 4] ?? 'outside';
-    const verdict = VERDICT_WORDS[key];
+    const verdict = VERDICT_TEXTS[key].words;
     const abs = g.figures.abs_acc?.[c] ?? NaN;
     if (Number.isNaN(abs)) return `${f}, ${z}: ${verdict}`;
     const pha = g.figures.abs_pha?.[c] ?? NaN;
