@@ -38,9 +38,9 @@ import {
 } from '../components/input/input';
 import { parseEngineering } from '../lib/arb_and_log';
 import { SettingsController, type SettingsStore, pointArgs } from '../settings';
-import { budgetReport, budgetShareTools } from './budgetShare';
+import { budgetReport } from './budgetShare';
 import { formatValue } from './componentFormat';
-import { shareStyles } from './componentShare';
+import { shareButtons, shareStyles } from './componentShare';
 import { sectionStyles } from './styles';
 
 type Status = 'ok' | 'invalid' | 'error' | 'pending';
@@ -651,7 +651,7 @@ export class LcrBudgetPanel extends LitElement {
         ${a ? this.renderResult(a) : nothing} ${a ? this.renderDecision(a) : nothing}
         ${
           a
-            ? budgetShareTools(this, () => ({
+            ? shareButtons(this, 'budget-report', () => ({
                 report: budgetReport(this.store, this.partText, a),
                 answer: a,
               }))

@@ -4,17 +4,9 @@
 import type { BudgetAnswer } from '../budget';
 import { DECISION_TEXT, DISTRIBUTIONS, RULES, monteCarloNote } from '../budget';
 import { BIASES, DEVICES, SOURCES, SPEEDS, labelOf } from '../choices';
-import { html } from '../components/input/input';
 import type { SettingsStore } from '../settings';
 import { formatValue } from './componentFormat';
-import {
-  type Report,
-  buildPrintReport,
-  copyText,
-  download,
-  reportCsv,
-  reportText,
-} from './componentShare';
+import type { Report } from './componentShare';
 
 function inTarget(v: number, target: string, unit: string): string {
   if (target === 'impedance') return `${formatValue(v, '')} %`;
@@ -111,63 +103,4 @@ export function budgetReport(store: SettingsStore, reading: string, a: BudgetAns
     breakdown,
     notes,
   };
-}
-
-/** The Copy, Export and Print buttons of the budget tab. */
-export function budgetShareTools(
-  host: HTMLElement,
-  report: () => { report: Report; answer: BudgetAnswer },
-) {
-  const say = (text: string) => {
-    const status = host.shadowRoot?.querySelector('#budget-share-status');
-    if (status) status.textContent = text;
-  };
-  return html`<div class="share" role="group" aria-label="Keep and share the budget">
-    <button
-      type="button"
-      @click=${async () => {
-        try {
-          await copyText(reportText(report().report));
-          say('Copied as text');
-        } catch (error) {
-          say(`Not copied: ${error instanceof Error ? error.message : String(error)}`);
-        }
-      }}
-    >
-      Copy
-    </button>
-    <button
-      type="button"
-      @click=${() => {
-        const { report: r, answer } = report();
-        download(
-          'budget-report.json',
-          'application/json',
-          `${JSON.stringify({ report: r, answer }, null, 2)}\n`,
-        );
-        say('Saved as JSON');
-      }}
-    >
-      Export JSON
-    </button>
-    <button
-      type="button"
-      @click=${() => {
-        download('budget-report.csv', 'text/csv', reportCsv(report().report));
-        say('Saved as CSV');
-      }}
-    >
-      Export CSV
-    </button>
-    <button
-      type="button"
-      @click=${() => {
-        buildPrintReport(report().report);
-        globalThis.print();
-      }}
-    >
-      Print
-    </button>
-    <span class="done" id="budget-share-status" role="status" aria-live="polite"></span>
-  </div>`;
 }

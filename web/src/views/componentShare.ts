@@ -206,11 +206,11 @@ export function reportCsv(r: Report): string {
 }
 
 /** The report and the service's own answer, as JSON. */
-export function reportJson(r: Report, view: ComponentView): string {
-  return `${JSON.stringify({ report: r, answer: view.answer ?? null }, null, 2)}\n`;
+export function reportJson(r: Report, answer: unknown): string {
+  return `${JSON.stringify({ report: r, answer }, null, 2)}\n`;
 }
 
-export async function copyText(text: string): Promise<void> {
+async function copyText(text: string): Promise<void> {
   if (navigator.clipboard?.writeText) {
     await navigator.clipboard.writeText(text);
     return;
@@ -225,7 +225,7 @@ export async function copyText(text: string): Promise<void> {
   if (!copied) throw new Error('The clipboard refused the text');
 }
 
-export function download(name: string, type: string, text: string): void {
+function download(name: string, type: string, text: string): void {
   const url = URL.createObjectURL(new Blob([text], { type }));
   const link = document.createElement('a');
   link.href = url;
@@ -363,12 +363,17 @@ export function buildPrintReport(r: Report, charts: readonly HTMLElement[] = [])
   return root;
 }
 
-/** The Copy, Export and Print buttons, for a view whose report `report` answers. */
-export function shareTools(
-  host: HTMLElement & { requestUpdate(): void },
-  report: () => { report: Report; view: ComponentView },
-  charts: () => HTMLElement[] = () => [],
-) {
+/** What the Copy, Export and Print buttons keep: a report, the answer behind it, the charts. */
+export interface Shared {
+  report: Report;
+  /** Written beside the report in the JSON export. */
+  answer: unknown;
+  charts?: HTMLElement[];
+}
+
+/** The Copy, Export and Print buttons, for a view whose report `shared` answers; `name` is the
+ * exports' file name without its extension. */
+export function shareButtons(host: HTMLElement, name: string, shared: () => Shared) {
   const say = (text: string) => {
     const status = host.shadowRoot?.querySelector('#share-status');
     if (status) status.textContent = text;
@@ -378,7 +383,7 @@ export function shareTools(
       type="button"
       @click=${async () => {
         try {
-          await copyText(reportText(report().report));
+          await copyText(reportText(shared().report));
           say('Copied as text');
         } catch (error) {
           say(`Not copied: ${error instanceof Error ? error.message : String(error)}`);
@@ -390,8 +395,8 @@ export function shareTools(
     <button
       type="button"
       @click=${() => {
-        const { report: r, view } = report();
-        download('component-report.json', 'application/json', reportJson(r, view));
+        const { report: r, answer } = shared();
+        download(`${name}.json`, 'application/json', reportJson(r, answer));
         say('Saved as JSON');
       }}
     >
@@ -400,7 +405,7 @@ export function shareTools(
     <button
       type="button"
       @click=${() => {
-        download('component-report.csv', 'text/csv', reportCsv(report().report));
+        download(`${name}.csv`, 'text/csv', reportCsv(shared().report));
         say('Saved as CSV');
       }}
     >
@@ -409,10 +414,10 @@ export function shareTools(
     <button
       type="button"
       @click=${async () => {
-        const shown = charts();
-        buildPrintReport(report().report, shown);
-        say(shown.length > 0 ? 'Drawing the charts for the report…' : '');
-        await chartsDrawn(shown);
+        const { report: r, charts = [] } = shared();
+        buildPrintReport(r, charts);
+        say(charts.length > 0 ? 'Drawing the charts for the report…' : '');
+        await chartsDrawn(charts);
         say('');
         globalThis.print();
       }}
@@ -421,6 +426,18 @@ export function shareTools(
     </button>
     <span class="done" id="share-status" role="status" aria-live="polite"></span>
   </div>`;
+}
+
+/** The share buttons of the component tab. */
+export function shareTools(
+  host: HTMLElement & { requestUpdate(): void },
+  report: () => { report: Report; view: ComponentView },
+  charts: () => HTMLElement[] = () => [],
+) {
+  return shareButtons(host, 'component-report', () => {
+    const { report: r, view } = report();
+    return { report: r, answer: view.answer ?? null, charts: charts() };
+  });
 }
 
 /** The report of the component tab's current state. */
