@@ -348,6 +348,41 @@ TEST(Grid, WritesOneRowPerCellAsCsvOrJsonLines) {
   EXPECT_TRUE(first.contains("verdict"));
 }
 
+// Where a figure has lost its meaning (infinite at a vanishing level) the line stays JSON: the
+// figure is null, the verdict says why; the CSV leaves the cell empty.
+TEST(Sweep, FiguresThatAreNoNumbersAreNullInJsonLines) {
+  const std::vector<std::string> args = {"sweep",
+                                         "--over",
+                                         "level",
+                                         "--from",
+                                         "1e-300",
+                                         "--to",
+                                         "1",
+                                         "--count",
+                                         "3",
+                                         "--figures",
+                                         "abs_acc,lower,abs_d"};
+  std::vector<std::string> jsonArgs = args;
+  jsonArgs.insert(jsonArgs.end(), {"--format", "jsonl"});
+  const Outcome r = cli(jsonArgs);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> records = lines(r.out);
+  ASSERT_EQ(records.size(), 3u);
+  const nlohmann::json tiny = nlohmann::json::parse(records[0]);  // throws on inf
+  EXPECT_EQ(tiny["level"], 1e-300);
+  EXPECT_TRUE(tiny["abs_acc"].is_null());
+  EXPECT_TRUE(tiny["lower"].is_null());
+  EXPECT_EQ(tiny["verdict"], "beyond_meaning");
+  EXPECT_TRUE(nlohmann::json::parse(records[1])["abs_acc"].is_null());
+  const nlohmann::json one = nlohmann::json::parse(records[2]);
+  EXPECT_EQ(one["abs_acc"], 0.18);
+  EXPECT_EQ(one["verdict"], "guaranteed");
+  const std::vector<std::string> rows = lines(cli(args).out);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_THAT(rows[1], StartsWith("1e-300,,,"));
+  EXPECT_THAT(rows[1], testing::EndsWith(",beyond_meaning"));
+}
+
 TEST(Grid, RefusesAxesOutsideTheLimits) {
   EXPECT_EQ(cli({"grid", "--x-from", "0"}).status, 2);
   EXPECT_EQ(cli({"grid", "--x-from", "0"}).err,

@@ -182,6 +182,42 @@ TEST(Grid, AxesBeyondADoubleStayFinite) {
   EXPECT_EQ(x[2], 1e300);
 }
 
+// A figure beyond a float (infinite at a vanishing level, above 3.4e38 at a temperature of
+// 1e41 degrees) is no figure in the grid, never an infinity: NaN, with the verdict saying why.
+TEST(Grid, FiguresBeyondAFloatAreNoFigures) {
+  const Axis axes[] = {logAxis(Quantity::level, 1e-300, 1, 7),
+                       {Quantity::temperature, 1e36, 1e42, 7, false}};
+  std::size_t beyond = 0;
+  for (const Axis& axis : axes) {
+    GridRequest request;
+    request.settings = {"QUORIN", "100R", 1000, 1000, 1, "medium", "0m", "Off", "AC", 23};
+    request.x = axis;
+    request.figures = kAllFigures;
+    const Grid grid = kAnalysis.grid(request);
+    for (std::size_t cell = 0; cell < grid.cells(); ++cell) {
+      Settings s = request.settings;
+      (axis.quantity == Quantity::level ? s.test_volt : s.temperature) = grid.x[cell];
+      const CalculationResult r = kApi.calculation(s.device, s.src_imp, s.imp, s.freq, s.test_volt,
+                                                   s.speed, s.cable, s.bias, s.mode, s.temperature);
+      for (std::size_t k = 0; k < kAllFigures.size(); ++k) {
+        const float value = grid.values[k * grid.cells() + cell];
+        EXPECT_FALSE(std::isinf(value));
+        const double want = r.defined ? figure(r, kAllFigures[k]) : std::nan("");
+        if (std::isfinite(want) && std::fabs(want) <= std::numeric_limits<float>::max()) {
+          EXPECT_EQ(value, static_cast<float>(want)) << grid.x[cell];
+        } else {
+          EXPECT_TRUE(std::isnan(value)) << grid.x[cell];
+          if (r.defined) {
+            ++beyond;
+            EXPECT_EQ(grid.status[cell], Verdict::beyond_meaning) << grid.x[cell];
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(beyond, 10U);
+}
+
 TEST(Grid, ThreadsGiveTheSameCells) {
   GridRequest request;
   request.x = logAxis(Quantity::frequency, 4, 1e7, 150);

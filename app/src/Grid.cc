@@ -162,7 +162,10 @@ Grid Analysis::grid(const GridRequest& request) const {
         if (!r.defined) continue;
         grid.status[cell] = detail::verdictOf(detail::findings(c, r, s.src_imp, z, f, v, s.mode));
         for (std::size_t k = 0; k < nfig; ++k) {
-          grid.values[k * cells + cell] = static_cast<float>(figure(r, grid.figures[k]));
+          // A figure beyond a float (infinite where the limits have lost their meaning) is no
+          // figure: the cell's verdict says why.
+          const auto value = static_cast<float>(figure(r, grid.figures[k]));
+          if (std::isfinite(value)) grid.values[k * cells + cell] = value;
         }
       }
     }

@@ -21,7 +21,7 @@ bool isPlainAscii(std::string_view s) {
   return true;
 }
 
-void writeString(const std::string& s, std::string& out) {
+void writeString(std::string_view s, std::string& out) {
   if (isPlainAscii(s)) {
     out += '"';
     out += s;
@@ -29,7 +29,24 @@ void writeString(const std::string& s, std::string& out) {
     return;
   }
   // Escapes and the replacement of bytes that are not UTF-8, as nlohmann writes them.
-  out += Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+  out += Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// fmt's "{}" is the shortest text that reads back as the same value, in exponent form below
+// 1e-4 and from 1e16 on; a whole value gets ".0" so that it reads as a floating number again.
+// A compiled format into a local buffer spares parsing "{}" and growing the string by the
+// character.
+template <typename Floating>
+void writeShortest(Floating x, std::string& out) {
+  if (!std::isfinite(x)) {
+    out += "null";
+    return;
+  }
+  char buffer[32];
+  char* end = fmt::format_to(buffer, FMT_COMPILE("{}"), x);
+  const bool plain = std::find_if(buffer, end, [](char c) { return c == '.' || c == 'e'; }) == end;
+  out.append(buffer, end);
+  if (plain) out += ".0";
 }
 
 template <typename Integer>
@@ -40,21 +57,9 @@ void writeInteger(Integer x, std::string& out) {
 
 }  // namespace
 
-void writeJsonNumber(double x, std::string& out) {
-  if (!std::isfinite(x)) {
-    out += "null";
-    return;
-  }
-  // fmt's "{}" is the shortest text that reads back as the same double, in exponent form below
-  // 1e-4 and from 1e16 on; a whole value gets ".0" so that it reads as a double again. A
-  // compiled format into a local buffer spares parsing "{}" and growing the string by the
-  // character.
-  char buffer[32];
-  char* end = fmt::format_to(buffer, FMT_COMPILE("{}"), x);
-  const bool plain = std::find_if(buffer, end, [](char c) { return c == '.' || c == 'e'; }) == end;
-  out.append(buffer, end);
-  if (plain) out += ".0";
-}
+void writeJsonNumber(double x, std::string& out) { writeShortest(x, out); }
+
+void writeJsonNumber(float x, std::string& out) { writeShortest(x, out); }
 
 void writeRoundedJsonNumber(double x, int decimals, std::string& out) {
   static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -153,6 +158,36 @@ void writeJson(const Json& value, std::string& out) {
       out += "null";
       return;
   }
+}
+
+void JsonMembers::key(std::string_view key) {
+  out_ += open_ ? ',' : '{';
+  open_ = true;
+  writeString(key, out_);
+  out_ += ':';
+}
+
+JsonMembers& JsonMembers::number(std::string_view key, double x) {
+  this->key(key);
+  writeJsonNumber(x, out_);
+  return *this;
+}
+
+JsonMembers& JsonMembers::number(std::string_view key, float x) {
+  this->key(key);
+  writeJsonNumber(x, out_);
+  return *this;
+}
+
+JsonMembers& JsonMembers::text(std::string_view key, std::string_view value) {
+  this->key(key);
+  writeString(value, out_);
+  return *this;
+}
+
+void JsonMembers::close() {
+  out_ += open_ ? "}" : "{}";
+  open_ = false;
 }
 
 std::string jsonText(const Json& value) {

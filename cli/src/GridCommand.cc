@@ -103,15 +103,6 @@ void addOutputOptions(CLI::App* sub, GridOptions& o) {
       ->capture_default_str();
 }
 
-// A figure kept as float32: its shortest text, which gives back the rounded figure.
-void appendFigure(float value, bool json, std::string& out) {
-  if (std::isnan(value)) {
-    if (json) out += "null";
-    return;
-  }
-  out += fmt::format("{}", value);
-}
-
 int runGrid(std::string_view command, const GridOptions& o) {
   app::GridRequest request;
   request.settings = o.settings;
@@ -154,17 +145,14 @@ int runGrid(std::string_view command, const GridOptions& o) {
     const std::size_t ix = cell % nx;
     const std::size_t iy = cell / nx;
     if (json) {
-      out += "{\"" + xName + "\":";
-      app::writeJsonNumber(grid.x[ix], out);
-      if (request.y) {
-        out += ",\"" + yName + "\":";
-        app::writeJsonNumber(grid.y[iy], out);
-      }
+      app::JsonMembers record(out);
+      record.number(xName, grid.x[ix]);
+      if (request.y) record.number(yName, grid.y[iy]);
       for (std::size_t k = 0; k < grid.figures.size(); ++k) {
-        out.append(",\"").append(app::info(grid.figures[k]).name).append("\":");
-        appendFigure(grid.values[k * cells + cell], true, out);
+        record.number(app::info(grid.figures[k]).name, grid.values[k * cells + cell]);
       }
-      out.append(",\"verdict\":\"").append(app::toString(grid.status[cell])).append("\"}\n");
+      record.text("verdict", app::toString(grid.status[cell])).close();
+      out += '\n';
     } else {
       app::writeJsonNumber(grid.x[ix], out);
       if (request.y) {
@@ -173,7 +161,9 @@ int runGrid(std::string_view command, const GridOptions& o) {
       }
       for (std::size_t k = 0; k < grid.figures.size(); ++k) {
         out += ',';
-        appendFigure(grid.values[k * cells + cell], false, out);
+        // No figure: an empty cell; the verdict says why.
+        const float value = grid.values[k * cells + cell];
+        if (!std::isnan(value)) app::writeJsonNumber(value, out);
       }
       out.append(",").append(app::toString(grid.status[cell])).append("\n");
     }

@@ -95,7 +95,9 @@ struct Grid {
   std::vector<double> x;
   std::vector<double> y;
   std::vector<Field> figures;
-  std::vector<float> values;    ///< [figure][cell], NaN where no figure
+  /// [figure][cell], NaN where no figure: none at the point, or one beyond a float (the
+  /// verdict then says beyond_meaning); never infinite
+  std::vector<float> values;
   std::vector<Verdict> status;  ///< [cell]
   std::size_t cells() const noexcept { return status.size(); }
 };

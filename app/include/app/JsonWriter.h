@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -14,6 +15,10 @@ using Json = nlohmann::ordered_json;
 /// that is not finite as null.
 void writeJsonNumber(double x, std::string& out);
 
+/// Appends a float (a grid's figure) as a JSON number: the shortest text that reads back as the
+/// same float, in writeJsonNumber's forms; a value that is not finite as null.
+void writeJsonNumber(float x, std::string& out);
+
 /// The same text as writeJsonNumber for `x` rounded to `decimals` (0 to 15) digits, as the
 /// record's figures are: written from the scaled integer, without the search for the shortest
 /// digits. Any other `x` goes to writeJsonNumber.
@@ -22,6 +27,25 @@ void writeRoundedJsonNumber(double x, int decimals, std::string& out);
 /// Appends `value` as compact JSON: numbers as writeJsonNumber (integers as integers), texts
 /// with JSON's escapes, bytes that are not UTF-8 as U+FFFD, members in their order.
 void writeJson(const Json& value, std::string& out);
+
+/// Appends one flat JSON object member by member, with writeJson's texts and numbers, for records
+/// written by the thousand where building a Json value for each would cost more than the rest:
+/// `{"frequency":1000.0,"abs_acc":null,"verdict":"beyond_meaning"}`.
+class JsonMembers {
+ public:
+  explicit JsonMembers(std::string& out) : out_(out) {}
+  JsonMembers& number(std::string_view key, double x);
+  JsonMembers& number(std::string_view key, float x);
+  JsonMembers& text(std::string_view key, std::string_view value);
+  /// Ends the object ("{}" when it has no member).
+  void close();
+
+ private:
+  void key(std::string_view key);
+
+  std::string& out_;
+  bool open_ = false;
+};
 
 /// `value` as compact JSON text, as writeJson writes it.
 std::string jsonText(const Json& value);

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "app/JsonWriter.h"
+
+namespace app {
+namespace {
+
+std::string floatText(float x) {
+  std::string out;
+  writeJsonNumber(x, out);
+  return out;
+}
+
+// A grid's figures are floats: the shortest text of the float, not of the double it widens to.
+TEST(JsonWriter, FloatsAsTheirShortestText) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const struct {
+    float x;
+    const char* text;
+  } cases[] = {{0.18f, "0.18"},
+               {1000.0f, "1000.0"},
+               {-20.0f, "-20.0"},
+               {1e-5f, "1e-05"},
+               {std::numeric_limits<float>::max(), "3.4028235e+38"},
+               {kInf, "null"},
+               {-kInf, "null"},
+               {std::numeric_limits<float>::quiet_NaN(), "null"}};
+  for (const auto& c : cases) EXPECT_EQ(floatText(c.x), c.text) << c.x;
+  // Read back by another reader, every text gives the float again.
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  int mismatches = 0;
+  for (int i = 0; i < 20000; ++i) {
+    float x;
+    const std::uint32_t b = bits(rng);
+    std::memcpy(&x, &b, sizeof x);
+    if (!std::isfinite(x)) continue;
+    const Json read = Json::parse(floatText(x));
+    if (static_cast<float>(read.get<double>()) != x) ++mismatches;
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(JsonWriter, MembersMakeOneObjectOfJson) {
+  std::string out;
+  JsonMembers(out).close();
+  EXPECT_EQ(out, "{}");
+  out.clear();
+  JsonMembers record(out);
+  record.number("frequency", 1000.0)
+      .number("abs_acc", std::numeric_limits<float>::infinity())
+      .number("abs_d", 0.00194f)
+      .text("verdict", "beyond_meaning")
+      .text("say \"\xce\xbc\"\n", "\xff");
+  record.close();
+  EXPECT_EQ(out,
+            R"({"frequency":1000.0,"abs_acc":null,"abs_d":0.00194,"verdict":"beyond_meaning",)"
+            "\"say \\\"\xce\xbc\\\"\\n\":\"\xef\xbf\xbd\"}");  // escapes, U+FFFD
+  const Json read = Json::parse(out);
+  EXPECT_TRUE(read["abs_acc"].is_null());
+  EXPECT_EQ(read["frequency"], 1000.0);
+}
+
+}  // namespace
+}  // namespace app
