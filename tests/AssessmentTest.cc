@@ -179,6 +179,36 @@ INSTANTIATE_TEST_SUITE_P(
                     kNone}),
     [](const auto& info) { return info.param.name; });
 
+// What a figure reads as where it has lost its meaning: the one rule the tool and the page show.
+TEST(AssessmentFigures, ReadAsNotMeaningfulWhereTheyHaveLostIt) {
+  struct Case {
+    Field field;
+    double value;
+    Verdict verdict;
+    const char* instead;  // nullptr: the number reads as itself
+  };
+  const Case cases[] = {
+      {Field::abs_pha, 0.88, Verdict::guaranteed, nullptr},
+      {Field::abs_pha, 0.88, Verdict::beyond_meaning, "not meaningful"},
+      {Field::pha_acc, 90, Verdict::no_guarantee, "not meaningful"},
+      {Field::pha_acc, 89.99, Verdict::no_guarantee, nullptr},
+      {Field::abs_d, -0.06, Verdict::guaranteed, "not meaningful"},
+      {Field::abs_d, 0.2, Verdict::beyond_meaning, "not meaningful"},
+      {Field::abs_acc, 308.03, Verdict::beyond_meaning, nullptr},
+      {Field::upper, 1.2, Verdict::beyond_meaning, nullptr},
+      {Field::lower, 0, Verdict::beyond_meaning, "no lower limit"},
+      {Field::lower, -0.62, Verdict::beyond_meaning, "no lower limit"},
+      {Field::lower, 0.001, Verdict::guaranteed, nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto instead = figureInstead(c.field, c.value, c.verdict);
+    EXPECT_EQ(instead.has_value(), c.instead != nullptr) << info(c.field).name << " " << c.value;
+    if (instead && c.instead) {
+      EXPECT_EQ(*instead, c.instead) << info(c.field).name;
+    }
+  }
+}
+
 TEST(AssessmentBreakdown, RowJMultipliesOut) {
   const Assessment a = kAnalysis.assessment(
       Settings{"QUORIN", "100R", 500.0, 10000.0, 0.5, "medium", "1m", "Voltage", "AC", 35.0});

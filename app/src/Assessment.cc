@@ -255,6 +255,29 @@ Assessment assess(const Point& p) {
 
 }  // namespace
 
+std::optional<std::string_view> figureInstead(Field field, double value, Verdict verdict) noexcept {
+  constexpr double kQuarterTurn = 90;  // degrees: a phase uncertainty that says nothing
+  switch (field) {
+    case Field::pha_acc:
+    case Field::abs_pha:
+      if (verdict == Verdict::beyond_meaning || !(value >= 0 && value < kQuarterTurn)) {
+        return "not meaningful";
+      }
+      break;
+    case Field::abs_d:
+      if (verdict == Verdict::beyond_meaning || !(value >= 0)) return "not meaningful";
+      break;
+    case Field::lower:
+      if (!(value > 0)) return "no lower limit";
+      break;
+    case Field::imp_acc:
+    case Field::abs_acc:
+    case Field::upper:
+      break;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> temperatureRefusal(double t) {
   return refusal(info(Setting::temperature), t);
 }

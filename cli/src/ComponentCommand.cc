@@ -173,14 +173,20 @@ void printTolerance(const Json& t) {
   }
 }
 
-// "± x unit", or "not meaningful" for a figure that has lost its meaning (a negative D, a phase
-// uncertainty of a quarter turn or more, a phase or D figure under the beyond-meaning verdict), as
-// the page reads it.
-std::string plusMinus(const Json& figure, std::string_view unit, double max = HUGE_VAL,
-                      bool lost = false) {
-  const double v = figure.get<double>();
-  if (lost || !(v >= 0 && v < max)) return "not meaningful";
+// "± x unit", or what the figure reads as where it has lost its meaning, as the page reads it.
+std::string plusMinus(const Json& figure, app::Field field, std::string_view unit,
+                      app::Verdict verdict) {
+  if (const auto instead = app::figureInstead(field, figure.get<double>(), verdict)) {
+    return std::string(*instead);
+  }
   return "\u00b1 " + number(figure) + std::string(unit);
+}
+
+app::Verdict verdictNamed(const Json& name) {
+  for (const app::VerdictInfo& v : app::kVerdicts) {
+    if (name == v.name) return v.verdict;
+  }
+  return app::Verdict::outside;
 }
 
 int printComponent(const Json& a) {
@@ -206,10 +212,12 @@ int printComponent(const Json& a) {
     std::printf("Verdict: %s. %s\n", assessed["verdict"].get<std::string>().c_str(),
                 reasons.c_str());
   }
-  const bool lost = assessed["verdict"] == "beyond_meaning";
-  printRows({{"Absolute impedance accuracy", plusMinus(r["abs_acc"], " %")},
-             {"Absolute phase accuracy", plusMinus(r["abs_pha"], " \u00b0", 90, lost)},
-             {"D accuracy", plusMinus(r["abs_d"], "", HUGE_VAL, lost)}});
+  const app::Verdict verdict = verdictNamed(assessed["verdict"]);
+  using app::Field;
+  printRows(
+      {{"Absolute impedance accuracy", plusMinus(r["abs_acc"], Field::abs_acc, " %", verdict)},
+       {"Absolute phase accuracy", plusMinus(r["abs_pha"], Field::abs_pha, " \u00b0", verdict)},
+       {"D accuracy", plusMinus(r["abs_d"], Field::abs_d, "", verdict)}});
   std::printf("\n");
   const Json& q = a["quantities"];
   std::vector<std::pair<std::string_view, std::string>> rows;

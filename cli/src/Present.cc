@@ -72,20 +72,23 @@ void printAssessment(const app::Assessment& a) {
   const std::string_view title = app::info(a.verdict).title;
   std::printf("Verdict: %.*s\n", static_cast<int>(title.size()), title.data());
   for (const std::string& reason : a.reasons) std::printf("  %s\n", reason.c_str());
-  // At 100 % or more the phase and D figures mean nothing and the lower limit is no impedance;
-  // they read as the page reads them (the JSON record keeps the numbers).
-  const bool lost = a.verdict == app::Verdict::beyond_meaning;
-  const auto meaningful = [lost](std::string text) {
-    return lost ? std::string("not meaningful") : text;
+  // A figure that has lost its meaning reads as the page reads it (the JSON record keeps the
+  // numbers).
+  const auto shown = [&a, &r](app::Field field, std::string_view unit) {
+    const double value = app::figure(r, field);
+    if (const auto instead = app::figureInstead(field, value, a.verdict)) {
+      return std::string(*instead);
+    }
+    return figureText(value) + std::string(unit);
   };
-  printRows({{"Impedance measurement accuracy", figureText(r.imp_acc) + " %"},
-             {"Absolute impedance accuracy", figureText(r.abs_acc) + " %"},
-             {"Phase measurement accuracy", meaningful(figureText(r.pha_acc) + " \u00b0")},
-             {"Absolute phase accuracy", meaningful(figureText(r.abs_pha) + " \u00b0")},
-             {"Absolute D accuracy", meaningful(figureText(r.abs_d))},
-             {"Upper impedance limit", figureText(r.upper) + " \u03a9"},
-             {"Lower impedance limit",
-              r.lower > 0 ? figureText(r.lower) + " \u03a9" : std::string("no lower limit")}});
+  using app::Field;
+  printRows({{"Impedance measurement accuracy", shown(Field::imp_acc, " %")},
+             {"Absolute impedance accuracy", shown(Field::abs_acc, " %")},
+             {"Phase measurement accuracy", shown(Field::pha_acc, " \u00b0")},
+             {"Absolute phase accuracy", shown(Field::abs_pha, " \u00b0")},
+             {"Absolute D accuracy", shown(Field::abs_d, "")},
+             {"Upper impedance limit", shown(Field::upper, " \u03a9")},
+             {"Lower impedance limit", shown(Field::lower, " \u03a9")}});
 }
 
 void printBreakdown(const app::Breakdown& b, double impedance) {

@@ -22,6 +22,12 @@ namespace app {
 /// Nothing for any other number; NaN is left to the reader of the number.
 std::optional<std::string> temperatureRefusal(double t);
 
+/// How a figure of an assessed point reads where it is no figure: under `beyond_meaning` (an
+/// absolute accuracy of 100 % or more) the phase and D figures mean nothing, and so does a phase
+/// accuracy of 90° or more or a negative D; a lower limit of zero or below bounds nothing. The
+/// text ("not meaningful", "no lower limit"), or nothing where the number reads as itself.
+std::optional<std::string_view> figureInstead(Field field, double value, Verdict verdict) noexcept;
+
 /// The permitted test signal levels at a point, volts, both ends included.
 struct LevelSpan {
   double min = 0;
