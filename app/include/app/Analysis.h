@@ -123,6 +123,11 @@ struct ComponentAnalysis;
 struct BudgetRequest;
 struct Budget;
 
+// --- spans (app/Spans.h) ----------------------------------------------------------------------
+
+struct SpanRequest;
+struct Spans;
+
 // --- the object -------------------------------------------------------------------------------
 
 /// The page's operations beside `Api`. Stateless; calls may overlap.
@@ -152,6 +157,11 @@ class Analysis {
   /// tolerance (Budget.cc). Throws BudgetInputError for a bad row, option or tolerance, and
   /// ComponentInputError for a bad part.
   Budget budget(const BudgetRequest& request) const;
+
+  /// The pieces of a path where the figure is within the limit and the verdict holds, from the
+  /// tables' borders and bisection (Spans.cc). Throws SpanError for a request outside the limits
+  /// before computing anything.
+  Spans spans(const SpanRequest& request) const;
 };
 
 /// A grid request outside the limits; the message says which and why.

@@ -11,6 +11,7 @@
 #include "app/Analysis.h"
 #include "app/Api.h"
 #include "app/JsonWriter.h"
+#include "app/Spans.h"
 #include "calcmod/Errors.h"
 
 namespace app {
@@ -64,7 +65,7 @@ Json callOperation(const Api& api, std::string_view op, const Json& args);
 
 /// The operations of `Analysis` that the bridges offer beside kOperations.
 inline constexpr std::string_view kAnalysisOperations[] = {"assessment", "grid", "component",
-                                                           "budget"};
+                                                           "budget", "spans"};
 
 /// Deepest nesting of arrays and objects that an argument list may have; deeper lists are an
 /// `arguments` error before anything reads them.
@@ -93,6 +94,12 @@ Answer answer(const Api& api, const Analysis& analysis, std::string_view op, con
 /// The request of `grid(settings, x, y, figures)` from its JSON arguments. Throws CallError
 /// (arguments) naming what is wrong.
 GridRequest gridRequest(const Json& args);
+
+/// `spans(settings, path, figure, limit)` of `analysis` from its JSON arguments (SpansJson.cc).
+Json callSpans(const Analysis& analysis, const Json& args);
+
+/// The JSON form of spans: pieces, within and borders.
+Json toJson(const Spans& spans);
 
 /// The JSON form of an assessment: verdict, reasons, permitted_level, result, breakdown.
 Json toJson(const Assessment& assessment);
