@@ -67,6 +67,7 @@ int run(int argc, char** argv) {
   addBudgetCommand(app, action);
   addGridCommand(app, action);
   addSweepCommand(app, action);
+  addSpanCommand(app, action);
 
   try {
     app.parse(argc, argv);

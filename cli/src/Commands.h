@@ -22,5 +22,6 @@ void addGridCommand(CLI::App& app, Action& action);
 void addSweepCommand(CLI::App& app, Action& action);
 void addComponentCommand(CLI::App& app, Action& action);
 void addBudgetCommand(CLI::App& app, Action& action);
+void addSpanCommand(CLI::App& app, Action& action);
 
 }  // namespace cli

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+// lcr-accuracy-cli span and the batch mode's spans, run as a script would run them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using testing::HasSubstr;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs the tool through the shell with `args` (quoted by the caller) and `input` on stdin.
+Outcome run(const std::string& args, const std::string& input = "") {
+  char dir[] = "/tmp/lcr-span-test-XXXXXX";
+  const std::string base = mkdtemp(dir);
+  std::ofstream(base + "/in") << input;
+  const std::string command = std::string("'") + LCR_CLI_PATH + "' " + args + " <'" + base +
+                              "/in' >'" + base + "/out' 2>'" + base + "/err'";
+  const int raw = std::system(command.c_str());
+  Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(base + "/out"), slurp(base + "/err")};
+  std::system(("rm -rf '" + base + "'").c_str());
+  return o;
+}
+
+// 1 µH within 1 % (QUORIN, 100 Ω, 1 V, medium, no cable): from the 3 Ω border, 3/(2π·1 µH), to
+// 1 MHz, each edge well within 0.1 % of the exact one.
+TEST(SpanCommand, AnswersTheOneMicrohenryQuestion) {
+  const Outcome human = run(
+      "span --inductance 1u --within 1 --model QUORIN --source 100R --level 1 --speed medium "
+      "--cable 0m");
+  EXPECT_EQ(human.status, 0) << human.err;
+  EXPECT_THAT(human.out,
+              HasSubstr("1 \u00b5H: abs_acc within 1 % and guaranteed (QUORIN, 100R source): from "
+                        "477.4648 kHz to 1 MHz\n"));
+  EXPECT_THAT(human.out, HasSubstr("accuracy row F \u2192 E, measurement range 3R \u2192 10R"));
+
+  const Outcome json = run("span -L 1u --within 1 --json");
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json answer = nlohmann::json::parse(json.out);
+  ASSERT_EQ(answer["within"].size(), 1U);
+  const double exact = 3 / (2 * std::numbers::pi * 1e-6);
+  EXPECT_NEAR(answer["within"][0]["from"].get<double>(), exact, 1e-3 * exact);
+  EXPECT_EQ(answer["within"][0]["to"].get<double>(), 1e6);
+}
+
+TEST(SpanCommand, ListsEveryPieceOfASpanInSeveral) {
+  const Outcome o = run("span -C 10p --model PELKAR --speed slow --within 2");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_THAT(o.out, HasSubstr(": above 1.591549 kHz to 100 kHz and above 159.1549 kHz to 250 kHz\n"));
+}
+
+TEST(SpanCommand, BatchAnswersSpans) {
+  const Outcome o = run(
+      "batch",
+      R"({"op":"spans","args":[["QUORIN","100R",1000,1000,1,"medium","0m","Off","AC",23],)"
+      R"({"along":"inductance","value":1e-6,"from":1,"to":2e7},"abs_acc",1]})"
+      "\n"
+      R"({"op":"spans","args":[["QUORIN","100R",1000,1000,1,"medium","0m","Off","AC",23],)"
+      R"({"along":"impedance","from":1e6,"to":1e3},"abs_acc",1]})"
+      "\n");
+  EXPECT_EQ(o.status, 0) << o.err;
+  std::istringstream lines(o.out);
+  std::string first, second;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_EQ(nlohmann::json::parse(first)["result"]["within"][0]["to"], 1e6);
+  const nlohmann::json error = nlohmann::json::parse(second)["error"];
+  EXPECT_EQ(error["kind"], "arguments");
+  EXPECT_THAT(error["message"].get<std::string>(), HasSubstr("from must be less than to"));
+}
+
+struct UsageCase {
+  const char* name;
+  const char* args;
+  const char* message;
+};
+
+class SpanUsage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(SpanUsage, IsAUsageErrorThatSaysWhy) {
+  const Outcome o = run(GetParam().args);
+  EXPECT_EQ(o.status, 2);
+  EXPECT_TRUE(o.out.empty());
+  EXPECT_THAT(o.err, HasSubstr(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SpanUsage,
+    testing::Values(
+        UsageCase{"NoLimit", "span -L 1u", "--within"},
+        UsageCase{"AboveTheInstrument", "span --from 20M --to 30M --within 1",
+                  "span: the path from 20000000 Hz to 30000000 Hz lies outside the frequencies"},
+        UsageCase{"Reversed", "span --from 1M --to 1k --within 1", "from must be less than to"},
+        UsageCase{"TemperatureWithoutBounds", "span --over temperature --within 1",
+                  "a span over temperature needs --from and --to"},
+        UsageCase{"PartOverLevel", "span -L 1u --over level --within 1", "excludes"},
+        UsageCase{"ZeroLimit", "span -L 1u --within 0", "the limit must be a positive"},
+        UsageCase{"LimitsAreNoAccuracy", "span -L 1u --within 1 --figure upper", "upper"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
