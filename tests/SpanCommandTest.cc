@@ -46,9 +46,9 @@ Outcome run(const std::string& args, const std::string& input = "") {
 // 1 µH within 1 % (QUORIN, 100 Ω, 1 V, medium, no cable): from the 3 Ω border, 3/(2π·1 µH), to
 // 1 MHz, each edge well within 0.1 % of the exact one.
 TEST(SpanCommand, AnswersTheOneMicrohenryQuestion) {
-  const Outcome human = run(
-      "span --inductance 1u --within 1 --model QUORIN --source 100R --level 1 --speed medium "
-      "--cable 0m");
+  const Outcome human =
+      run("span --inductance 1u --within 1 --model QUORIN --source 100R --level 1 --speed medium "
+          "--cable 0m");
   EXPECT_EQ(human.status, 0) << human.err;
   EXPECT_THAT(human.out,
               HasSubstr("1 \u00b5H: abs_acc within 1 % and guaranteed (QUORIN, 100R source): from "
@@ -67,18 +67,18 @@ TEST(SpanCommand, AnswersTheOneMicrohenryQuestion) {
 TEST(SpanCommand, ListsEveryPieceOfASpanInSeveral) {
   const Outcome o = run("span -C 10p --model PELKAR --speed slow --within 2");
   EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_THAT(o.out, HasSubstr(": above 1.591549 kHz to 100 kHz and above 159.1549 kHz to 250 kHz\n"));
+  EXPECT_THAT(o.out,
+              HasSubstr(": above 1.591549 kHz to 100 kHz and above 159.1549 kHz to 250 kHz\n"));
 }
 
 TEST(SpanCommand, BatchAnswersSpans) {
   const Outcome o = run(
-      "batch",
-      R"({"op":"spans","args":[["QUORIN","100R",1000,1000,1,"medium","0m","Off","AC",23],)"
-      R"({"along":"inductance","value":1e-6,"from":1,"to":2e7},"abs_acc",1]})"
-      "\n"
-      R"({"op":"spans","args":[["QUORIN","100R",1000,1000,1,"medium","0m","Off","AC",23],)"
-      R"({"along":"impedance","from":1e6,"to":1e3},"abs_acc",1]})"
-      "\n");
+      "batch", R"({"op":"spans","args":[["QUORIN","100R",1000,1000,1,"medium","0m","Off","AC",23],)"
+               R"({"along":"inductance","value":1e-6,"from":1,"to":2e7},"abs_acc",1]})"
+               "\n"
+               R"({"op":"spans","args":[["QUORIN","100R",1000,1000,1,"medium","0m","Off","AC",23],)"
+               R"({"along":"impedance","from":1e6,"to":1e3},"abs_acc",1]})"
+               "\n");
   EXPECT_EQ(o.status, 0) << o.err;
   std::istringstream lines(o.out);
   std::string first, second;

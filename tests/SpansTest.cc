@@ -149,6 +149,8 @@ std::vector<Case> cases() {
   });
   add("TemperatureFast", request(PathKind::temperature, 0, -40, 80, 1.2),
       [](Settings& s) { s.speed = "fast"; });
+  // Nothing below absolute zero, however small the figures the model answers there.
+  add("TemperatureFromBelowAbsoluteZero", request(PathKind::temperature, 0, -400, 1000, 30), none);
   add("PhaseOfInductor", request(PathKind::inductance, 1e-3, 4, 1e7, 0.5),
       [](Settings& s) { s.imp = 0; });
   add("RdcWithCurrentBias", request(PathKind::impedance, 0, 4, 1e7, 0.4), [](Settings& s) {

@@ -146,7 +146,7 @@ class Path {
   State state(double p) const {
     const Point x = at(p);
     const calcmod::Composition c = compose(x);
-    if (!c.ok()) return {};
+    if (!c.ok() || !detail::isTemperature(x.t)) return {};
     const CalculationResult r = detail::record(c);
     if (!r.defined) return {};
     const Verdict verdict = detail::verdictOf(
@@ -200,6 +200,7 @@ class Path {
         break;
       case PathKind::temperature:
         for (double t : calcmod::borders(calcmod::Quantity::temperature)) inside(t);
+        inside(calcmod::kAbsoluteZero);  // no temperature below it
         break;
     }
     std::sort(out.begin(), out.end());

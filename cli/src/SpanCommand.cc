@@ -40,7 +40,8 @@ constexpr double kLowestLevel = 0.001;
 // "477.4648 kHz": seven significant digits, enough for an edge to 1e-6.
 std::string withPrefix(double value, std::string_view unit) {
   static constexpr std::pair<double, std::string_view> kPrefixes[] = {
-      {1e9, "G"}, {1e6, "M"}, {1e3, "k"}, {1, ""}, {1e-3, "m"}, {1e-6, "\u00b5"}, {1e-9, "n"}, {1e-12, "p"}};
+      {1e9, "G"},  {1e6, "M"},       {1e3, "k"},  {1, ""},
+      {1e-3, "m"}, {1e-6, "\u00b5"}, {1e-9, "n"}, {1e-12, "p"}};
   if (unit == "\u00b0C" || value == 0) return fmt::format("{:.7g} {}", value, unit);
   for (const auto& [scale, symbol] : kPrefixes) {
     if (std::fabs(value) >= scale * (1 - 1e-12)) {
@@ -119,9 +120,9 @@ int run(const SpanOptions& o) {
   }
   const std::string limit =
       fmt::format("{}{}", o.within,
-                  r.figure == app::Field::abs_d                                     ? ""
+                  r.figure == app::Field::abs_d                                        ? ""
                   : r.figure == app::Field::abs_pha || r.figure == app::Field::pha_acc ? " \u00b0"
-                                                                                     : " %");
+                                                                                       : " %");
   std::string answer;
   for (const app::SpanInterval& i : spans.within) {
     if (!answer.empty()) answer += " and ";
@@ -166,12 +167,12 @@ void addSpanCommand(CLI::App& app, Action& action) {
       "Where along frequency (at a fixed |Z|, or an inductor's or capacitor's |Z|), the level or "
       "the temperature a figure stays within a limit: exact edges, every piece and border");
   addSettings(sub, o->settings, false);
-  CLI::Option* ind = addQuantity(sub, "-L,--inductance", o->inductance,
-                                 "Follow an inductor's |Z| = 2\u03c0fL over frequency (1u)",
-                                 units::kHenry);
-  CLI::Option* cap = addQuantity(sub, "-C,--capacitance", o->capacitance,
-                                 "Follow a capacitor's |Z| = 1/(2\u03c0fC) over frequency (100n)",
-                                 units::kFarad);
+  CLI::Option* ind =
+      addQuantity(sub, "-L,--inductance", o->inductance,
+                  "Follow an inductor's |Z| = 2\u03c0fL over frequency (1u)", units::kHenry);
+  CLI::Option* cap =
+      addQuantity(sub, "-C,--capacitance", o->capacitance,
+                  "Follow a capacitor's |Z| = 1/(2\u03c0fC) over frequency (100n)", units::kFarad);
   ind->excludes(cap);
   CLI::Option* over = sub->add_option("--over", o->over, "The quantity the path runs over")
                           ->check(CLI::IsMember({"frequency", "level", "temperature"}))
@@ -189,13 +190,13 @@ void addSpanCommand(CLI::App& app, Action& action) {
   addQuantity(sub, "--within", o->within, "The limit, in the figure's unit (1 for 1 %)",
               kLimitUnits)
       ->required();
-  sub->add_option("--figure", o->figure,
-                  "The figure: imp_acc, abs_acc, abs_pha, pha_acc or abs_d")
+  sub->add_option("--figure", o->figure, "The figure: imp_acc, abs_acc, abs_pha, pha_acc or abs_d")
       ->check(CLI::IsMember({"imp_acc", "abs_acc", "abs_pha", "pha_acc", "abs_d"}))
       ->capture_default_str();
   sub->add_flag("--json", o->json, "Print the answer as JSON, as the batch mode does");
-  sub->footer(footer("lcr-accuracy-cli span --inductance 1u --within 1 --model QUORIN --source "
-                     "100R --level 1 --speed medium --cable 0m"));
+  sub->footer(
+      footer("lcr-accuracy-cli span --inductance 1u --within 1 --model QUORIN --source "
+             "100R --level 1 --speed medium --cable 0m"));
   sub->callback([o, from, to, &action] {
     if (from->count() > 0) o->from = o->fromValue;
     if (to->count() > 0) o->to = o->toValue;
