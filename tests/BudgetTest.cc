@@ -252,6 +252,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "budget: part: the value must be a number above 0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(BudgetBadInput, TooManyRowsAreRefusedBeforeAnyIsRead) {
+  Json rows = Json::array();
+  for (int i = 0; i < 65; ++i) rows.push_back("not a row");
+  try {
+    callAnalysis(Analysis{}, "budget",
+                 Json::array({Json::parse(LCR_SETTINGS), Json::parse(LCR_PART), rows, nullptr}));
+    FAIL() << "no error";
+  } catch (const CallError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::arguments);
+    EXPECT_STREQ(e.what(), "budget: at most 64 rows (65 given)");
+  }
+}
+
 TEST(BudgetJson, WritesRowsAndInfiniteFreedomAsNull) {
   const Json out =
       callAnalysis(Analysis{}, "budget",

@@ -399,6 +399,9 @@ Budget Analysis::budget(const BudgetRequest& request) const {
   }
   out.value = e.y;
 
+  if (request.rows.size() > kMaxBudgetRows) {
+    bad(fmt::format("at most {} rows ({} given)", kMaxBudgetRows, request.rows.size()));
+  }
   instrumentRows(out.assessment, out.rows);
   for (std::size_t i = 0; i < request.rows.size(); ++i) {
     try {
@@ -651,6 +654,10 @@ BudgetRequest readBudgetRequest(const Json& args) {
   request.settings = readPointSettings(args[0], "budget");
   request.part = readComponentPart(args[1]);
   if (!args[2].is_array()) bad("the rows must be an array of objects");
+  // Before reading them: each row is an input of every Monte Carlo trial.
+  if (args[2].size() > kMaxBudgetRows) {
+    bad(fmt::format("at most {} rows ({} given)", kMaxBudgetRows, args[2].size()));
+  }
   for (std::size_t i = 0; i < args[2].size(); ++i) request.rows.push_back(readRow(args[2][i], i));
   const Json& options = args[3];
   if (options.is_null()) return request;

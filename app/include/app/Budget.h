@@ -73,6 +73,9 @@ struct BudgetDecisionInput {
   std::optional<double> pfa_target;     ///< the false-accept risk a guard band should meet
 };
 
+/// Most user rows a budget takes: each is an input of every Monte Carlo trial.
+inline constexpr std::size_t kMaxBudgetRows = 64;
+
 struct BudgetRequest {
   Settings settings;  ///< `imp` is replaced by the part's |Z|
   ComponentPart part;
