@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "{\"op\":\"calc_imp_cap\",\"args\":[1000,1e-6," + std::string(50000, '[') +
                      std::string(50000, ']') + "]}",
                  R"({"error":{"kind":"input","message":"line 7: not valid JSON: nested deeper )"
-                 R"(than 64 levels"}})"},
+                 R"(than 33 levels"}})"},
         LineCase{"Empty", "   ", R"({"error":{"kind":"input","message":"line 7: empty line"}})"},
         LineCase{"NoArguments", R"({"op":"calculation"})",
                  R"({"error":{"kind":"input","message":"line 7: expected {\"op\": NAME, )"

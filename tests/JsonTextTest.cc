@@ -88,19 +88,21 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"BadEscape", R"(["\x"])", "a malformed text"},
                     RefusalCase{"NotUtf8", "[\"\xff\"]", "bytes that are not UTF-8"},
                     RefusalCase{"TooDeep", std::string(65, '[') + std::string(65, ']'),
-                                "nested deeper than 64 levels"},
+                                "nested deeper than 33 levels"},
                     // Deep enough to overflow the stack of a recursive reader.
                     RefusalCase{"FiftyThousandDeep",
                                 std::string(50000, '[') + std::string(50000, ']'),
-                                "nested deeper than 64 levels"},
+                                "nested deeper than 33 levels"},
                     RefusalCase{"FiftyThousandDeepUnclosed", "{\"args\":" + std::string(50000, '['),
                                 "malformed JSON"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(JsonReadsAtTheLimit, SixtyFourLevels) {
+// A line is an object around an argument list nested as deep as the service takes (32).
+TEST(JsonReadsAtTheLimit, ThirtyThreeLevels) {
   Json value;
   std::string error;
-  EXPECT_TRUE(readJson(std::string(64, '[') + std::string(64, ']'), value, error)) << error;
+  EXPECT_TRUE(readJson(std::string(33, '[') + std::string(33, ']'), value, error)) << error;
+  EXPECT_FALSE(readJson(std::string(34, '[') + std::string(34, ']'), value, error));
 }
 
 TEST(WriteJson, ShortestRoundTripNumbersAndCompactLayout) {

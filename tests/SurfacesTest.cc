@@ -2,13 +2,13 @@
 // Each surface offers exactly the settings of the description of a point: the JSON reader, the
 // tool's options and completions, CSV columns and the description the page is built from. The
 // expectations come from iterating app::kSettings, never from a second list.
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
-#include <fmt/format.h>
 #include <set>
 #include <stdexcept>
 #include <string>

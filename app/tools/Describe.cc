@@ -25,8 +25,7 @@ int main() {
   const Json description = app::describe();
   print("The settings of a point, in the order `calculation` takes them.", "SETTINGS",
         description["settings"]);
-  print("The figures of the record of `calculation`, in order.", "FIGURES",
-        description["figures"]);
+  print("The figures of the record of `calculation`, in order.", "FIGURES", description["figures"]);
   print("The verdicts of an assessment, most severe last.", "VERDICT_INFO",
         description["verdicts"]);
   return std::ferror(stdout) != 0 ? 1 : 0;

@@ -9,8 +9,9 @@
 
 namespace cli {
 
-/// Lines nested deeper than this are refused before anything recursive reads them.
-inline constexpr std::size_t kMaxJsonDepth = 64;
+/// Lines nested deeper than this are refused before anything recursive reads them: the service's
+/// own limit on an argument list, plus the line's object around it.
+inline constexpr std::size_t kMaxJsonDepth = app::kMaxArgumentDepth + 1;
 
 /// Reads a request line as JSON (UTF-8 and escapes checked, nesting bounded by kMaxJsonDepth),
 /// with the number kinds the general parser gives: integers that fit 64 bits as integers, others
