@@ -152,6 +152,14 @@ constexpr std::size_t kMinBatches = 10;
 // Significant digits to which the adaptive run settles u.
 constexpr int kSignificantDigits = 2;
 
+// Uniform on [0, 1) from the top 53 bits: the standard library's generate_canonical took a
+// fifth of a run.
+constexpr double kTwoToMinus53 = 0x1.0p-53;
+constexpr unsigned kDiscardedBits = 11;
+double uniform01(std::mt19937_64& rng) {
+  return static_cast<double>(rng() >> kDiscardedBits) * kTwoToMinus53;
+}
+
 class Sampler {
  public:
   explicit Sampler(std::span<const McInput> inputs) : inputs_(inputs.begin(), inputs.end()) {
@@ -164,11 +172,9 @@ class Sampler {
       if (!(in.dof > 0))
         bad(fmt::format("input {}: the degrees of freedom must be above 0", i + 1));
       half_widths_.push_back(in.u * divisor(in.distribution));
-      if (in.distribution == Distribution::normal && std::isfinite(in.dof)) {
-        t_.emplace_back(in.dof);
-      } else {
-        t_.emplace_back(1.0);
-      }
+      // t = Z / √(χ²/ν), χ² with ν degrees of freedom being Γ(ν/2, 2).
+      const bool t = in.distribution == Distribution::normal && std::isfinite(in.dof);
+      chi2_.emplace_back(t ? in.dof / 2 : 1.0, 2.0);
     }
   }
 
@@ -179,16 +185,17 @@ class Sampler {
       double v = 0;
       switch (in.distribution) {
         case Distribution::normal:
-          v = std::isfinite(in.dof) ? in.u * t_[i](rng) : in.u * normal_(rng);
+          v = in.u * normal(rng);
+          if (std::isfinite(in.dof)) v /= std::sqrt(chi2_[i](rng) / in.dof);
           break;
         case Distribution::rectangular:
-          v = a * (2 * uniform_(rng) - 1);
+          v = a * (2 * uniform01(rng) - 1);
           break;
         case Distribution::triangular:
-          v = a * (uniform_(rng) + uniform_(rng) - 1);
+          v = a * (uniform01(rng) + uniform01(rng) - 1);
           break;
         case Distribution::u_shaped:
-          v = a * std::sin(2 * std::numbers::pi * uniform_(rng));
+          v = a * std::sin(2 * std::numbers::pi * uniform01(rng));
           break;
       }
       x[i] = in.mean + v;
@@ -196,11 +203,28 @@ class Sampler {
   }
 
  private:
+  // Marsaglia's polar method: two deviates a round, the second kept for the next call.
+  double normal(std::mt19937_64& rng) {
+    if (spare_) {
+      const double out = *spare_;
+      spare_.reset();
+      return out;
+    }
+    double u = 0, v = 0, s = 0;
+    do {
+      u = 2 * uniform01(rng) - 1;
+      v = 2 * uniform01(rng) - 1;
+      s = u * u + v * v;
+    } while (s >= 1 || s == 0);
+    const double m = std::sqrt(-2 * std::log(s) / s);
+    spare_ = v * m;
+    return u * m;
+  }
+
   std::vector<McInput> inputs_;
   std::vector<double> half_widths_;
-  std::vector<std::student_t_distribution<double>> t_;
-  std::normal_distribution<double> normal_;
-  std::uniform_real_distribution<double> uniform_;
+  std::vector<std::gamma_distribution<double>> chi2_;
+  std::optional<double> spare_;
 };
 
 struct Summary {
