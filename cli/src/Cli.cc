@@ -65,6 +65,8 @@ int run(int argc, char** argv) {
   addCompletionOption(app);
   addComponentCommand(app, action);
   addBudgetCommand(app, action);
+  addAnnotateCommand(app, action);
+  addLotCommand(app, action);
   addGridCommand(app, action);
   addSweepCommand(app, action);
   addSpanCommand(app, action);

@@ -23,5 +23,7 @@ void addSweepCommand(CLI::App& app, Action& action);
 void addComponentCommand(CLI::App& app, Action& action);
 void addBudgetCommand(CLI::App& app, Action& action);
 void addSpanCommand(CLI::App& app, Action& action);
+void addAnnotateCommand(CLI::App& app, Action& action);
+void addLotCommand(CLI::App& app, Action& action);
 
 }  // namespace cli

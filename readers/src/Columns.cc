@@ -14,13 +14,13 @@ namespace {
 
 struct Prefix {
   std::string_view text;
-  double factor;
+  int exponent;
 };
 
 // "m" is milli and "M" mega; "u" stands for the micro sign.
 constexpr Prefix kPrefixes[] = {
-    {"f", 1e-15}, {"p", 1e-12}, {"n", 1e-9}, {"u", 1e-6}, {"\u00b5", 1e-6}, {"\u03bc", 1e-6},
-    {"m", 1e-3},  {"k", 1e3},   {"K", 1e3},  {"M", 1e6},  {"G", 1e9},       {"T", 1e12},
+    {"f", -15}, {"p", -12}, {"n", -9}, {"u", -6}, {"\u00b5", -6}, {"\u03bc", -6},
+    {"m", -3},  {"k", 3},   {"K", 3},  {"M", 6},  {"G", 9},       {"T", 12},
 };
 
 constexpr std::string_view kHertz[] = {"Hz", "hz", "HZ"};
@@ -28,22 +28,22 @@ constexpr std::string_view kOhm[] = {"\u03a9", "\u2126", "ohm", "ohms", "Ohm", "
 constexpr std::string_view kFarad[] = {"F"};
 constexpr std::string_view kHenry[] = {"H"};
 
-std::optional<double> prefixed(std::string_view unit, std::span<const std::string_view> bases) {
+std::optional<int> prefixed(std::string_view unit, std::span<const std::string_view> bases) {
   for (std::string_view base : bases) {
     if (!unit.ends_with(base)) continue;
     const std::string_view prefix = unit.substr(0, unit.size() - base.size());
-    if (prefix.empty()) return 1.0;
+    if (prefix.empty()) return 0;
     for (const Prefix& p : kPrefixes) {
-      if (p.text == prefix) return p.factor;
+      if (p.text == prefix) return p.exponent;
     }
   }
   return std::nullopt;
 }
 
-std::optional<double> bare(std::string_view prefix) {
-  if (prefix.empty()) return 1.0;
+std::optional<int> bare(std::string_view prefix) {
+  if (prefix.empty()) return 0;
   for (const Prefix& p : kPrefixes) {
-    if (p.text == prefix) return p.factor;
+    if (p.text == prefix) return p.exponent;
   }
   return std::nullopt;
 }
@@ -58,35 +58,35 @@ std::string_view trim(std::string_view text) noexcept {
 
 std::optional<Unit> readUnit(std::string_view unit, UnitKind kind) {
   unit = trim(unit);
-  const auto plain = [](std::optional<double> f) -> std::optional<Unit> {
-    if (!f) return std::nullopt;
-    return Unit{*f, std::nullopt};
+  const auto plain = [](std::optional<int> e) -> std::optional<Unit> {
+    if (!e) return std::nullopt;
+    return Unit{*e, 1, std::nullopt};
   };
   switch (kind) {
     case UnitKind::hertz:
-      return plain(unit.empty() ? 1.0 : prefixed(unit, kHertz));
+      return plain(unit.empty() ? 0 : prefixed(unit, kHertz));
     case UnitKind::ohm:
-      return plain(unit.empty() ? 1.0 : prefixed(unit, kOhm));
+      return plain(unit.empty() ? 0 : prefixed(unit, kOhm));
     case UnitKind::farad:
-      return plain(unit.empty() ? 1.0 : prefixed(unit, kFarad));
+      return plain(unit.empty() ? 0 : prefixed(unit, kFarad));
     case UnitKind::henry:
-      return plain(unit.empty() ? 1.0 : prefixed(unit, kHenry));
+      return plain(unit.empty() ? 0 : prefixed(unit, kHenry));
     case UnitKind::angle:
       if (unit.empty() || unit == "\u00b0" || unit == "deg" || unit == "degree" ||
           unit == "degrees") {
-        return Unit{1, std::nullopt};
+        return Unit{};
       }
-      if (unit == "rad") return Unit{180 / std::numbers::pi, std::nullopt};
+      if (unit == "rad") return Unit{0, 180 / std::numbers::pi, std::nullopt};
       return std::nullopt;
     case UnitKind::none:
-      return plain(unit.empty() ? std::optional(1.0) : std::nullopt);
+      return plain(unit.empty() ? std::optional(0) : std::nullopt);
     case UnitKind::percent:
-      return plain(unit.empty() || unit == "%" ? std::optional(1.0) : std::nullopt);
+      return plain(unit.empty() || unit == "%" ? std::optional(0) : std::nullopt);
     case UnitKind::partValue:
-      if (unit.empty()) return Unit{1, std::nullopt};
-      if (auto f = prefixed(unit, kFarad)) return Unit{*f, PartUnit::farad};
-      if (auto f = prefixed(unit, kHenry)) return Unit{*f, PartUnit::henry};
-      if (auto f = prefixed(unit, kOhm)) return Unit{*f, PartUnit::ohm};
+      if (unit.empty()) return Unit{};
+      if (auto e = prefixed(unit, kFarad)) return Unit{*e, 1, PartUnit::farad};
+      if (auto e = prefixed(unit, kHenry)) return Unit{*e, 1, PartUnit::henry};
+      if (auto e = prefixed(unit, kOhm)) return Unit{*e, 1, PartUnit::ohm};
       return std::nullopt;
   }
   return std::nullopt;
@@ -193,6 +193,7 @@ double readCell(std::string_view cell, UnitKind kind, const Unit& header, bool d
   const std::optional<double> value =
       length == 0 ? std::nullopt
                   : calcmod::readNumber(text.substr(0, length), calcmod::NumberGrammar::plain);
+  // Beyond the largest double is no number either; the prefix is applied below.
   if (!value) {
     lines.fail(fmt::format("cannot read \"{}\" as a number in column \"{}\"", cell, column));
   }
@@ -204,14 +205,17 @@ double readCell(std::string_view cell, UnitKind kind, const Unit& header, bool d
     const bool prefixes = kind != UnitKind::none && kind != UnitKind::percent &&
                           kind != UnitKind::angle && (kind != UnitKind::partValue || header.part);
     if (!own && prefixes) {
-      if (auto f = bare(suffix)) own = Unit{*f, std::nullopt};
+      if (auto e = bare(suffix)) own = Unit{*e, header.factor, std::nullopt};
     }
     if (!own) lines.fail(fmt::format("unknown unit \"{}\" in column \"{}\"", suffix, column));
     unit = *own;
     if (!unit.part) unit.part = header.part;
   }
   if (cellUnit != nullptr) *cellUnit = unit;
-  const double result = *value * unit.factor;
+  // The prefix shifts the decimal text, so that "99.9n" is the double nearest 99.9e-9.
+  const std::optional<double> shifted =
+      calcmod::readNumber(text.substr(0, length), calcmod::NumberGrammar::plain, unit.exponent);
+  const double result = shifted ? *shifted * unit.factor : HUGE_VAL;
   if (!std::isfinite(result)) {
     lines.fail(
         fmt::format("\"{}\" in column \"{}\" is beyond the range of a double", cell, column));

@@ -17,7 +17,8 @@ enum class UnitKind { hertz, ohm, angle, farad, henry, none, percent, partValue 
 
 /// A unit (prefix included) read from a header or a cell.
 struct Unit {
-  double factor = 1;
+  int exponent = 0;              ///< the prefix's power of ten
+  double factor = 1;             ///< beyond it: 180/π for radians
   std::optional<PartUnit> part;  ///< partValue: which kind of part
 };
 

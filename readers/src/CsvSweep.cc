@@ -160,7 +160,7 @@ class CsvSweepReader final : public SweepReader {
     m.quantity = q;
     m.meaning = std::string(name(q));
     m.unit = unit;
-    m.factor = u->factor;
+    m.factor = u->factor * std::pow(10.0, u->exponent);
     m.byHand = byHand;
     units_[c] = *u;
   }

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <cmath>
 
 #include "Columns.h"
 
@@ -80,7 +81,7 @@ struct LotReader::State {
     }
     m.meaning = std::string(kRoleNames[static_cast<std::size_t>(role)]);
     m.unit = unit;
-    m.factor = u->factor;
+    m.factor = u->factor * std::pow(10.0, u->exponent);
     m.byHand = byHand;
     units[c] = *u;
   }
