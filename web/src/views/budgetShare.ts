@@ -3,10 +3,9 @@
 // CSV and on paper, in the component report's form.
 import type { BudgetAnswer } from '../budget';
 import { DECISION_TEXT, DISTRIBUTIONS, RULES, monteCarloNote } from '../budget';
-import { BIASES, DEVICES, SOURCES, SPEEDS, labelOf } from '../choices';
 import type { SettingsStore } from '../settings';
 import { formatValue } from './componentFormat';
-import type { Report } from './componentShare';
+import { type Report, acSettingsRows } from './componentShare';
 
 function inTarget(v: number, target: string, unit: string): string {
   if (target === 'impedance') return `${formatValue(v, '')} %`;
@@ -19,19 +18,8 @@ const end = (v: number | null, unit: string, sign: string) =>
 
 /** Everything the tab shows, as the shared report's plain data. */
 export function budgetReport(store: SettingsStore, reading: string, a: BudgetAnswer): Report {
-  const c = store.choices;
   const unit = a.unit;
-  const settings: Array<[string, string]> = [
-    ['Model', labelOf(DEVICES, c.device)],
-    ['Source impedance', labelOf(SOURCES, c.src_imp)],
-    ['Frequency', formatValue(store.number('freq'), 'Hz', 6)],
-    ['Test signal level', `${store.text('test_volt')} V`],
-    ['Speed', labelOf(SPEEDS, c.speed)],
-    ['Cable', c.cable === '1m' ? '1 m' : 'none'],
-    ['DC bias', labelOf(BIASES, c.bias)],
-    ['Ambient temperature', `${store.text('temperature')} °C`],
-    ['Reading', reading],
-  ];
+  const settings: Array<[string, string]> = [...acSettingsRows(store), ['Reading', reading]];
   const figures: Array<[string, string]> = [
     [`${a.quantity}`, formatValue(a.value, unit, 6)],
     ['Combined standard uncertainty u_c', formatValue(a.combined, unit)],

@@ -54,13 +54,10 @@ export interface Report {
   notes: string[];
 }
 
-export function componentReport(
-  store: SettingsStore,
-  fields: ComponentSettings,
-  view: ComponentView,
-): Report {
+/** The shared settings of a part's AC measurement, as a report's rows. */
+export function acSettingsRows(store: SettingsStore): Array<[string, string]> {
   const c = store.choices;
-  const settings: Array<[string, string]> = [
+  return [
     ['Model', labelOf(DEVICES, c.device)],
     ['Source impedance', labelOf(SOURCES, c.src_imp)],
     ['Frequency', formatValue(store.number('freq'), 'Hz', 6)],
@@ -70,6 +67,16 @@ export function componentReport(
     ['DC bias', labelOf(BIASES, c.bias)],
     ['Mode', 'AC'],
     ['Ambient temperature', `${store.text('temperature')} °C`],
+  ];
+}
+
+export function componentReport(
+  store: SettingsStore,
+  fields: ComponentSettings,
+  view: ComponentView,
+): Report {
+  const settings: Array<[string, string]> = [
+    ...acSettingsRows(store),
     ['Part', `${fields.kind === 'cap' ? 'Capacitor' : 'Inductor'} ${fields.valueText}`],
     ['Equivalent circuit', fields.circuit],
     [
