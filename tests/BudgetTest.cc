@@ -185,6 +185,74 @@ TEST(Budget, MonteCarloAgreesWhereTheModelIsLinearAndFlagsWhereNot) {
   EXPECT_GT(folded.monte_carlo->result.low, 0);
 }
 
+// Each quantity written out from |Z| and θ (degrees) at ω, apart from the budget's own code.
+struct SensitivityCase {
+  const char* name;
+  BudgetQuantity quantity;
+  double (*formula)(double z, double theta, double omega);
+  bool inductor;
+};
+void PrintTo(const SensitivityCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr double kDeg = 3.14159265358979323846 / 180;
+
+class Sensitivities : public testing::TestWithParam<SensitivityCase> {};
+
+// The data sheet rows' c is ∂y/∂|Z| per % of |Z| and ∂y/∂θ per degree: checked against central
+// differences of the formula.
+TEST_P(Sensitivities, AreTheQuantitysDerivatives) {
+  const SensitivityCase& c = GetParam();
+  BudgetRequest request;
+  request.settings = capacitorAtOneKilohertz();
+  request.part =
+      c.inductor ? part(10, "mH", std::nullopt, std::nullopt) : part(100, "nF", std::nullopt, 0.05);
+  if (c.inductor) request.part.q = 20;
+  request.quantity = c.quantity;
+  request.monte_carlo = false;
+  const Budget b = Analysis{}.budget(request);
+  const double z = b.point.impedance;
+  const double t = b.point.phase;
+  const double w = 2 * 3.14159265358979323846 * 1000;
+  EXPECT_NEAR(b.value, c.formula(z, t, w), 1e-9 * std::abs(c.formula(z, t, w)));
+  const double hz = 1e-4;  // % of |Z|
+  const double ht = 1e-4;  // degrees
+  const double dz =
+      (c.formula(z * (1 + hz / 100), t, w) - c.formula(z * (1 - hz / 100), t, w)) / (2 * hz);
+  const double dt = (c.formula(z, t + ht, w) - c.formula(z, t - ht, w)) / (2 * ht);
+  EXPECT_NEAR(b.rows[0].sensitivity, dz, 1e-6 * (std::abs(dz) + std::abs(b.value)));
+  EXPECT_NEAR(b.rows[1].sensitivity, dt, 1e-6 * (std::abs(dt) + std::abs(b.value)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quantities, Sensitivities,
+    testing::Values(
+        SensitivityCase{"Z", BudgetQuantity::Z, [](double z, double, double) { return z; }, false},
+        SensitivityCase{"Theta", BudgetQuantity::theta, [](double, double t, double) { return t; },
+                        false},
+        SensitivityCase{
+            "Cs", BudgetQuantity::Cs,
+            [](double z, double t, double w) { return -1 / (w * z * std::sin(t * kDeg)); }, false},
+        SensitivityCase{"Cp", BudgetQuantity::Cp,
+                        [](double z, double t, double w) { return -std::sin(t * kDeg) / (w * z); },
+                        false},
+        SensitivityCase{"Esr", BudgetQuantity::ESR,
+                        [](double z, double t, double) { return z * std::cos(t * kDeg); }, false},
+        SensitivityCase{"Rp", BudgetQuantity::Rp,
+                        [](double z, double t, double) { return z / std::cos(t * kDeg); }, false},
+        SensitivityCase{"DOfACapacitor", BudgetQuantity::D,
+                        [](double, double t, double) { return -1 / std::tan(t * kDeg); }, false},
+        SensitivityCase{"QOfACapacitor", BudgetQuantity::Q,
+                        [](double, double t, double) { return -std::tan(t * kDeg); }, false},
+        SensitivityCase{"Ls", BudgetQuantity::Ls,
+                        [](double z, double t, double w) { return z * std::sin(t * kDeg) / w; },
+                        true},
+        SensitivityCase{"Lp", BudgetQuantity::Lp,
+                        [](double z, double t, double w) { return z / (w * std::sin(t * kDeg)); },
+                        true},
+        SensitivityCase{"DOfAnInductor", BudgetQuantity::D,
+                        [](double, double t, double) { return 1 / std::tan(t * kDeg); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct BadRequest {
   const char* name;
   const char* args;  // JSON of the four arguments
