@@ -1,16 +1,7 @@
 // SPDX-License-Identifier: MIT
 import { describe, expect, it, vi } from 'vitest';
 
-import {
-  CURVE_FREQUENCY,
-  type Curve,
-  combinations,
-  curveOf,
-  frequencyCurve,
-  guaranteedEdges,
-  partAxis,
-  spansBelow,
-} from './curves';
+import { combinations, curveOf, partAxis } from './curves';
 import { type Axis, axisValues } from './grid';
 import type { Grid } from './grid';
 import type { Point } from './settings';
@@ -75,7 +66,7 @@ describe('partAxis', () => {
   });
 });
 
-describe('curveOf and spansBelow', () => {
+describe('curveOf', () => {
   // 5 cells along x: abs_acc with the status of each.
   const grid: Grid = {
     x: new Float64Array([1, 10, 100, 1000, 10000]),
@@ -95,39 +86,4 @@ describe('curveOf and spansBelow', () => {
     ]);
     expect(curve.guaranteed).toEqual([true, true, false, false, true]);
   });
-
-  it('finds the guaranteed spans below the limit', () => {
-    const curve: Curve = curveOf(grid, 5, (i) => i);
-    expect(spansBelow([...grid.x], curve, 1)).toEqual([
-      [10, 10],
-      [10000, 10000],
-    ]);
-    expect(spansBelow([...grid.x], curve, 0.1)).toEqual([]);
-    expect(spansBelow([...grid.x], curve, 5)).toEqual([
-      [1, 10],
-      [10000, 10000],
-    ]);
-  });
-});
-
-describe('guaranteedEdges', () => {
-  const x = axisValues(CURVE_FREQUENCY);
-
-  it.each(['imp', 'ind', 'cap'] as const)(
-    'puts the span of a %s curve at the instrument limits, not at the samples inside them',
-    async (kind) => {
-      const curve = await frequencyCurve(POINT, kind, 1e-6);
-      const [[sampleFrom, sampleTo]] = spansBelow(x, curve, 1) as [[number, number]];
-      expect(sampleFrom).toBeCloseTo(4.06, 2);
-      expect(sampleTo).toBeLessThan(2.995e5); // "299 kHz"
-      const edges = await guaranteedEdges(POINT, kind, 1e-6, x, curve);
-      const [[from, to]] = spansBelow(x, curve, 1, edges) as [[number, number]];
-      expect(from).toBeGreaterThanOrEqual(4);
-      expect(from / 4 - 1).toBeLessThan(1e-4);
-      expect(to).toBeLessThanOrEqual(3e5);
-      expect(1 - to / 3e5).toBeLessThan(1e-4);
-      // A span ended by the limit, not by the instrument, keeps its sample.
-      expect(spansBelow(x, curve, 0.1, edges)).toEqual([]);
-    },
-  );
 });

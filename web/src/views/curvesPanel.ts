@@ -27,16 +27,13 @@ import {
   combinations,
   frequencyCurve,
   levelCurve,
-  spansBelow,
-  type Edges,
-  NO_EDGES,
-  guaranteedEdges,
 } from '../curves';
 import { failureText } from '../compose';
 import { percent } from '../format';
 import { axisValues } from '../grid';
 import { formatEngineering } from '../lib/arb_and_log';
-import { SettingsController, SettingsStore } from '../settings';
+import { type Point, SettingsController, SettingsStore } from '../settings';
+import { type Interval, type SpanPath, requestSpans, spanText } from '../spans';
 import { numericField } from './numericField';
 import { sectionStyles } from './styles';
 
@@ -71,12 +68,13 @@ function chartData(x: number[], curves: readonly Curve[], limit: number | null):
   return [x, ...curves.map((c) => c.y), ...(limit !== null ? [x.map(() => limit)] : [])];
 }
 
-function spanText(spans: Array<[number, number]>): string {
-  if (spans.length === 0) return 'nowhere between 1 Hz and 20 MHz';
-  const hz = (f: number) => formatEngineering(Number(f.toPrecision(3)), { unit: 'Hz' });
-  return spans
-    .map(([a, b]) => (a === b ? `at ${hz(a)}` : `from ${hz(a)} to ${hz(b)}`))
-    .join(' and ');
+const NOWHERE = 'nowhere between 1 Hz and 20 MHz';
+
+/** The path of the frequency curves: the part's |Z| (or |Z| itself) over their frequencies. */
+function pathOf(kind: PartKind, value: number): SpanPath {
+  const span = { from: CURVE_FREQUENCY.from, to: CURVE_FREQUENCY.to };
+  if (kind === 'imp') return { along: 'impedance', ...span };
+  return { along: kind === 'ind' ? 'inductance' : 'capacitance', value, ...span };
 }
 
 @customElement('lcr-curves-panel')
@@ -151,6 +149,10 @@ export class LcrCurvesPanel extends LitElement {
       .best {
         font-weight: 700;
       }
+      .spans td {
+        font-size: 0.6875rem;
+        color: var(--muted);
+      }
       .sr-only {
         position: absolute;
         width: 1px;
@@ -220,8 +222,9 @@ export class LcrCurvesPanel extends LitElement {
   /** The part value as typed, while the point is still the one it set. */
   private typed: { text: string; value: number; imp: number; freq: number } | null = null;
   @state() private frequencyCurves: Curve[] = [];
-  /** Where the current curve's guaranteed stretches begin and end between its samples. */
-  @state() private edges: Edges = NO_EDGES;
+  /** Each instrument's exact spans within the limit, the current one first; null: asking. */
+  @state() private spans: Interval[][] | null = null;
+  private spansRequest = 0;
   @state() private levelCurves: Curve[] = [];
   @state() private comparison: Comparison[] = [];
   @state() private failure = '';
@@ -279,9 +282,7 @@ export class LcrCurvesPanel extends LitElement {
   protected override render() {
     const part = this.value();
     const unit = this.kind === 'ind' ? 'H' : 'F';
-    const here = this.frequencyCurves[0];
-    const limit = this.limit;
-    const spans = here && limit !== null ? spansBelow(FREQUENCIES, here, limit, this.edges) : null;
+    const spans = this.limit !== null ? (this.spans?.[0] ?? null) : null;
     const best = this.comparison.reduce<Comparison | null>(
       (b, c) => (c.abs !== null && (b === null || b.abs === null || c.abs < b.abs) ? c : b),
       null,
@@ -336,7 +337,7 @@ export class LcrCurvesPanel extends LitElement {
           spans === null
             ? 'Calculating…'
             : html`Absolute accuracy below ${this.limitText} % with these settings:
-                <strong>${spanText(spans)}</strong>`
+                <strong>${spanText(spans, NOWHERE)}</strong>`
         }
       </p>
       <table id="comparison" aria-label="Absolute accuracy at this point by model and source">
@@ -349,6 +350,16 @@ export class LcrCurvesPanel extends LitElement {
               </td>`,
           )}
         </tr>
+        ${
+          this.limit !== null && this.spans && this.spans.length === this.comparison.length
+            ? html`<tr class="spans">
+                ${this.spans.map(
+                  (within) =>
+                    html`<td>below ${this.limitText} %: ${spanText(within, 'nowhere')}</td>`,
+                )}
+              </tr>`
+            : ''
+        }
       </table>
       ${this.failure ? html`<p class="error" role="alert">${this.failure}</p>` : ''}
       <ul class="key" aria-label="Curves">
@@ -428,13 +439,9 @@ export class LcrCurvesPanel extends LitElement {
         Promise.all(combos.map((c) => levelCurve({ ...p, ...c }))),
         Promise.all(combos.map((c) => assess({ ...p, ...c }))),
       ]);
-      const value = part?.value ?? p.imp;
-      const edges = freq[0]
-        ? await guaranteedEdges(p, this.kind, value, FREQUENCIES, freq[0])
-        : NO_EDGES;
       if (request !== this.request) return;
+      void this.refreshSpans(p, part?.value ?? p.imp);
       this.frequencyCurves = freq;
-      this.edges = edges;
       this.levelCurves = level;
       this.comparison = points.map((a, i) => ({
         name: this.names[i] ?? '',
@@ -454,9 +461,34 @@ export class LcrCurvesPanel extends LitElement {
     }
   }
 
+  /** Each instrument's spans within the limit: one call each, exact from the service. */
+  private async refreshSpans(p: Point, value: number): Promise<void> {
+    const request = ++this.spansRequest;
+    const limit = this.limit;
+    if (limit === null) return;
+    this.spans = null;
+    try {
+      const spans = await Promise.all(
+        combinations(p).map((c) => requestSpans({ ...p, ...c }, pathOf(this.kind, value), limit)),
+      );
+      if (request !== this.spansRequest) return;
+      this.spans = spans.map((s) => s.within);
+    } catch (error) {
+      if (request !== this.spansRequest) return;
+      this.spans = [];
+      this.failure = `No spans: ${failureText(error)}`;
+    }
+  }
+
   protected override updated(changed: PropertyValues): void {
-    // A new limit moves its line.
-    if (changed.has('limit')) this.rebuild();
+    // A new limit moves its line and the spans' edges.
+    if (changed.has('limit')) {
+      this.rebuild();
+      const p = this.store.point;
+      if (p && changed.get('limit') !== undefined) {
+        void this.refreshSpans(p, this.value()?.value ?? p.imp);
+      }
+    }
   }
 
   /** A sentence per curve for those who cannot see the chart: its lowest figure and where. */

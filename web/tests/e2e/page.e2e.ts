@@ -470,10 +470,23 @@ describe('accuracy map and curves', () => {
     await page.getByRole('tab', { name: 'Accuracy map and curves' }).click(); // 1
     await page.getByRole('radio', { name: 'Inductor' }).check(); // 2
     await page.getByLabel('Inductance').fill('1µ'); // 3
+    // The exact span: from the 3 Ω border of the tables (|Z| = 3 Ω at 477.46 kHz) to the top of
+    // row E at 1 MHz, not the curve samples' 524 kHz to 917 kHz.
     await expect
       .poll(() => page.locator('#span-readout').textContent())
-      .toMatch(/below 1 % with these settings:\s*from [\d.]+ [kM]?Hz to [\d.]+ [kM]?Hz/);
-    await page.screenshot({ path: path.join(screenshotDir(), 'question-inductor.png') });
+      .toMatch(/below 1 % with these settings:\s*from 477\.5 kHz to 1 MHz\s*$/);
+    // Each instrument's own span beside its figure, from the same exact answer.
+    await expect
+      .poll(async () =>
+        ((await page.locator('#comparison').textContent()) ?? '').replace(/\s+/g, ' '),
+      )
+      .toContain('below 1 %: from 477.5 kHz to 1 MHz');
+    for (const colorScheme of ['light', 'dark'] as const) {
+      await page.emulateMedia({ colorScheme });
+      await page.screenshot({
+        path: path.join(screenshotDir(), `question-inductor-${colorScheme}.png`),
+      });
+    }
     await page.close();
   });
 
