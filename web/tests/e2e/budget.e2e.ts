@@ -9,7 +9,7 @@ import path from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { type Program, launchBrowser, screenshotDir, startProgram } from './harness';
+import { type Program, WAIT_MS, launchBrowser, screenshotDir, startProgram } from './harness';
 
 let program: Program;
 let browser: Browser;
@@ -30,6 +30,7 @@ async function openBudget(colorScheme: 'light' | 'dark' = 'light') {
     colorScheme,
     acceptDownloads: true,
   });
+  context.setDefaultTimeout(WAIT_MS);
   const page = await context.newPage();
   const problems: string[] = [];
   page.on('pageerror', (error) => problems.push(error.message));
