@@ -163,8 +163,8 @@ struct Annotator {
     out += ",reasons\n";
   }
 
-  void answer(const readers::SweepPoint& p, std::string& out) const {
-    app::Settings s = settings;
+  void answer(const readers::SweepPoint& p, std::string& out) {
+    app::Settings& s = settings;  // two numbers change from point to point
     s.imp = p.impedance;
     s.freq = p.frequency;
     std::optional<app::ComponentAnalysis> component;

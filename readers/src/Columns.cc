@@ -128,45 +128,48 @@ char findSeparator(std::string_view header) {
   return tabs > 0 ? '\t' : semicolons > 0 ? ';' : ',';
 }
 
-void splitLine(std::string_view line, char separator, const TextLines& lines,
-               std::vector<std::string>& fields) {
-  std::size_t count = 0;
+void splitLine(std::string_view line, char separator, const TextLines& lines, Fields& fields) {
+  fields.cells.clear();
+  fields.unescaped.clear();
   std::size_t i = 0;
-  const auto field = [&]() -> std::string& {
-    if (count == fields.size()) fields.emplace_back();
-    std::string& f = fields[count++];
-    f.clear();
-    return f;
-  };
   for (;;) {
-    std::string& f = field();
     while (i < line.size() && (line[i] == ' ' || (line[i] == '\t' && separator != '\t'))) ++i;
     if (i < line.size() && line[i] == '"') {
-      ++i;
+      const std::size_t start = ++i;
+      bool escaped = false;
       for (;;) {
         if (i >= line.size()) lines.fail("a quoted field is not closed");
         if (line[i] == '"') {
           if (i + 1 < line.size() && line[i + 1] == '"') {
-            f += '"';
+            escaped = true;
             i += 2;
             continue;
           }
-          ++i;
           break;
         }
-        f += line[i++];
+        ++i;
       }
+      std::string_view inside = line.substr(start, i - start);
+      ++i;
+      if (escaped) {  // "" stands for a quote: the field is its own copy
+        std::string& copy = fields.unescaped.emplace_back();
+        for (std::size_t k = 0; k < inside.size(); ++k) {
+          copy += inside[k];
+          if (inside[k] == '"') ++k;
+        }
+        inside = copy;
+      }
+      fields.cells.push_back(inside);
       while (i < line.size() && calcmod::isBlank(line[i]) && line[i] != separator) ++i;
       if (i < line.size() && line[i] != separator) lines.fail("text after a closing quote");
     } else {
       const std::size_t end = std::min(line.find(separator, i), line.size());
-      f.assign(trim(line.substr(i, end - i)));
+      fields.cells.push_back(trim(line.substr(i, end - i)));
       i = end;
     }
     if (i >= line.size()) break;
     ++i;  // the separator
   }
-  fields.resize(count);
 }
 
 bool isSkipped(std::string_view line) {
@@ -190,11 +193,7 @@ double readCell(std::string_view cell, UnitKind kind, const Unit& header, bool d
     text = std::string_view(copy, cell.size());
   }
   const std::size_t length = calcmod::numberLength(text, calcmod::NumberGrammar::plain);
-  const std::optional<double> value =
-      length == 0 ? std::nullopt
-                  : calcmod::readNumber(text.substr(0, length), calcmod::NumberGrammar::plain);
-  // Beyond the largest double is no number either; the prefix is applied below.
-  if (!value) {
+  if (length == 0) {
     lines.fail(fmt::format("cannot read \"{}\" as a number in column \"{}\"", cell, column));
   }
   const std::string_view suffix = trim(cell.substr(length));
@@ -238,8 +237,7 @@ std::size_t columnNamed(std::string_view key, const CsvMapping& mapping, const T
   lines.fail(fmt::format("no column \"{}\" in the header", k));
 }
 
-void readHeader(TextLines& lines, const CsvOptions& options, CsvMapping& mapping,
-                std::vector<std::string>& fields) {
+void readHeader(TextLines& lines, const CsvOptions& options, CsvMapping& mapping, Fields& fields) {
   std::string_view line;
   for (;;) {
     if (!lines.next(line)) lines.fail("no header: the file holds no line to read");
@@ -249,9 +247,10 @@ void readHeader(TextLines& lines, const CsvOptions& options, CsvMapping& mapping
   mapping.separator = options.separator.value_or(findSeparator(line));
   mapping.decimalComma = mapping.separator != ',';
   splitLine(line, mapping.separator, lines, fields);
-  while (fields.size() > 1 && fields.back().empty()) fields.pop_back();
+  auto& cells = fields.cells;
+  while (cells.size() > 1 && cells.back().empty()) cells.pop_back();
   mapping.columns.clear();
-  for (const std::string& f : fields) {
+  for (std::string_view f : cells) {
     ColumnMapping column;
     column.header = f;
     mapping.columns.push_back(std::move(column));
@@ -259,11 +258,12 @@ void readHeader(TextLines& lines, const CsvOptions& options, CsvMapping& mapping
 }
 
 void splitData(std::string_view line, const CsvMapping& mapping, const TextLines& lines,
-               std::vector<std::string>& fields) {
+               Fields& fields) {
   splitLine(line, mapping.separator, lines, fields);
-  while (fields.size() > mapping.columns.size() && fields.back().empty()) fields.pop_back();
-  if (fields.size() > mapping.columns.size()) {
-    lines.fail(fmt::format("{} fields, but the header has {} columns", fields.size(),
+  auto& cells = fields.cells;
+  while (cells.size() > mapping.columns.size() && cells.back().empty()) cells.pop_back();
+  if (cells.size() > mapping.columns.size()) {
+    lines.fail(fmt::format("{} fields, but the header has {} columns", cells.size(),
                            mapping.columns.size()));
   }
 }

@@ -2,6 +2,7 @@
 // What the CSV readers share: splitting a line, the names and units of a header, the cells.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,10 +35,15 @@ struct HeaderCell {
 };
 HeaderCell splitHeader(std::string_view cell);
 
+/// The fields of a line: views into the line, or into `unescaped` for a quoted field with "".
+struct Fields {
+  std::vector<std::string_view> cells;
+  std::deque<std::string> unescaped;  // a deque: its strings stay where they are
+};
+
 /// Splits a line at `separator`; fields in double quotes may hold the separator ("" for a
 /// quote). Fields are trimmed of blanks. Throws through `lines` for an unclosed quote.
-void splitLine(std::string_view line, char separator, const TextLines& lines,
-               std::vector<std::string>& fields);
+void splitLine(std::string_view line, char separator, const TextLines& lines, Fields& fields);
 
 /// The separator a header line uses: a tab, else a semicolon, else a comma (outside quotes).
 char findSeparator(std::string_view header);
@@ -59,12 +65,11 @@ std::size_t columnNamed(std::string_view key, const CsvMapping& mapping, const T
 
 /// Reads the header: skips comment lines, finds the separator and splits the header's cells
 /// into `mapping` (every column not read yet). Throws through `lines` for a file without one.
-void readHeader(TextLines& lines, const CsvOptions& options, CsvMapping& mapping,
-                std::vector<std::string>& fields);
+void readHeader(TextLines& lines, const CsvOptions& options, CsvMapping& mapping, Fields& fields);
 
 /// Splits a data line into `fields`; throws for a line with more non-empty fields than the
 /// header has columns.
 void splitData(std::string_view line, const CsvMapping& mapping, const TextLines& lines,
-               std::vector<std::string>& fields);
+               Fields& fields);
 
 }  // namespace readers

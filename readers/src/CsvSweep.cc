@@ -132,11 +132,11 @@ class CsvSweepReader final : public SweepReader {
       const std::size_t c = column_[q];
       if (c == kNone) continue;
       const ColumnMapping& m = mapping_.columns[c];
-      if (c >= fields_.size()) {
-        lines_.fail(
-            fmt::format("missing column \"{}\": the line has {} fields", m.header, fields_.size()));
+      if (c >= fields_.cells.size()) {
+        lines_.fail(fmt::format("missing column \"{}\": the line has {} fields", m.header,
+                                fields_.cells.size()));
       }
-      point.values[q] = readCell(fields_[c], unitKind(static_cast<Quantity>(q)), units_[c],
+      point.values[q] = readCell(fields_.cells[c], unitKind(static_cast<Quantity>(q)), units_[c],
                                  mapping_.decimalComma, m.header, lines_);
     }
     convert(point);
@@ -255,7 +255,7 @@ class CsvSweepReader final : public SweepReader {
   TextLines lines_;
   CsvMapping mapping_;
   std::vector<Unit> units_;
-  std::vector<std::string> fields_;
+  Fields fields_;
   std::array<std::size_t, kQuantityCount> column_{};
   Basis basis_ = Basis::zOnly;
   std::optional<Quantity> loss_;

@@ -89,7 +89,7 @@ struct LotReader::State {
   TextLines lines;
   CsvMapping mapping;
   std::vector<Unit> units;
-  std::vector<std::string> fields;
+  Fields fields;
   std::array<std::size_t, kRoleCount> column{};
 };
 
@@ -155,22 +155,22 @@ bool LotReader::next(LotPart& part) {
   } while (isSkipped(line));
   splitData(line, s.mapping, s.lines, s.fields);
   part.line = s.lines.number();
-  const auto cell = [&](Role r) -> const std::string* {
+  const auto cell = [&](Role r) -> const std::string_view* {
     const std::size_t c = s.column[static_cast<std::size_t>(r)];
     if (c == State::kNone) return nullptr;
-    if (c >= s.fields.size()) {
+    if (c >= s.fields.cells.size()) {
       s.lines.fail(fmt::format("missing column \"{}\": the line has {} fields",
-                               s.mapping.columns[c].header, s.fields.size()));
+                               s.mapping.columns[c].header, s.fields.cells.size()));
     }
-    return &s.fields[c];
+    return &s.fields.cells[c];
   };
   const auto read = [&](Role r, Unit* unit = nullptr) {
     const std::size_t c = s.column[static_cast<std::size_t>(r)];
     return readCell(*cell(r), unitKind(r), s.units[c], s.mapping.decimalComma,
                     s.mapping.columns[c].header, s.lines, unit);
   };
-  const std::string* id = cell(Role::id);
-  part.id = id != nullptr ? *id : std::to_string(part.line);
+  const std::string_view* id = cell(Role::id);
+  part.id = id != nullptr ? std::string(*id) : std::to_string(part.line);
 
   Unit nominalUnit;
   part.nominal = read(Role::nominal, &nominalUnit);
