@@ -113,6 +113,11 @@ void put(std::string& out, T x) {
 
 }  // namespace
 
+std::vector<double> axisValues(const Axis& axis) {
+  check(axis, "x");
+  return valuesOf(axis, "x");
+}
+
 Grid Analysis::grid(const GridRequest& request) const {
   check(request.x, "x");
   if (request.y) {

@@ -176,6 +176,7 @@ Json callAnalysis(const Analysis& analysis, std::string_view op, const Json& arg
   if (op == "component") return translatingFailures([&] { return callComponent(analysis, args); });
   if (op == "budget") return translatingFailures([&] { return callBudget(analysis, args); });
   if (op == "spans") return translatingFailures([&] { return callSpans(analysis, args); });
+  if (op == "advise") return translatingFailures([&] { return callAdvise(analysis, args); });
   if (op == "grid") {
     throw CallError(ErrorKind::arguments, "grid answers binary data: call it through answer()");
   }

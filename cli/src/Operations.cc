@@ -176,7 +176,8 @@ Operation findModelOperation(std::string_view op) {
 
 Json callAny(const app::Api& api, std::string_view op, const Json& args) {
   const Operation model = findModelOperation(op);
-  if (op == "assessment" || op == "component" || op == "budget" || op == "spans") {
+  if (op == "assessment" || op == "component" || op == "budget" || op == "spans" ||
+      op == "advise") {
     return app::callAnalysis(app::Analysis{}, op, args);
   }
   if (model == nullptr) return app::callOperation(api, op, args);

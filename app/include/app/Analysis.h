@@ -108,6 +108,9 @@ struct Grid {
   std::size_t cells() const noexcept { return status.size(); }
 };
 
+/// The values of an axis as a grid spaces them. Throws GridError as `grid` does.
+std::vector<double> axisValues(const Axis& axis);
+
 /// The binary form of a grid: "LCRG", version 1, little-endian; header, float64 axes, float32
 /// figures [figure][cell], one status byte (the Verdict) per cell.
 std::string encodeGrid(const Grid& grid);
@@ -127,6 +130,11 @@ struct Budget;
 
 struct SpanRequest;
 struct Spans;
+
+// --- advise (app/Advice.h) -------------------------------------------------------------------
+
+struct AdviceRequest;
+struct Advice;
 
 // --- the object -------------------------------------------------------------------------------
 
@@ -162,6 +170,11 @@ class Analysis {
   /// tables' borders and bisection (Spans.cc). Throws SpanError for a request outside the limits
   /// before computing anything.
   Spans spans(const SpanRequest& request) const;
+
+  /// The fastest settings of source, speed, level and frequency that meet what a part needs,
+  /// as a Pareto list of speed and accuracy (Advice.cc). Throws AdviceInputError for a
+  /// contradictory request or an empty band, and ComponentInputError for a bad part.
+  Advice advise(const AdviceRequest& request) const;
 };
 
 /// A grid request outside the limits; the message says which and why.

@@ -64,8 +64,8 @@ GivenSettings readSettings(std::string_view op, const Json& array, SettingsForm 
 Json callOperation(const Api& api, std::string_view op, const Json& args);
 
 /// The operations of `Analysis` that the bridges offer beside kOperations.
-inline constexpr std::string_view kAnalysisOperations[] = {"assessment", "grid", "component",
-                                                           "budget", "spans"};
+inline constexpr std::string_view kAnalysisOperations[] = {"assessment", "grid",  "component",
+                                                           "budget",     "spans", "advise"};
 
 /// Deepest nesting of arrays and objects that an argument list may have; deeper lists are an
 /// `arguments` error before anything reads them.
@@ -80,6 +80,10 @@ Json callComponent(const Analysis& analysis, const Json& args);
 
 /// `budget(settings, part, rows, options)` of `analysis` from its JSON arguments (Budget.cc).
 Json callBudget(const Analysis& analysis, const Json& args);
+
+/// `advise(settings, part, target, frequency, pins)` of `analysis` from its JSON arguments
+/// (Advice.cc).
+Json callAdvise(const Analysis& analysis, const Json& args);
 
 /// An encoded answer: JSON text, or binary data (the grid).
 struct Answer {
