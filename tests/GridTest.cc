@@ -300,18 +300,20 @@ TEST(GridBinary, HeaderAxesFiguresStatus) {
                          R"(null,["abs_acc","lower"]])"));
   ASSERT_TRUE(a.binary);
   const std::string& b = a.bytes;
-  ASSERT_EQ(b.size(), 24 + 3 * 8 + 2 * 3 * 4 + 3U);
+  // Three voltage-row borders at 500 Ω: I to M at 1 MHz, M to N at 5 MHz, N to none at 10 MHz;
+  // they follow the status bytes from the next multiple of 8.
+  ASSERT_EQ(b.size(), 80 + 3 * 48U);
   const auto u32 = [&](std::size_t at) {
     std::uint32_t v;
     std::memcpy(&v, b.data() + at, 4);
     return v;
   };
   EXPECT_EQ(b.substr(0, 4), "LCRG");
-  EXPECT_EQ(u32(4), 1U);
+  EXPECT_EQ(u32(4), 2U);
   EXPECT_EQ(u32(8), 3U);
   EXPECT_EQ(u32(12), 0U);
   EXPECT_EQ(u32(16), 2U);
-  EXPECT_EQ(u32(20), 0U);
+  EXPECT_EQ(u32(20), 3U);
   double x[3];
   std::memcpy(x, b.data() + 24, sizeof x);
   EXPECT_EQ(x[0], 1000);
@@ -327,6 +329,14 @@ TEST(GridBinary, HeaderAxesFiguresStatus) {
   EXPECT_TRUE(std::isnan(f[5]));
   EXPECT_EQ(static_cast<unsigned char>(b[72]), 0);  // guaranteed
   EXPECT_EQ(static_cast<unsigned char>(b[74]), 4);  // outside
+  EXPECT_EQ(b.substr(75, 5), std::string(5, '\0'));
+  double at;
+  std::memcpy(&at, b.data() + 80, 8);
+  EXPECT_EQ(at, 1e6);
+  EXPECT_EQ(b[80 + 24], 1);  // a voltage row
+  EXPECT_EQ(b[80 + 25], 1);  // across frequency
+  EXPECT_EQ(std::string(b.data() + 80 + 32), "I");
+  EXPECT_EQ(std::string(b.data() + 80 + 40), "M");
 }
 
 // JSON carries no infinity; the C++ form can.

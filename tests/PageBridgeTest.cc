@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -152,7 +153,11 @@ TEST(PageBridgeBinaryTest, GridAnswersItsBinaryForm) {
   EXPECT_EQ(result->status, 200);
   EXPECT_EQ(result->get_header_value("Content-Type"), "application/octet-stream");
   EXPECT_EQ(result->body, expected);
-  EXPECT_EQ(expected.size(), 24 + (40 + 30) * 8 + 40 * 30 * 4 + 40 * 30U);
+  // The cells end on a multiple of 8; the borders of the ranges and voltage rows follow.
+  std::uint32_t borders = 0;
+  std::memcpy(&borders, expected.data() + 20, 4);
+  EXPECT_GT(borders, 0U);
+  EXPECT_EQ(expected.size(), 24 + (40 + 30) * 8 + 40 * 30 * 4 + 40 * 30U + 48 * borders);
 }
 
 // The browser back-end answers on several threads at once; the calls must not disturb each other.

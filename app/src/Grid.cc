@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "GridBorders.h"
 #include "Record.h"
 #include "app/Analysis.h"
 #include "app/WorkPool.h"
@@ -177,20 +178,23 @@ Grid Analysis::grid(const GridRequest& request) const {
   };
 
   WorkPool::instance().run(work, threadCount(request.threads, cells) - 1);
+  grid.borders = detail::gridBorders(request);
   return grid;
 }
 
 std::string encodeGrid(const Grid& grid) {
-  constexpr std::uint32_t kVersion = 1;
+  constexpr std::uint32_t kVersion = 2;
+  constexpr std::size_t kBorderBytes = 48;
   const std::size_t cells = grid.cells();
   std::string out;
-  out.reserve(24 + 8 * (grid.x.size() + grid.y.size()) + 4 * grid.values.size() + cells);
+  out.reserve(24 + 8 * (grid.x.size() + grid.y.size()) + 4 * grid.values.size() + cells + 8 +
+              kBorderBytes * grid.borders.size());
   out.append("LCRG", 4);
   put<std::uint32_t>(out, kVersion);
   put<std::uint32_t>(out, static_cast<std::uint32_t>(grid.x.size()));
   put<std::uint32_t>(out, static_cast<std::uint32_t>(grid.y.size()));
   put<std::uint32_t>(out, static_cast<std::uint32_t>(grid.figures.size()));
-  put<std::uint32_t>(out, 0);
+  put<std::uint32_t>(out, static_cast<std::uint32_t>(grid.borders.size()));
   for (double x : grid.x) put(out, x);
   for (double y : grid.y) put(out, y);
   if constexpr (std::endian::native == std::endian::little) {
@@ -199,6 +203,20 @@ std::string encodeGrid(const Grid& grid) {
     for (float v : grid.values) put(out, v);
   }
   for (Verdict v : grid.status) out.push_back(static_cast<char>(v));
+  out.append((8 - out.size() % 8) % 8, '\0');
+  for (const GridBorder& b : grid.borders) {
+    put(out, b.at);
+    put(out, b.from);
+    put(out, b.to);
+    out.push_back(static_cast<char>(b.kind));
+    out.push_back(static_cast<char>(b.quantity));
+    out.append(6, '\0');
+    for (const std::string* name : {&b.below, &b.above}) {
+      const std::size_t n = std::min(name->size(), kBorderNameBytes);
+      out.append(*name, 0, n);
+      out.append(kBorderNameBytes - n, '\0');
+    }
+  }
   return out;
 }
 

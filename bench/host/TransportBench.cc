@@ -66,7 +66,7 @@ Payloads makePayloads(std::uint32_t cells_per_axis) {
   Payloads p;
   p.binary = "LCRG";
   for (const std::uint32_t word :
-       {1U, cells_per_axis, cells_per_axis, std::uint32_t{kFigures}, 0U}) {
+       {2U, cells_per_axis, cells_per_axis, std::uint32_t{kFigures}, 0U}) {
     append(p.binary, word);
   }
   for (int a = 0; a < 2; ++a) {
@@ -74,6 +74,8 @@ Payloads makePayloads(std::uint32_t cells_per_axis) {
   }
   for (const float f : figures) append(p.binary, f);
   for (const auto s : status) append(p.binary, s);
+  // Version 2 ends with the borders from the next multiple of 8: none here.
+  p.binary.append((8 - p.binary.size() % 8) % 8, '\0');
 
   std::string& j = p.json;
   const auto list = [&j](const auto& values, std::size_t from, std::size_t count) {

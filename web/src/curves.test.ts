@@ -22,6 +22,7 @@ vi.mock('./gridCalls', () => ({
       y: new Float64Array(y === null ? 0 : y.count),
       figures: { abs_acc: abs },
       status,
+      borders: [],
     };
   }),
 }));
@@ -73,6 +74,7 @@ describe('curveOf', () => {
     y: new Float64Array(),
     figures: { abs_acc: new Float32Array([2, 0.5, 0.4, NaN, 0.3]) },
     status: new Uint8Array([0, 0, 1, 4, 0]),
+    borders: [],
   };
 
   it('has no figure where the cell has none, and marks what is not guaranteed', () => {

@@ -12,18 +12,30 @@ function encode(options: {
   magic?: string;
   version?: number;
   extra?: number;
+  borders?: Array<{
+    at: number;
+    from: number;
+    to: number;
+    kind: number;
+    quantity: number;
+    below: string;
+    above: string;
+  }>;
 }): ArrayBuffer {
   const cells = options.status.length;
-  const size =
+  const borders = options.borders ?? [];
+  const statusEnd =
     24 + 8 * (options.x.length + options.y.length) + 4 * options.figures.length * cells + cells;
+  const bordersAt = Math.ceil(statusEnd / 8) * 8;
+  const size = bordersAt + 48 * borders.length;
   const buffer = new ArrayBuffer(size + (options.extra ?? 0));
   const view = new DataView(buffer);
   [...(options.magic ?? 'LCRG')].forEach((c, i) => view.setUint8(i, c.charCodeAt(0)));
-  view.setUint32(4, options.version ?? 1, true);
+  view.setUint32(4, options.version ?? 2, true);
   view.setUint32(8, options.x.length, true);
   view.setUint32(12, options.y.length, true);
   view.setUint32(16, options.figures.length, true);
-  view.setUint32(20, 0, true);
+  view.setUint32(20, borders.length, true);
   let at = 24;
   for (const v of [...options.x, ...options.y]) {
     view.setFloat64(at, v, true);
@@ -36,6 +48,16 @@ function encode(options: {
     }
   }
   for (const s of options.status) view.setUint8(at++, s);
+  borders.forEach((b, i) => {
+    const o = bordersAt + 48 * i;
+    view.setFloat64(o, b.at, true);
+    view.setFloat64(o + 8, b.from, true);
+    view.setFloat64(o + 16, b.to, true);
+    view.setUint8(o + 24, b.kind);
+    view.setUint8(o + 25, b.quantity);
+    [...b.below].forEach((c, k) => view.setUint8(o + 32 + k, c.charCodeAt(0)));
+    [...b.above].forEach((c, k) => view.setUint8(o + 40 + k, c.charCodeAt(0)));
+  });
   return buffer;
 }
 
@@ -60,6 +82,40 @@ describe('decodeGrid', () => {
     expect([...grid.status]).toEqual(MAP.status);
   });
 
+  it('reads the borders after the status bytes, from the next multiple of 8', () => {
+    const borders = [
+      { at: 10, from: 100, to: 10000, kind: 0, quantity: 0, below: '10R', above: '100R' },
+      { at: 1e6, from: 0.1, to: 3, kind: 1, quantity: 1, below: 'L', above: '' },
+    ];
+    const grid = decodeGrid(encode({ ...MAP, borders }), ['abs_acc', 'abs_pha']);
+    expect(grid.borders).toEqual([
+      {
+        kind: 'measurement_range',
+        quantity: 'impedance',
+        at: 10,
+        from: 100,
+        to: 10000,
+        below: '10R',
+        above: '100R',
+      },
+      {
+        kind: 'voltage_row',
+        quantity: 'frequency',
+        at: 1e6,
+        from: 0.1,
+        to: 3,
+        below: 'L',
+        above: '',
+      },
+    ]);
+    expect(() =>
+      decodeGrid(encode({ ...MAP, borders: [{ ...borders[0]!, kind: 7 }] }), [
+        'abs_acc',
+        'abs_pha',
+      ]),
+    ).toThrow(/no known kind/);
+  });
+
   it('reads the one-axis form, whose cells are the x values', () => {
     const grid = decodeGrid(encode({ x: [1, 2], y: [], figures: [[0.1, 0.2]], status: [0, 4] }), [
       'imp_acc',
@@ -70,7 +126,7 @@ describe('decodeGrid', () => {
 
   it.each([
     { name: 'a wrong magic', buffer: encode({ ...MAP, magic: 'LCRX' }), reason: 'not a grid' },
-    { name: 'another version', buffer: encode({ ...MAP, version: 2 }), reason: 'version 2' },
+    { name: 'the first version', buffer: encode({ ...MAP, version: 1 }), reason: 'version 1' },
     { name: 'trailing bytes', buffer: encode({ ...MAP, extra: 3 }), reason: 'bytes where' },
     { name: 'a cut header', buffer: new ArrayBuffer(10), reason: 'too short' },
     {

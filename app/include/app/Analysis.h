@@ -97,6 +97,23 @@ struct GridRequest {
 };
 
 /// The answer of a grid: cell index iy * x.size() + ix; one row when `y` is empty.
+/// A border across a grid where the measurement range or the voltage row of the points changes:
+/// where `quantity` equals `at`, over the other axis from `from` to `to` (both 0 on a one-axis
+/// grid), with the names below and above it ("" where none holds the points).
+struct GridBorder {
+  enum class Kind : std::uint8_t { measurement_range = 0, voltage_row = 1 };
+  Kind kind = Kind::measurement_range;
+  Quantity quantity = Quantity::impedance;
+  double at = 0;
+  double from = 0;
+  double to = 0;
+  std::string below;
+  std::string above;
+};
+
+/// Longest name a border carries in the binary form, bytes.
+inline constexpr std::size_t kBorderNameBytes = 8;
+
 struct Grid {
   std::vector<double> x;
   std::vector<double> y;
@@ -105,14 +122,19 @@ struct Grid {
   /// verdict then says beyond_meaning); never infinite
   std::vector<float> values;
   std::vector<Verdict> status;  ///< [cell]
+  /// The borders of the measurement ranges and voltage rows inside the axes (GridBorders.cc).
+  std::vector<GridBorder> borders;
   std::size_t cells() const noexcept { return status.size(); }
 };
 
 /// The values of an axis as a grid spaces them. Throws GridError as `grid` does.
 std::vector<double> axisValues(const Axis& axis);
 
-/// The binary form of a grid: "LCRG", version 1, little-endian; header, float64 axes, float32
-/// figures [figure][cell], one status byte (the Verdict) per cell.
+/// The binary form of a grid: "LCRG", version 2, little-endian. A header of six uint32 (magic,
+/// version, nx, ny, figures, borders), float64 axes, float32 figures [figure][cell], one status
+/// byte (the Verdict) per cell, zeros to the next multiple of 8 bytes, then 48 bytes a border:
+/// float64 at, from, to; uint8 kind, uint8 quantity, six zeros; the names below and above, eight
+/// bytes each, padded with zeros.
 std::string encodeGrid(const Grid& grid);
 
 // --- component (app/Component.h) -------------------------------------------------------------
