@@ -4,8 +4,7 @@
 // labelled contour lines, lines of constant capacitance and inductance, the axes and the point.
 import { contours } from 'd3-contour';
 
-import type { MeasurementRange } from '../compose';
-import type { Grid } from '../grid';
+import type { Grid, GridBorder } from '../grid';
 import { formatEngineering } from '../lib/arb_and_log';
 
 /** Zone limits of the absolute accuracy, percent. */
@@ -164,7 +163,6 @@ export function drawMap(
   point: { imp: number; freq: number } | null,
   cursor: [number, number] | null,
   scale: number,
-  ranges: readonly MeasurementRange[] = [],
 ): void {
   const abs = grid.figures.abs_acc;
   if (!abs) return;
@@ -254,7 +252,7 @@ export function drawMap(
   ctx.clip();
   drawComponentLines(ctx, fr, colours);
 
-  drawRanges(ctx, fr, colours, ranges);
+  drawRanges(ctx, fr, colours, grid.borders);
   ctx.restore();
 
   ctx.font = '600 11px Inter, system-ui, sans-serif';
@@ -369,37 +367,46 @@ function drawComponentLines(ctx: CanvasRenderingContext2D, fr: Frame, colours: M
   }
 }
 
-/** The borders of the measurement ranges across the map, each range named at the right. */
+/**
+ * The borders of the measurement ranges across the map (from the grid's answer, where the range
+ * in use changes), each range named at the right between its borders.
+ */
 function drawRanges(
   ctx: CanvasRenderingContext2D,
   fr: Frame,
   colours: MapColours,
-  ranges: readonly MeasurementRange[],
+  borders: readonly GridBorder[],
 ) {
-  const borders = new Set<number>();
-  for (const r of ranges) {
-    borders.add(r.low);
-    borders.add(r.high);
-  }
+  const ranges = borders
+    .filter((b) => b.kind === 'measurement_range' && b.quantity === 'impedance')
+    .sort((a, b) => a.at - b.at);
   ctx.strokeStyle = colours.line;
   ctx.globalAlpha = 0.5;
   ctx.lineWidth = 1;
   ctx.setLineDash([8, 3, 1, 3]);
-  for (const z of borders) {
-    const y = yOf(fr, z);
+  for (const b of ranges) {
+    const y = yOf(fr, b.at);
     ctx.beginPath();
-    ctx.moveTo(fr.left, y);
-    ctx.lineTo(fr.left + fr.width, y);
+    ctx.moveTo(Math.max(fr.left, xOf(fr, b.from)), y);
+    ctx.lineTo(Math.min(fr.left + fr.width, xOf(fr, b.to)), y);
     ctx.stroke();
   }
   ctx.setLineDash([]);
   ctx.globalAlpha = 1;
   ctx.font = '9px Inter, system-ui, sans-serif';
-  for (const r of ranges) {
-    const y = yOf(fr, Math.sqrt(r.low * r.high));
-    if (yOf(fr, r.low) - yOf(fr, r.high) < 12) continue;
-    haloText(ctx, r.name, fr.left + fr.width - 4, y, colours, 'right');
-  }
+  ranges.forEach((b, i) => {
+    const next = ranges[i + 1];
+    if (!b.above || !next) return;
+    if (yOf(fr, b.at) - yOf(fr, next.at) < 12) return;
+    haloText(
+      ctx,
+      b.above,
+      fr.left + fr.width - 4,
+      yOf(fr, Math.sqrt(b.at * next.at)),
+      colours,
+      'right',
+    );
+  });
 }
 
 function drawAxes(ctx: CanvasRenderingContext2D, fr: Frame, colours: MapColours) {

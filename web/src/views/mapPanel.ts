@@ -12,7 +12,7 @@ import {
   query,
   state,
 } from '../components/input/input';
-import { type MeasurementRange, failureText, measurementRanges } from '../compose';
+import { failureText } from '../compose';
 import { VERDICT_TEXTS } from '../description';
 import { degrees, percent } from '../format';
 import { CELL_VERDICTS, type Grid } from '../grid';
@@ -27,7 +27,7 @@ import {
   frameFor,
   zoneOf,
 } from '../map/mapDraw';
-import { type Point, SettingsController, SettingsStore } from '../settings';
+import { SettingsController, SettingsStore } from '../settings';
 import { sectionStyles } from './styles';
 
 /** The performance mark set each time the map has been drawn for new settings. */
@@ -181,9 +181,6 @@ export class LcrMapPanel extends LitElement {
 
   @property({ attribute: false }) store = new SettingsStore();
   @state() private grid: Grid | null = null;
-  /** The measurement ranges at the point's frequency, whose borders the map draws. */
-  private ranges: MeasurementRange[] = [];
-  private rangesKey = '';
   @state() private failure = '';
   @state() private tip: { x: number; y: number; text: string } | null = null;
   /** The keyboard's cell, and what the live region says about it. */
@@ -398,7 +395,7 @@ export class LcrMapPanel extends LitElement {
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     this.frame = frameFor(this.grid, width, height);
     const point = this.store.point;
-    drawMap(ctx, this.grid, this.frame, this.colours(), point, this.cursor, ratio, this.ranges);
+    drawMap(ctx, this.grid, this.frame, this.colours(), point, this.cursor, ratio);
   }
 
   private async recalculate(): Promise<void> {
@@ -406,7 +403,6 @@ export class LcrMapPanel extends LitElement {
     const point = this.store.point;
     if (point === null) return;
     try {
-      void this.updateRanges(point);
       const grid = await requestGrid(point, MAP_X, MAP_Y, MAP_FIGURES);
       if (request !== this.request) return;
       this.grid = grid;
@@ -416,25 +412,6 @@ export class LcrMapPanel extends LitElement {
     } catch (error) {
       if (request !== this.request) return;
       this.failure = `No map: ${failureText(error)}`;
-    }
-  }
-
-  /**
-   * The range borders, found apart from the figures so they never hold the map up; kept while
-   * only |Z| and f change, which move the point but not the ranges' borders.
-   */
-  private async updateRanges(point: Point): Promise<void> {
-    const key = JSON.stringify({ ...point, imp: 0, freq: 0 });
-    if (key === this.rangesKey) return;
-    this.rangesKey = key;
-    try {
-      const ranges = await measurementRanges(point, [MAP_Y.from, MAP_Y.to]);
-      if (key !== this.rangesKey) return;
-      this.ranges = ranges;
-      this.draw();
-    } catch {
-      // Borders are an aid: the figures and their failure are shown on their own.
-      this.rangesKey = '';
     }
   }
 
