@@ -21,6 +21,8 @@ from ._core import (
     RangeToFloat,
     assessment,
     budget,
+    _SETTING_DEFAULTS,
+    _read_sweep,
     calc_back_cap,
     calc_back_ind,
     calc_imp_cap,
@@ -97,6 +99,53 @@ def add_figures(
     return out
 
 
+def read_sweep(
+    path: str,
+    *,
+    columns: Optional[Mapping[Any, str]] = None,
+    separator: Optional[str] = None,
+) -> "pandas.DataFrame":
+    """The points of a measured sweep as a DataFrame: line, frequency (Hz), impedance (|Z|, Ω)
+    and theta (degrees; NaN where the file gives no phase).
+
+    CSV with a header naming the quantities (``Frequency (Hz)``, ``f [kHz]``, ``|Z|``,
+    ``theta (deg)``, ``R``, ``X``, ``Cs``, ``Cp``, ``Ls``, ``Lp``, ``D``, ``Q``, ``ESR``), or
+    a one-port Touchstone file (.s1p, .z1p, .y1p, .ts). `columns` sets columns by hand
+    ({2: "Cs [nF]", "Status": "-"}); `separator` overrides the one found from the header. The
+    mapping is in ``frame.attrs["mapping"]``. Raises ValueError "FILE:LINE: cause".
+    """
+    import pandas
+
+    by_hand = {str(k): v for k, v in (columns or {}).items()}
+    data, description = _read_sweep(str(path), by_hand or None, separator)
+    frame = pandas.DataFrame(data)
+    frame.attrs["mapping"] = description
+    return frame
+
+
+def annotate(
+    frame: "pandas.DataFrame",
+    *,
+    prefix: str = "",
+    threads: int = 1,
+    **fixed: Any,
+) -> "pandas.DataFrame":
+    """`add_figures` for a frame of `read_sweep`: its impedance and frequency columns give each
+    row's point, and the other settings are given as keywords (``device="PELKAR"``) or keep
+    the page's defaults."""
+    settings = {
+        k: v for k, v in _SETTING_DEFAULTS.items() if k not in ("imp", "freq") and k not in frame
+    }
+    settings.update(fixed)
+    return add_figures(
+        frame,
+        columns={"imp": "impedance", "freq": "frequency"},
+        prefix=prefix,
+        threads=threads,
+        **settings,
+    )
+
+
 def budget_array(
     settings: Sequence[Any],
     part: Mapping[str, Any],
@@ -147,6 +196,8 @@ __all__ = [
     "budget_array",
     "calculation_array",
     "add_figures",
+    "read_sweep",
+    "annotate",
     "calc_imp_cap",
     "calc_imp_ind",
     "calc_back_cap",

@@ -15,6 +15,7 @@
 
 #include "Columns.h"
 #include "Conversions.h"
+#include "Readers.h"
 #include "app/Analysis.h"
 #include "app/Api.h"
 #include "app/Budget.h"
@@ -327,6 +328,7 @@ PYBIND11_MODULE(_core, m) {
   using namespace lcrpy;
   m.doc() = "The accuracy model and the calculator service (compiled core of lcr_accuracy).";
   m.attr("__version__") = LCR_VERSION;
+  addReaders(m);
   defineTypes(m);
   installPrintSink();
   py::register_exception_translator(&translateFailures);
