@@ -29,12 +29,15 @@ std::uint32_t word(const std::string& bytes, std::size_t offset) {
   return value;
 }
 
-// Header, axes, float32 figures and one status byte per cell.
+// Header, axes, float32 figures, one status byte per cell, then from the next multiple of 8
+// the borders, 48 bytes each.
 void requireWholeGrid(const std::string& bytes) {
-  if (bytes.size() < 24 || bytes.compare(0, 4, "LCRG") != 0 || word(bytes, 4) != 1) std::abort();
+  if (bytes.size() < 24 || bytes.compare(0, 4, "LCRG") != 0 || word(bytes, 4) != 2) std::abort();
   const std::size_t nx = word(bytes, 8), ny = word(bytes, 12), nfig = word(bytes, 16);
+  const std::size_t borders = word(bytes, 20);
   const std::size_t cells = ny == 0 ? nx : nx * ny;
-  if (bytes.size() != 24 + 8 * (nx + ny) + 4 * nfig * cells + cells) std::abort();
+  const std::size_t end = 24 + 8 * (nx + ny) + 4 * nfig * cells + cells;
+  if (bytes.size() != (end + 7) / 8 * 8 + 48 * borders) std::abort();
 }
 
 // A grid of many cells costs a second; the limits are the grid tests' business.
