@@ -13,6 +13,15 @@ std::optional<std::string> refusal(const SettingInfo& setting, double value) {
   return fmt::format(fmt::runtime(setting.below_min), value, setting.min);
 }
 
+void GivenSettings::setDefault(const SettingInfo& setting) noexcept {
+  const auto i = static_cast<std::size_t>(setting.setting);
+  if (setting.kind == SettingKind::choice) {
+    texts[i] = setting.default_text;
+  } else {
+    numbers[i] = Numeric(setting.default_number);
+  }
+}
+
 GivenSettings GivenSettings::of(const Settings& s) noexcept {
   GivenSettings given;
   for (const SettingInfo& info : kSettings) {

@@ -132,10 +132,15 @@ void requireArray(std::string_view op, const Json& args) {
 
 GivenSettings readSettings(std::string_view op, const Json& array, SettingsForm form,
                            std::array<std::string, kSettingCount>& storage) {
-  checkCount(op, array, kSettingCount);
+  if (array.size() < kCalculationSettingCount) checkCount(op, array, kCalculationSettingCount);
+  if (array.size() > kSettingCount) checkCount(op, array, kSettingCount);
   GivenSettings given;
   for (const SettingInfo& s : kSettings) {
     const auto i = static_cast<std::size_t>(s.setting);
+    if (i >= array.size()) {
+      given.setDefault(s);  // an optional setting left out
+      continue;
+    }
     const Json& arg = array[i];
     const bool strict = form == SettingsForm::strict;
     if (s.kind == SettingKind::choice) {

@@ -15,6 +15,8 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kVerdictColumn = "verdict";
+// Where an optional setting has no column: its default.
+constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
 constexpr std::string_view kErrorColumn = "error";
 constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 
@@ -159,7 +161,9 @@ CsvCalculation::CsvCalculation(const app::Analysis& analysis, const Record& head
   for (const app::SettingInfo& s : app::kSettings) {
     std::size_t c = 0;
     while (c < columns_.size() && trimmed(columns_[c]) != s.name) ++c;
-    if (c == columns_.size()) {
+    if (c == columns_.size() && app::optional(s)) {
+      c = kNoColumn;
+    } else if (c == columns_.size()) {
       throw std::runtime_error(fmt::format("CSV header has no column \"{}\"", s.name));
     }
     settingColumn_[static_cast<std::size_t>(s.setting)] = c;
@@ -196,7 +200,8 @@ void CsvCalculation::answer(const Record& row, std::string& out) const {
         out);
   }
   const auto cell = [&](const app::SettingInfo& s) {
-    return trimmed((*fields)[settingColumn_[static_cast<std::size_t>(s.setting)]]);
+    const std::size_t c = settingColumn_[static_cast<std::size_t>(s.setting)];
+    return c == kNoColumn ? s.default_text : trimmed((*fields)[c]);
   };
   for (const std::string& field : *fields) {
     appendCsvField(field, out);

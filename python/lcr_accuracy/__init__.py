@@ -16,6 +16,7 @@ from typing import TYPE_CHECKING, Any, Dict, Mapping, Optional, Sequence
 from ._core import (
     FIGURES,
     Figures,
+    OPTIONAL_SETTINGS,
     SETTINGS,
     FloatToRange,
     RangeToFloat,
@@ -66,7 +67,7 @@ def _setting_values(
         column = columns.get(name, name)
         if column in frame.columns:
             values[name] = frame[column].to_numpy()
-        else:
+        elif name not in OPTIONAL_SETTINGS:
             missing.append(f"'{name}' (no column '{column}')")
     if missing:
         raise ValueError(
@@ -182,6 +183,7 @@ def budget_array(
 
 __all__ = [
     "SETTINGS",
+    "OPTIONAL_SETTINGS",
     "FIGURES",
     "Figures",
     "ComponentLimits",

@@ -26,6 +26,8 @@ __version__: str
 FIGURES: Tuple[str, ...]
 #: The settings of `calculation`, in order.
 SETTINGS: Tuple[str, ...]
+#: Those of SETTINGS that may be left out (after calculation's ten), taking their default.
+OPTIONAL_SETTINGS: Tuple[str, ...]
 
 class Figures(NamedTuple):
     """The seven figures of a calculation."""

@@ -285,10 +285,11 @@ NumberColumn::NumberColumn(std::string_view name, py::handle value) : name_(name
 SettingColumns::SettingColumns(const std::array<py::handle, app::kSettingCount>& values) {
   for (const app::SettingInfo& s : app::kSettings) {
     const auto i = static_cast<std::size_t>(s.setting);
+    const bool omitted = app::optional(s) && values[i].is_none();
     if (s.kind == app::SettingKind::choice) {
-      texts[i].emplace(s.name, values[i]);
+      texts[i].emplace(s.name, omitted ? py::str(std::string(s.default_text)) : values[i]);
     } else {
-      numbers[i].emplace(s.name, values[i]);
+      numbers[i].emplace(s.name, omitted ? py::float_(s.default_number) : values[i]);
     }
   }
 }

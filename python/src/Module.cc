@@ -82,7 +82,9 @@ app::GivenSettings givenSettings(const SettingHandles& values,
   app::GivenSettings given;
   for (const app::SettingInfo& s : app::kSettings) {
     const auto i = static_cast<std::size_t>(s.setting);
-    if (s.kind == app::SettingKind::choice) {
+    if (app::optional(s) && values[i].is_none()) {
+      given.setDefault(s);
+    } else if (s.kind == app::SettingKind::choice) {
       given.texts[i] = settingText(values[i], storage[i]);
     } else {
       given.numbers[i] = numericSetting(values[i], storage[i]);
@@ -263,6 +265,16 @@ template <std::size_t>
 using Handle = py::handle;
 constexpr auto kSettingIndices = std::make_index_sequence<app::kSettingCount>();
 
+// A setting's parameter: positional, or a keyword with None (its default) for an optional one.
+template <std::size_t I>
+auto settingArg() {
+  if constexpr (app::optional(app::kSettings[I])) {
+    return py::arg_v(app::kSettings[I].name.data(), py::none(), "None");
+  } else {
+    return py::arg(app::kSettings[I].name.data());
+  }
+}
+
 // Defines `name` with the settings of a point as its first parameters, named as the table names
 // them, followed by `Rest` (whose names and defaults are among `extra`).
 template <typename... Rest, typename Function, std::size_t... I, typename... Extra>
@@ -271,7 +283,7 @@ void defineWithSettings(py::module_& m, const char* name, Function f, std::index
   m.def(
       name,
       [f](Handle<I>... values, Rest... rest) { return f(SettingHandles{values...}, rest...); },
-      py::arg(app::kSettings[I].name.data())..., extra...);
+      settingArg<I>()..., extra...);
 }
 
 // What each setting takes, for the docstrings: 'device: "PELKAR" or "QUORIN"; imp: a number
@@ -319,6 +331,11 @@ void defineTypes(py::module_& m) {
     settingNames[k] = std::string(app::kSettings[k].name);
   }
   m.attr("SETTINGS") = settingNames;
+  py::list optionalNames;
+  for (const app::SettingInfo& s : app::kSettings) {
+    if (app::optional(s)) optionalNames.append(std::string(s.name));
+  }
+  m.attr("OPTIONAL_SETTINGS") = py::tuple(optionalNames);
 }
 
 }  // namespace

@@ -52,5 +52,8 @@ def test_the_pandas_form_reads_a_column_per_setting():
     frame = pandas.DataFrame([row])
     assert bool(lcr_accuracy.add_figures(frame)["defined"][0])
     for missing in settings:
+        if missing in lcr_accuracy.OPTIONAL_SETTINGS:
+            assert bool(lcr_accuracy.add_figures(frame.drop(columns=[missing]))["defined"][0])
+            continue
         with pytest.raises(ValueError, match=f"'{missing}'"):
             lcr_accuracy.add_figures(frame.drop(columns=[missing]))

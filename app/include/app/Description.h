@@ -120,6 +120,17 @@ inline constexpr SettingInfo kSettings[] = {
 // clang-format on
 inline constexpr std::size_t kSettingCount = std::size(kSettings);
 
+/// `calculation`'s contract takes the first ten settings. A setting after them is optional
+/// wherever settings are read (a trailing argument, a CSV column, a Python keyword): left out,
+/// it takes its default.
+inline constexpr std::size_t kCalculationSettingCount = 10;
+static_assert(kSettingCount >= kCalculationSettingCount);
+
+/// Whether a reader may leave `setting` out.
+constexpr bool optional(const SettingInfo& setting) noexcept {
+  return static_cast<std::size_t>(setting.setting) >= kCalculationSettingCount;
+}
+
 /// The row of `setting`.
 constexpr const SettingInfo& info(Setting setting) noexcept {
   return kSettings[static_cast<std::size_t>(setting)];
@@ -146,6 +157,9 @@ struct GivenSettings {
 
   std::string_view text(Setting s) const noexcept { return texts[static_cast<std::size_t>(s)]; }
   const Numeric& number(Setting s) const noexcept { return numbers[static_cast<std::size_t>(s)]; }
+
+  /// Sets `setting` to its default.
+  void setDefault(const SettingInfo& setting) noexcept;
 
   /// A view of converted settings; `s` must outlive it.
   static GivenSettings of(const Settings& s) noexcept;
