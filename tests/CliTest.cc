@@ -509,9 +509,11 @@ INSTANTIATE_TEST_SUITE_P(
                  ""},
         ShotCase{"CheckInvalid",
                  {"check", "-z", "50", "-f", "100001", "--level", "1.5", "--source", "10R"},
-                 0,
+                 3,
                  "not valid\n",
-                 ""},
+                 "lcr-accuracy-cli: check: not valid\n"
+                 "  A test signal level of 1.5 V is not permitted here: it must lie from 10 mV to "
+                 "1 V.\n"},
         ShotCase{"VoltageRange",
                  {"voltage-range", "-z", "50", "-f", "1M"},
                  0,
@@ -701,13 +703,15 @@ TEST(Help, EverySubcommandHasAnExample) {
 TEST(DebugLines, GoToStandardErrorWithTheLogPrefixOnlyWhenAsked) {
   const std::vector<std::string> check = {"check",   "-z",  "50",       "-f", "100001",
                                           "--level", "1.5", "--source", "10R"};
-  EXPECT_THAT(cli(check).err, IsEmpty());
+  EXPECT_THAT(cli(check).err, StartsWith("lcr-accuracy-cli: check: not valid\n"));
   for (const Outcome& r :
        {cli({"-v", "check", "-z", "50", "-f", "100001", "--level", "1.5", "--source", "10R"}),
         cli(check, "", {"SPDLOG_LEVEL=debug"})}) {
     EXPECT_EQ(r.out, "not valid\n");
     const std::vector<std::string> err = lines(r.err);
-    ASSERT_EQ(err.size(), 3u) << r.err;
+    // Then the not-valid line, and the debug lines of finding its reason.
+    ASSERT_GT(err.size(), 3u) << r.err;
+    EXPECT_EQ(err[3], "lcr-accuracy-cli: check: not valid");
     EXPECT_THAT(err[2], testing::MatchesRegex(
                             R"(\[[0-9-]+ [0-9:.]+\] \[debug\] Measured impedance \(50\.0\) / )"
                             R"(frequency \(100001\): invalid voltage!)"));
@@ -1169,4 +1173,84 @@ TEST(Lot, JudgesEachPartAndCountsThem) {
   ASSERT_EQ(objects.size(), 4u);
   EXPECT_EQ(nlohmann::json::parse(objects[0])["id"], "C1");
   EXPECT_EQ(nlohmann::json::parse(objects[3])["counts"]["fail"], 1);
+}
+
+// A test line acts on the exit status: 0 guaranteed or as asked, 1 no accuracy statement,
+// 2 usage, 3 answered but not as required.
+struct StatusCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  const char* err;  // a part of standard error
+};
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+
+class ExitStatus : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(ExitStatus, SaysWhetherTheAnswerIsAsRequired) {
+  const Outcome r = cli(GetParam().args);
+  EXPECT_EQ(r.status, GetParam().status) << r.out << r.err;
+  EXPECT_THAT(r.err, HasSubstr(GetParam().err));
+}
+
+// 50 Ω at 100001 Hz from the 10 Ω source permits 10 mV to 1 V; 1 kΩ at 1 kHz is guaranteed.
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ExitStatus,
+    testing::Values(
+        StatusCase{"CalcGuaranteedRequired",
+                   {"calc", "-z", "1k", "-f", "1k", "--require", "guaranteed"},
+                   0,
+                   ""},
+        StatusCase{"CalcLevelNotPermittedByDefault",
+                   {"calc", "-z", "50", "-f", "100001", "--level", "1.5", "--source", "10R"},
+                   0,
+                   ""},
+        StatusCase{"CalcLevelNotPermittedRequired",
+                   {"calc", "-z", "50", "-f", "100001", "--level", "1.5", "--source", "10R",
+                    "--require", "guaranteed"},
+                   3,
+                   ""},
+        StatusCase{"CalcJsonRequired",
+                   {"calc", "-z", "50", "-f", "100001", "--level", "1.5", "--source", "10R",
+                    "--require", "guaranteed", "--json"},
+                   3,
+                   ""},
+        StatusCase{"CalcNoStatementRequired",
+                   {"calc", "-z", "1k", "-f", "1k", "--level", "20", "--require", "guaranteed"},
+                   1,
+                   "no accuracy statement"},
+        StatusCase{"CalcRequireOnlyGuaranteed",
+                   {"calc", "-z", "1k", "-f", "1k", "--require", "no_guarantee"},
+                   2,
+                   "--require"},
+        StatusCase{
+            "ComponentGuaranteedRequired",
+            {"component", "-C", "100n", "-f", "1k", "-D", "0.001", "--require", "guaranteed"},
+            0,
+            ""},
+        StatusCase{"ComponentLevelNotPermittedRequired",
+                   {"component", "-C", "100n", "-f", "1k", "-D", "0.001", "--level", "5m",
+                    "--require", "guaranteed", "--json"},
+                   3,
+                   ""},
+        StatusCase{"ComponentNoStatementJsonRequired",
+                   {"component", "-C", "100n", "-f", "1k", "-D", "0.001", "--level", "20",
+                    "--require", "guaranteed", "--json"},
+                   1,
+                   ""},
+        StatusCase{"CheckValid", {"check", "-z", "50", "-f", "100001", "--source", "10R"}, 0, ""},
+        StatusCase{"CheckOutsideTheTables",
+                   {"check", "-z", "1G", "-f", "1k", "--json"},
+                   3,
+                   "At the 100 \u03a9 source the impedance must lie from 100 m\u03a9 to below "
+                   "100 M\u03a9."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExitStatus, IsDocumentedInEveryHelp) {
+  for (const char* command : {"calc", "component", "check", "budget", "grid"}) {
+    const Outcome r = cli({command, "--help"});
+    EXPECT_THAT(r.out, HasSubstr("Exit status:\n  0  ")) << command;
+    EXPECT_THAT(r.out, HasSubstr("  3  answered, but not as required")) << command;
+  }
+  EXPECT_THAT(cli({"calc", "--help"}).out, HasSubstr("--require"));
 }

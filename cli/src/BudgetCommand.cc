@@ -292,6 +292,7 @@ void addBudgetCommand(CLI::App& app, Action& action) {
     std::string sigma;
     double pfa = 0;
     bool json = false;
+    std::string require;
   };
   auto o = std::make_shared<Options>();
   CLI::App* sub = app.add_subcommand(
@@ -351,6 +352,7 @@ void addBudgetCommand(CLI::App& app, Action& action) {
   prior->excludes(sigma);
   sub->add_option("--pfa", o->pfa, "False-accept risk a guard band should meet, percent");
   sub->add_flag("--json", o->json, "Print the result as JSON, as the batch mode does");
+  addRequireOption(sub, o->require);
   sub->footer(
       footer("lcr-accuracy-cli budget -p 104.9nF -f 1k -D 0.001 --cable 1m --readings "
              "104.7n,105.1n,104.9n --tolerance 5 --nominal 100n --rule non_binary"));
@@ -438,9 +440,10 @@ void addBudgetCommand(CLI::App& app, Action& action) {
         const app::Budget b = app::Analysis{}.budget(request);
         if (o->json) {
           std::printf("%s\n", app::jsonText(app::toJson(b)).c_str());
-          return 0;
+        } else if (const int printed = printBudget(b); printed != 0) {
+          return printed;
         }
-        return printBudget(b);
+        return o->require.empty() ? 0 : verdictStatus(b.assessment.verdict, o->require);
       } catch (const std::invalid_argument& e) {
         printFailure("budget", e.what());
         return kFailure;

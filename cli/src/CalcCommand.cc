@@ -16,6 +16,7 @@ struct CalcOptions {
   Settings settings;
   bool json = false;
   bool explain = false;
+  std::string require;
 };
 
 int runCalc(const CalcOptions& o) {
@@ -25,7 +26,7 @@ int runCalc(const CalcOptions& o) {
     // The record alone, as the page and batch's calculation give it; with --explain the whole
     // assessment.
     std::printf("%s\n", app::jsonText(o.explain ? app::toJson(a) : app::toJson(a.result)).c_str());
-    return figures ? 0 : kFailure;
+    return verdictStatus(a.verdict, o.require);
   }
   if (!figures) {
     printFailure("calc", "no accuracy statement for these settings");
@@ -34,7 +35,7 @@ int runCalc(const CalcOptions& o) {
   }
   printAssessment(a);
   if (o.explain) printBreakdown(*a.breakdown, o.settings.imp);
-  return 0;
+  return verdictStatus(a.verdict, o.require);
 }
 
 }  // namespace
@@ -51,6 +52,7 @@ void addCalcCommand(CLI::App& app, Action& action) {
   sub->add_flag("--explain", o->explain,
                 "Show how the figures are calculated: the accuracy range row, each factor and the "
                 "calibration term");
+  addRequireOption(sub, o->require);
   sub->footer(
       footer("lcr-accuracy-cli calc -z 500 -f 10k --level 0.5 --speed medium --cable 1m --bias "
              "Voltage --temperature 35 --explain"));

@@ -2,11 +2,13 @@
 #include "Commands.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Present.h"
+#include "app/Analysis.h"
 
 namespace cli {
 namespace {
@@ -30,6 +32,25 @@ CLI::Option* addSourceOption(CLI::App* sub, std::string& source) {
   return sub->add_option("--source", source, "Source impedance")
       ->check(CLI::IsMember({"10R", "100R"}))
       ->capture_default_str();
+}
+
+// Why `check` finds a point not valid, in the service's words for the same point on the tables
+// check consults (QUORIN's, AC).
+std::vector<std::string> invalidityReasons(double impedance, double frequency, double level,
+                                           const std::string& source) {
+  Settings s;
+  s.device = "QUORIN";
+  s.mode = "AC";
+  s.imp = impedance;
+  s.freq = frequency;
+  s.test_volt = level;
+  s.src_imp = source;
+  std::vector<std::string> reasons = app::Analysis{}.assessment(s).reasons;
+  if (reasons.empty()) {
+    reasons.emplace_back(
+        "the point lies in no accuracy range, or its level outside its voltage range");
+  }
+  return reasons;
 }
 
 }  // namespace
@@ -147,7 +168,9 @@ void addCheckCommand(CLI::App& app, Action& action) {
   };
   auto o = std::make_shared<Options>();
   CLI::App* sub =
-      app.add_subcommand("check", "Whether a point (impedance, frequency, level) can be measured");
+      app.add_subcommand("check",
+                         "Whether a point (impedance, frequency, level) can be measured; exit "
+                         "status 3 and the reason on standard error when it cannot");
   addQuantity(sub, "-z,--impedance", o->impedance, "Impedance, ohms", units::kOhm)->required();
   addQuantity(sub, "-f,--frequency", o->frequency, "Frequency, hertz", units::kHertz)->required();
   addQuantity(sub, "--level", o->level, "Test signal level, volts", units::kVolt)->default_str("1");
@@ -157,9 +180,18 @@ void addCheckCommand(CLI::App& app, Action& action) {
   sub->footer(footer("lcr-accuracy-cli check -z 50 -f 100001 --level 1.5 --source 10R"));
   sub->callback([o, &action] {
     action = [o] {
+      // Standard output keeps the bare answer; the reason goes with the failures, to stderr.
       return runSingle("check", "isValidMeasurementPoint",
                        Json::array({o->impedance, o->frequency, o->level, o->range, o->source}),
-                       o->json, printValidity);
+                       o->json, printValidity, [o](const Json& valid) {
+                         if (valid.get<bool>()) return 0;
+                         printFailure("check", "not valid");
+                         for (const std::string& reason :
+                              invalidityReasons(o->impedance, o->frequency, o->level, o->source)) {
+                           std::fprintf(stderr, "  %s\n", reason.c_str());
+                         }
+                         return kNotMet;
+                       });
     };
   });
 }

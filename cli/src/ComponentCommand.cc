@@ -249,6 +249,7 @@ void addComponentCommand(CLI::App& app, Action& action) {
     double q = 0;
     double tolerance = 0;
     std::string reading;
+    std::string require;
     bool json = false;
   };
   auto o = std::make_shared<Options>();
@@ -284,6 +285,7 @@ void addComponentCommand(CLI::App& app, Action& action) {
                              ->type_name("NUMBER");
   reading->needs(tolerance);
   sub->add_flag("--json", o->json, "Print the result as JSON, as the batch mode does");
+  addRequireOption(sub, o->require);
   sub->footer(footer(
       "lcr-accuracy-cli component -C 100n -f 1k -D 0.001 --cable 1m --tolerance 5 --reading 101n"));
   sub->callback([o, cap, ind, imp, phase, d, q, tolerance, reading, &action] {
@@ -322,7 +324,12 @@ void addComponentCommand(CLI::App& app, Action& action) {
     o->settings.mode = "AC";
     Json args = Json::array({settingsArguments(o->settings), part, tol});
     action = [o, args] {
-      return runSingle("component", "component", args, o->json, printComponent);
+      return runSingle("component", "component", args, o->json, printComponent, [o](const Json& a) {
+        // The JSON of no accuracy statement kept its status 0 for existing
+        // callers; under --require it fails.
+        if (!a["defined"].get<bool>()) return o->require.empty() ? 0 : kFailure;
+        return verdictStatus(verdictNamed(a["assessment"]["verdict"]), o->require);
+      });
     };
   });
 }

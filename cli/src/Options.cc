@@ -67,6 +67,21 @@ void addSettings(CLI::App* app, Settings& s, bool pointRequired) {
   }
 }
 
-std::string footer(std::string_view example) { return "\nExample:\n  " + std::string(example); }
+void addRequireOption(CLI::App* app, std::string& required) {
+  app->add_option("--require", required,
+                  "Exit with status 3 unless the verdict is this one (the answer is printed "
+                  "still)")
+      ->check(CLI::IsMember({std::string(app::toString(app::Verdict::guaranteed))}));
+}
+
+int verdictStatus(app::Verdict verdict, const std::string& required) {
+  if (verdict == app::Verdict::outside) return kFailure;
+  if (!required.empty() && app::toString(verdict) != required) return kNotMet;
+  return 0;
+}
+
+std::string footer(std::string_view example) {
+  return "\nExample:\n  " + std::string(example) + "\n\n" + std::string(kExitStatuses);
+}
 
 }  // namespace cli

@@ -13,8 +13,21 @@
 namespace cli {
 
 inline constexpr std::string_view kProgram = "lcr-accuracy-cli";
-inline constexpr int kFailure = 1;
+// Exit statuses. 0: the answer was given and meets what was asked.
+inline constexpr int kFailure = 1;  ///< the operation failed, or no accuracy statement
 inline constexpr int kUsage = 2;
+/// Answered, but not as required: a verdict other than guaranteed under `--require guaranteed`,
+/// or a point `check` finds not valid.
+inline constexpr int kNotMet = 3;
+
+/// The exit statuses as `--help` and the README state them.
+inline constexpr std::string_view kExitStatuses =
+    "Exit status:\n"
+    "  0  the answer, and the verdict is guaranteed or no verdict was required\n"
+    "  1  the operation failed, or there is no accuracy statement for the point\n"
+    "  2  a usage error\n"
+    "  3  answered, but not as required: a verdict other than guaranteed under\n"
+    "     --require guaranteed, or a point check finds not valid";
 
 /// What a subcommand does once its options are read; answers the exit status.
 using Action = std::function<int()>;
@@ -48,6 +61,13 @@ std::string settingNames(std::string_view separator);
 /// (impedance and frequency) are required unless `pointRequired` is false (then they keep the
 /// page's defaults, 1 kΩ and 1 kHz).
 void addSettings(CLI::App* app, Settings& s, bool pointRequired = true);
+
+/// `--require`: the verdict a point must have for exit status 0 (only "guaranteed" for now).
+void addRequireOption(CLI::App* app, std::string& required);
+
+/// The exit status of an answer with `verdict` under `--require` `required` ("" when not given):
+/// kFailure for no accuracy statement, kNotMet for a verdict short of the one required.
+int verdictStatus(app::Verdict verdict, const std::string& required);
 
 /// The "Example:" footer of a subcommand's help.
 std::string footer(std::string_view example);

@@ -40,7 +40,7 @@ bool isFailureRecord(const Json& result) {
 }
 
 int runSingle(std::string_view command, std::string_view op, const Json& args, bool json,
-              const Printer& print) {
+              const Printer& print, const Printer& status) {
   const app::Api api;
   Json result;
   try {
@@ -53,9 +53,11 @@ int runSingle(std::string_view command, std::string_view op, const Json& args, b
     std::string text;
     app::writeJson(result, text);
     std::printf("%s\n", text.c_str());
+    if (status) return status(result);
     return isFailureRecord(result) ? kFailure : 0;
   }
-  return print(result);
+  const int printed = print(result);
+  return printed == 0 && status ? status(result) : printed;
 }
 
 namespace {

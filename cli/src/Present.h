@@ -29,9 +29,10 @@ using Printer = std::function<int(const app::Json& result)>;
 
 /// Calls operation `op` with `args` and prints its result: as compact JSON when `json`, else with
 /// `print`. A failed call is printed to standard error with status 1; so is the failure record as
-/// JSON.
+/// JSON. `status`, when given, answers the exit status of a result printed either way (`print`'s
+/// own failure status comes first).
 int runSingle(std::string_view command, std::string_view op, const app::Json& args, bool json,
-              const Printer& print);
+              const Printer& print, const Printer& status = {});
 
 // The human form of each subcommand's result.
 
