@@ -209,6 +209,24 @@ TEST(AssessmentFigures, ReadAsNotMeaningfulWhereTheyHaveLostIt) {
   }
 }
 
+// The answer names each figure that is no figure, with its text, so that no surface re-applies
+// the rule; a point with ordinary figures and an outside point name none.
+TEST(AssessmentJson, SaysWhatFiguresReadAsInstead) {
+  const Json beyond = assessJson(R"(["QUORIN","10R",0.3,4,0.01,"fast","0m","Current","AC",23])");
+  ASSERT_EQ(beyond["verdict"], "beyond_meaning");
+  EXPECT_EQ(beyond["instead"]["abs_pha"], "not meaningful");
+  EXPECT_EQ(beyond["instead"]["pha_acc"], "not meaningful");
+  EXPECT_EQ(beyond["instead"]["abs_d"], "not meaningful");
+  EXPECT_FALSE(beyond["instead"].contains("abs_acc"));
+  EXPECT_EQ(beyond["instead"].contains("lower"), !(beyond["result"]["lower"].get<double>() > 0));
+  const Json worked =
+      assessJson(R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35])");
+  EXPECT_EQ(worked["instead"], Json::object());
+  const Json outside = assessJson(R"(["PELKAR","100R",500,500000,1,"slow","0m","Off","AC",23])");
+  ASSERT_EQ(outside["verdict"], "outside");
+  EXPECT_EQ(outside["instead"], Json::object());
+}
+
 TEST(AssessmentBreakdown, RowJMultipliesOut) {
   const Assessment a = kAnalysis.assessment(
       Settings{"QUORIN", "100R", 500.0, 10000.0, 0.5, "medium", "1m", "Voltage", "AC", 35.0});

@@ -74,7 +74,7 @@ const CallCase kCallCases[] = {
      R"("permitted_level":null,"result":)"
      R"({"imp_acc":"undefined","abs_acc":"undefined",)"
      R"("abs_pha":"undefined","upper":"undefined","lower":"undefined","pha_acc":"undefined",)"
-     R"("abs_d":"undefined"},"breakdown":null})",
+     R"("abs_d":"undefined"},"instead":{},"breakdown":null})",
      "", ""},
     {"AssessmentTooFewArguments", "assessment", R"(["QUORIN"])", nullptr, "arguments",
      "assessment takes 10 arguments (1 given)"},

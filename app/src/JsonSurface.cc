@@ -401,6 +401,16 @@ Json toJson(const Assessment& a) {
     out["permitted_level"] = nullptr;
   }
   out["result"] = toJson(a.result);
+  // What a figure reads as where it is no figure, so that no surface re-applies the rule.
+  Json instead = Json::object();
+  if (a.result.defined) {
+    for (const FieldInfo& field : kResultFields) {
+      if (const auto text = figureInstead(field.field, figure(a.result, field.field), a.verdict)) {
+        instead[field.name] = std::string(*text);
+      }
+    }
+  }
+  out["instead"] = std::move(instead);
   out["breakdown"] = a.breakdown ? breakdownJson(*a.breakdown) : Json(nullptr);
   return out;
 }

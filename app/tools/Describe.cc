@@ -16,6 +16,23 @@ void print(const char* comment, const char* name, const Json& value) {
               value.dump(2).c_str());
 }
 
+// What a figure reads as under each verdict where the verdict alone decides it: a map cell comes
+// with its numbers and verdict, no texts.
+Json insteadByVerdict() {
+  constexpr double kOrdinary = 0.5;  // a figure that reads as itself on its own
+  Json out = Json::object();
+  for (const app::VerdictInfo& v : app::kVerdicts) {
+    Json texts = Json::object();
+    for (const app::FieldInfo& f : app::kResultFields) {
+      if (const auto text = app::figureInstead(f.field, kOrdinary, v.verdict)) {
+        texts[std::string(f.name)] = std::string(*text);
+      }
+    }
+    out[std::string(v.name)] = std::move(texts);
+  }
+  return out;
+}
+
 }  // namespace
 
 int main() {
@@ -28,5 +45,7 @@ int main() {
   print("The figures of the record of `calculation`, in order.", "FIGURES", description["figures"]);
   print("The verdicts of an assessment, most severe last.", "VERDICT_INFO",
         description["verdicts"]);
+  print("What a figure reads as under each verdict, where the verdict alone decides it.",
+        "VERDICT_INSTEAD", insteadByVerdict());
   return std::ferror(stdout) != 0 ? 1 : 0;
 }

@@ -37,7 +37,7 @@ std::string operationList() {
       "\nOperations and their arguments, in order:\n"
       "  calculation     {} (the settings; the seven figures, or \"undefined\")\n"
       "  assessment      the settings of calculation (verdict, reasons, permitted_level,\n"
-      "                  result, breakdown)\n"
+      "                  result, instead, breakdown)\n"
       "  component       settings (those of calculation, imp ignored), part {{value, unit,\n"
       "                  circuit, phase, d, q}}, tolerance {{percent, reading}} or null\n"
       "  budget          settings (those of calculation, imp ignored), part, rows [{{name, kind,\n"

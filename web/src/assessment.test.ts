@@ -20,6 +20,7 @@ describe('readAssessment', () => {
       reasons: OUTSIDE_ASSESSMENT.reasons,
       permitted_level: null,
       result: { defined: false },
+      instead: {},
       breakdown: null,
     });
   });
@@ -65,6 +66,16 @@ describe('readAssessment', () => {
         breakdown: { ...WORKED_ASSESSMENT.breakdown, factors: { Ksl: 3 } },
       },
       what: 'factor Kms',
+    },
+    {
+      name: 'a text instead of a figure that does not exist',
+      answer: { ...WORKED_ASSESSMENT, instead: { abs_q: 'not meaningful' } },
+      what: 'figure name',
+    },
+    {
+      name: 'a text instead of a figure that is no text',
+      answer: { ...WORKED_ASSESSMENT, instead: { abs_d: 0 } },
+      what: 'text instead of abs_d',
     },
     { name: 'no object at all', answer: null, what: 'answer' },
   ])('refuses $name', ({ answer, what }) => {

@@ -39,6 +39,8 @@ export interface Assessment {
   reasons: string[];
   permitted_level: { min: number; max: number } | null;
   result: CalculationResult;
+  /** What a figure reads as where the service says it is no figure ("not meaningful"). */
+  instead: Partial<Record<FigureKey, string>>;
   breakdown: Breakdown | null;
 }
 
@@ -77,6 +79,15 @@ function numbers<K extends string>(
     K,
     number
   >;
+}
+
+function readInstead(value: unknown): Partial<Record<FigureKey, string>> {
+  const record = object(value, 'texts instead of figures');
+  const out: Partial<Record<FigureKey, string>> = {};
+  for (const [key, text_] of Object.entries(record)) {
+    out[oneOf(FIGURE_KEYS, key, 'figure name')] = text(text_, `text instead of ${key}`);
+  }
+  return out;
 }
 
 function readBreakdown(value: unknown): Breakdown {
@@ -124,6 +135,7 @@ export function readAssessment(answer: unknown): Assessment {
         ? null
         : { min: num(level.min, 'level min'), max: num(level.max, 'level max') },
     result,
+    instead: readInstead(a.instead),
     breakdown: a.breakdown === null || verdict === 'outside' ? null : readBreakdown(a.breakdown),
   };
 }

@@ -22,9 +22,14 @@ describe('breakdownSteps', () => {
     });
   });
 
-  it('writes no phase or D figure beyond meaning, even where the numbers look ordinary', () => {
+  it("writes the service's text instead of a figure, even where the numbers look ordinary", () => {
+    const instead = {
+      pha_acc: 'not meaningful',
+      abs_pha: 'not meaningful',
+      abs_d: 'not meaningful',
+    };
     const steps = Object.fromEntries(
-      breakdownSteps(readAssessment(WORKED_ASSESSMENT).breakdown!, 500, 'beyond_meaning'),
+      breakdownSteps(readAssessment(WORKED_ASSESSMENT).breakdown!, 500, instead),
     );
     expect(steps['Phase accuracy']).toMatch(/→ not meaningful$/);
     expect(steps['Absolute phase accuracy']).toMatch(/→ not meaningful$/);

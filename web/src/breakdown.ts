@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The assessment's breakdown as the steps of the formula with their numbers.
-import { type Breakdown, FACTOR_KEYS, type Verdict } from './assessment';
-import { degrees, dissipation, impedanceLimits, ohms, percent, significant } from './format';
+import { type Breakdown, FACTOR_KEYS } from './assessment';
+import {
+  type Instead,
+  degrees,
+  dissipation,
+  impedanceLimits,
+  ohms,
+  percent,
+  significant,
+} from './format';
 
 const TABLE_NAMES: Record<string, string> = {
   accuracy_ranges_100R: 'the 100 Ω source table',
@@ -17,9 +25,8 @@ const ROW_CLASSES = {
 export function breakdownSteps(
   b: Breakdown,
   imp: number,
-  verdict?: Verdict,
+  instead: Instead = {},
 ): Array<[string, string]> {
-  const phase = { verdict };
   const u = b.unrounded;
   const r = b.rounded;
   const pct = (v: number) => `${significant(v)} %`;
@@ -41,28 +48,28 @@ export function breakdownSteps(
     'Impedance accuracy',
     `A × ${FACTOR_KEYS.join(' × ')} = ${pct(basic.value)} × ${FACTOR_KEYS.map((k) =>
       significant(b.factors[k]),
-    ).join(' × ')} = ${pct(u.imp_acc)} → ${percent(r.imp_acc)}`,
+    ).join(' × ')} = ${pct(u.imp_acc)} → ${percent(r.imp_acc, instead.imp_acc)}`,
   ]);
   const range = b.measurement_range;
   steps.push([
     'Absolute impedance accuracy',
-    `${pct(u.imp_acc)} + ${pct(b.calibration.impedance)} calibration (range ${range.name}, ${ohms(range.low)} to ${ohms(range.high)}) = ${pct(u.abs_acc)} → ${percent(r.abs_acc)}`,
+    `${pct(u.imp_acc)} + ${pct(b.calibration.impedance)} calibration (range ${range.name}, ${ohms(range.low)} to ${ohms(range.high)}) = ${pct(u.abs_acc)} → ${percent(r.abs_acc, instead.abs_acc)}`,
   ]);
   steps.push([
     'Phase accuracy',
-    `${pct(u.imp_acc)} × 180/π ÷ 100 = ${deg(u.pha_acc)} → ${degrees(r.pha_acc, { ...phase, decimals: 5 })}`,
+    `${pct(u.imp_acc)} × 180/π ÷ 100 = ${deg(u.pha_acc)} → ${degrees(r.pha_acc, { decimals: 5, instead: instead.pha_acc })}`,
   ]);
   steps.push([
     'Absolute phase accuracy',
-    `${deg(u.pha_acc)} + ${deg(b.calibration.phase)} calibration = ${deg(u.abs_pha)} → ${degrees(r.abs_pha, phase)}`,
+    `${deg(u.pha_acc)} + ${deg(b.calibration.phase)} calibration = ${deg(u.abs_pha)} → ${degrees(r.abs_pha, { instead: instead.abs_pha })}`,
   ]);
   steps.push([
     'Absolute D accuracy',
-    `tan(${deg(u.abs_pha)}) = ${significant(u.abs_d)} → ${dissipation(r.abs_d, phase)}`,
+    `tan(${deg(u.abs_pha)}) = ${significant(u.abs_d)} → ${dissipation(r.abs_d, { instead: instead.abs_d })}`,
   ]);
   steps.push([
     'Impedance limits',
-    `${ohms(imp)} × (1 ∓ ${pct(u.abs_acc)}) = ${impedanceLimits(r, imp)}`,
+    `${ohms(imp)} × (1 ∓ ${pct(u.abs_acc)}) = ${impedanceLimits(r, imp, instead.lower)}`,
   ]);
   return steps;
 }

@@ -250,6 +250,8 @@ export interface ComponentAssessment {
   verdict: Verdict;
   reasons: string[];
   permitted_level: { min: number; max: number } | null;
+  /** What a figure reads as where the service says it is no figure ("not meaningful"). */
+  instead: Partial<Record<FigureKey, string>>;
   breakdown: {
     mode: string;
     accuracy_range: { table: string; name: string; figure: number; class: string } | null;

@@ -2,7 +2,7 @@
 // The page's view of the service's description of a point (generated/description.ts, printed at
 // build time from the service's tables): the types of the settings, figures and verdicts, derived
 // here instead of written out again.
-import { FIGURES, SETTINGS, VERDICT_INFO } from './generated/description';
+import { FIGURES, SETTINGS, VERDICT_INFO, VERDICT_INSTEAD } from './generated/description';
 
 export { FIGURES, SETTINGS, VERDICT_INFO };
 
@@ -54,3 +54,9 @@ export const VERDICTS: readonly Verdict[] = VERDICT_INFO.map((v) => v.name);
 export const VERDICT_TEXTS = Object.fromEntries(
   VERDICT_INFO.map((v) => [v.name, { title: v.title, words: v.words }]),
 ) as Record<Verdict, { title: string; words: string }>;
+
+/** What a figure reads as under a verdict, where the verdict alone decides it (a map cell's). */
+export const INSTEAD_BY_VERDICT: Record<
+  Verdict,
+  Partial<Record<FigureKey, string>>
+> = VERDICT_INSTEAD;

@@ -8,40 +8,48 @@ describe('figure texts', () => {
     { name: 'a percentage', text: percent(1.492), expected: '± 1.492 %' },
     { name: 'no figure', text: percent(undefined), expected: '—' },
     { name: 'a percentage of 100 or more', text: percent(308.1), expected: '± 308.1 %' },
-    { name: 'a negative D', text: dissipation(-0.06123), expected: 'not meaningful' },
     { name: 'a D', text: dissipation(0.01536), expected: '± 0.01536' },
     { name: 'a phase', text: degrees(0.88), expected: '± 0.88 °' },
-    { name: 'a phase past a quarter turn', text: degrees(176.4), expected: 'not meaningful' },
-    { name: 'not a number', text: percent(NaN), expected: 'not meaningful' },
+    { name: 'not a number', text: percent(NaN), expected: '—' },
     {
       name: 'a phase with the decimals of its figure',
       text: degrees(0.8551, { decimals: 5 }),
       expected: '± 0.8551 °',
     },
-    // At 100 % or more the service says phase and D mean nothing, though these look ordinary.
+    // The service's text stands in for the figure, even where the number looks ordinary.
     {
-      name: 'a phase beyond meaning below 90°',
-      text: degrees(64.685, { verdict: 'beyond_meaning' }),
+      name: 'a phase the service calls not meaningful',
+      text: degrees(64.685, { instead: 'not meaningful' }),
       expected: 'not meaningful',
     },
     {
-      name: 'a positive D beyond meaning',
-      text: dissipation(2.11404, { verdict: 'beyond_meaning' }),
+      name: 'a D the service calls not meaningful',
+      text: dissipation(2.11404, { instead: 'not meaningful' }),
       expected: 'not meaningful',
     },
-    {
-      name: 'a phase of another verdict',
-      text: degrees(11.509, { verdict: 'no_guarantee' }),
-      expected: '± 11.509 °',
-    },
+    // The page has no rule of its own: a negative D or a phase past 90° reads as given.
+    { name: 'a negative D with no text', text: dissipation(-0.06123), expected: '± -0.06123' },
+    { name: 'a phase past 90° with no text', text: degrees(176.4), expected: '± 176.4 °' },
   ])('$name', ({ text, expected }) => expect(text).toBe(expected));
 
   it.each([
     { lower: 492.388, upper: 507.612, imp: 500, expected: '492.388 Ω … 507.612 Ω' },
-    { lower: -0.624, upper: 1.224, imp: 0.3, expected: 'up to 1224 mΩ (no lower limit)' },
-    { lower: 0, upper: 600, imp: 300, expected: 'up to 600 Ω (no lower limit)' },
-  ])('limits $lower … $upper', ({ lower, upper, imp, expected }) =>
-    expect(impedanceLimits({ lower, upper }, imp)).toBe(expected),
+    {
+      lower: -0.624,
+      upper: 1.224,
+      imp: 0.3,
+      instead: 'no lower limit',
+      expected: 'up to 1224 mΩ (no lower limit)',
+    },
+    {
+      lower: 0,
+      upper: 600,
+      imp: 300,
+      instead: 'no lower limit',
+      expected: 'up to 600 Ω (no lower limit)',
+    },
+  ])('limits $lower … $upper', ({ lower, upper, imp, instead, expected }) =>
+    expect(impedanceLimits({ lower, upper }, imp, instead)).toBe(expected),
   );
 
   it('writes numbers of the breakdown with six significant digits at most', () => {

@@ -1,52 +1,53 @@
 // SPDX-License-Identifier: MIT
-// How the figures of a result read on the page. A figure that has lost its meaning (a negative
-// number, a phase past 90°) reads as such, never as "± -0.06".
-import type { Verdict } from './assessment';
+// How the figures of a result read on the page. Where a figure has lost its meaning the service
+// says what it reads as instead ("not meaningful", "no lower limit"); the page shows that text and
+// keeps no rule of its own about it.
+import type { FigureKey } from './bridge';
 import { formatEngineering, formatFixed, prefixExponentFor } from './lib/arb_and_log';
 
-export const NOT_MEANINGFUL = 'not meaningful';
+/** The service's texts for figures that are no figures, by figure: an assessment's `instead`. */
+export type Instead = Partial<Record<FigureKey, string>>;
 
-/** How a phase or D figure reads: with its decimals, and the verdict of the point it belongs to. */
-export interface PhaseOptions {
+/** How a phase or D figure reads: with its decimals, or the service's text in its place. */
+export interface FigureOptions {
   decimals?: number;
-  /** At `beyond_meaning` the service says the phase and D figures mean nothing, whatever they are. */
-  verdict?: Verdict | undefined;
+  instead?: string | undefined;
 }
 
 function plusMinus(
   v: number | undefined,
   decimals: number,
   unit: string,
-  max = Infinity,
-  lost = false,
+  instead: string | undefined,
 ): string {
-  if (v === undefined) return '—';
-  if (lost || !Number.isFinite(v) || v < 0 || v >= max) return NOT_MEANINGFUL;
+  if (instead !== undefined) return instead;
+  if (v === undefined || !Number.isFinite(v)) return '—';
   return `± ${formatFixed(v, decimals)}${unit}`;
 }
 
 /** "± 1.492 %", or "—" without a figure. */
-export function percent(v: number | undefined): string {
-  return plusMinus(v, 3, ' %');
+export function percent(v: number | undefined, instead?: string): string {
+  return plusMinus(v, 3, ' %', instead);
 }
 
-/** "± 0.88 °"; an uncertainty of a quarter turn or more says nothing about the phase. */
-export function degrees(v: number | undefined, options: PhaseOptions = {}): string {
-  return plusMinus(v, options.decimals ?? 3, ' °', 90, options.verdict === 'beyond_meaning');
+/** "± 0.88 °", or what the service says the phase reads as instead. */
+export function degrees(v: number | undefined, options: FigureOptions = {}): string {
+  return plusMinus(v, options.decimals ?? 3, ' °', options.instead);
 }
 
-/** "± 0.01536", or "—" without a figure. */
-export function dissipation(v: number | undefined, options: PhaseOptions = {}): string {
-  return plusMinus(v, options.decimals ?? 5, '', Infinity, options.verdict === 'beyond_meaning');
+/** "± 0.01536", or what the service says the D figure reads as instead. */
+export function dissipation(v: number | undefined, options: FigureOptions = {}): string {
+  return plusMinus(v, options.decimals ?? 5, '', options.instead);
 }
 
 /**
- * "lower … upper" in the prefix that suits the impedance the figures belong to; "up to upper"
- * when the lower limit is zero or below, which bounds nothing.
+ * "lower … upper" in the prefix that suits the impedance the figures belong to; "up to upper
+ * (no lower limit)" where the service says the lower limit bounds nothing.
  */
 export function impedanceLimits(
   limits: { lower: number; upper: number } | undefined,
   imp: number | undefined,
+  lowerInstead?: string,
 ): string {
   if (!limits) return '—';
   const options = {
@@ -56,7 +57,7 @@ export function impedanceLimits(
     exponent: prefixExponentFor(imp ?? limits.upper),
   };
   const upper = formatEngineering(limits.upper, options);
-  if (!(limits.lower > 0)) return `up to ${upper} (no lower limit)`;
+  if (lowerInstead !== undefined) return `up to ${upper} (${lowerInstead})`;
   return `${formatEngineering(limits.lower, options)} … ${upper}`;
 }
 

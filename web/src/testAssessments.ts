@@ -16,6 +16,7 @@ export const WORKED_ASSESSMENT = {
   reasons: [],
   permitted_level: { min: 0.01, max: 10 },
   result: WORKED_RESULT,
+  instead: {},
   breakdown: {
     mode: 'AC',
     accuracy_range: { table: 'accuracy_ranges_100R', name: 'J', figure: 0.05, class: 'main' },
@@ -45,5 +46,6 @@ export const OUTSIDE_ASSESSMENT = {
   reasons: ['PELKAR is specified up to 300 kHz at the 100 Ω source.'],
   permitted_level: null,
   result: FAILURE_RECORD,
+  instead: {},
   breakdown: null,
 };

@@ -51,7 +51,7 @@ export class LcrAccuracyPanel extends LitElement {
   protected override render() {
     const view = this.view;
     const f = view.status === 'out-of-range' ? undefined : view.figures;
-    const phase = { verdict: view.verdict };
+    const instead = view.assessment?.instead ?? {};
     return html`<section
       aria-labelledby="accuracy-heading"
       class=${view.status === 'stale' || view.status === 'error' ? 'stale' : ''}
@@ -60,17 +60,19 @@ export class LcrAccuracyPanel extends LitElement {
       ${banner(view)}
       <dl id="accuracy-figures" data-status=${view.status} data-verdict=${view.verdict ?? ''}>
         <dt>Impedance accuracy</dt>
-        <dd data-figure="imp_acc">${percent(f?.imp_acc)}</dd>
+        <dd data-figure="imp_acc">${percent(f?.imp_acc, instead.imp_acc)}</dd>
         <dt>Absolute impedance accuracy</dt>
-        <dd data-figure="abs_acc">${percent(f?.abs_acc)}</dd>
+        <dd data-figure="abs_acc">${percent(f?.abs_acc, instead.abs_acc)}</dd>
         <dt>Phase accuracy</dt>
-        <dd data-figure="pha_acc">${degrees(f?.pha_acc, { ...phase, decimals: 5 })}</dd>
+        <dd data-figure="pha_acc">
+          ${degrees(f?.pha_acc, { decimals: 5, instead: instead.pha_acc })}
+        </dd>
         <dt>Absolute phase accuracy</dt>
-        <dd data-figure="abs_pha">${degrees(f?.abs_pha, phase)}</dd>
+        <dd data-figure="abs_pha">${degrees(f?.abs_pha, { instead: instead.abs_pha })}</dd>
         <dt>Absolute D accuracy</dt>
-        <dd data-figure="abs_d">${dissipation(f?.abs_d, phase)}</dd>
+        <dd data-figure="abs_d">${dissipation(f?.abs_d, { instead: instead.abs_d })}</dd>
         <dt>Impedance limits</dt>
-        <dd data-figure="limits" class="limits">${impedanceLimits(f, view.imp)}</dd>
+        <dd data-figure="limits" class="limits">${impedanceLimits(f, view.imp, instead.lower)}</dd>
       </dl>
       <lcr-expander heading="About these figures" ?expanded=${ROOMY.matches}>
         <p>

@@ -59,7 +59,7 @@ export class LcrBreakdownPanel extends LitElement {
           b === null
             ? html`<p>No figures, so nothing to break down.</p>`
             : html`<ol id="breakdown">
-                ${breakdownSteps(b, this.imp, this.assessment?.verdict).map(
+                ${breakdownSteps(b, this.imp, this.assessment?.instead).map(
                   ([step, formula]) =>
                     html`<li>
                       <span class="step">${step}</span><span class="formula">${formula}</span>

@@ -119,15 +119,20 @@ export function componentReport(
     figures.push(['Phase of the part', `${formatFixed(a.part.phase, 4)}°`]);
     if (a.result.defined) {
       const r = a.result;
-      figures.push(['Impedance measurement accuracy', percent(r.imp_acc)]);
-      figures.push(['Absolute impedance accuracy', percent(r.abs_acc)]);
-      const verdict = a.assessment.verdict;
-      figures.push(['Phase measurement accuracy', degrees(r.pha_acc, { decimals: 5, verdict })]);
-      figures.push(['Absolute phase accuracy', degrees(r.abs_pha, { verdict })]);
-      figures.push(['D accuracy', dissipation(r.abs_d, { verdict })]);
+      const instead = a.assessment.instead;
+      figures.push(['Impedance measurement accuracy', percent(r.imp_acc, instead.imp_acc)]);
+      figures.push(['Absolute impedance accuracy', percent(r.abs_acc, instead.abs_acc)]);
+      figures.push([
+        'Phase measurement accuracy',
+        degrees(r.pha_acc, { decimals: 5, instead: instead.pha_acc }),
+      ]);
+      figures.push(['Absolute phase accuracy', degrees(r.abs_pha, { instead: instead.abs_pha })]);
+      figures.push(['D accuracy', dissipation(r.abs_d, { instead: instead.abs_d })]);
       figures.push([
         'Impedance limits',
-        r.lower > 0 ? formatInterval(r.lower, r.upper, 'Ω') : impedanceLimits(r, a.part.impedance),
+        instead.lower === undefined
+          ? formatInterval(r.lower, r.upper, 'Ω')
+          : impedanceLimits(r, a.part.impedance, instead.lower),
       ]);
     }
     for (const [key, label] of QUANTITY_LABELS) {

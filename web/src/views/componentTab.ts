@@ -458,7 +458,7 @@ export class LcrComponentTab extends LitElement {
     const own = a?.tolerance?.quantity ?? ownQuantity(a);
     const ownQ = a?.quantities && own ? a.quantities[own] : null;
     const r = a?.result.defined ? a.result : undefined;
-    const phase = { verdict: a?.assessment.verdict };
+    const instead = a?.assessment.instead ?? {};
     return html`<section aria-labelledby="component-result-heading" class=${stale ? 'stale' : ''}>
       <h2 id="component-result-heading">Where the true values lie</h2>
       ${banner({
@@ -473,11 +473,11 @@ export class LcrComponentTab extends LitElement {
         <dt>Impedance |Z| at ${a ? formatValue(a.part.frequency, 'Hz') : 'the frequency'}</dt>
         <dd data-figure="reactance">${a ? formatValue(a.part.impedance, 'Ω', 6) : '—'}</dd>
         <dt>Absolute impedance accuracy</dt>
-        <dd data-figure="abs_acc">${percent(r?.abs_acc)}</dd>
+        <dd data-figure="abs_acc">${percent(r?.abs_acc, instead.abs_acc)}</dd>
         <dt>Absolute phase accuracy</dt>
-        <dd data-figure="abs_pha">${degrees(r?.abs_pha, phase)}</dd>
+        <dd data-figure="abs_pha">${degrees(r?.abs_pha, { instead: instead.abs_pha })}</dd>
         <dt>D accuracy</dt>
-        <dd data-figure="abs_d">${dissipation(r?.abs_d, phase)}</dd>
+        <dd data-figure="abs_d">${dissipation(r?.abs_d, { instead: instead.abs_d })}</dd>
       </dl>
       ${a?.tolerance ? this.renderTolerance(a) : nothing}
       ${a?.quantities ? this.renderQuantities(a) : nothing} ${this.renderResolve(a)}
@@ -521,7 +521,9 @@ export class LcrComponentTab extends LitElement {
     return html`<div class="resolve" id="component-resolve" role="note">
       <p>
         <strong>The ESR (and D) cannot be resolved at these settings:</strong> the D accuracy
-        ${dissipation(a.result.defined ? a.result.abs_d : undefined, { verdict: a.assessment.verdict })}
+        ${dissipation(a.result.defined ? a.result.abs_d : undefined, {
+          instead: a.assessment.instead.abs_d,
+        })}
         is not below the part's D of ${formatValue(d, '')}.
       </p>
       ${

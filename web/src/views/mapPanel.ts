@@ -13,7 +13,7 @@ import {
   state,
 } from '../components/input/input';
 import { failureText } from '../compose';
-import { VERDICT_TEXTS } from '../description';
+import { INSTEAD_BY_VERDICT, VERDICT_TEXTS } from '../description';
 import { degrees, percent } from '../format';
 import { CELL_VERDICTS, type Grid } from '../grid';
 import { MAP_FIGURES, MAP_X, MAP_Y, requestGrid } from '../gridCalls';
@@ -281,7 +281,8 @@ export class LcrMapPanel extends LitElement {
     const abs = g.figures.abs_acc?.[c] ?? NaN;
     if (Number.isNaN(abs)) return `${f}, ${z}: ${verdict}`;
     const pha = g.figures.abs_pha?.[c] ?? NaN;
-    return `${f}, ${z}: ${percent(abs)} absolute, ${degrees(pha, { verdict: key })}; ${verdict}`;
+    const instead = INSTEAD_BY_VERDICT[key];
+    return `${f}, ${z}: ${percent(abs, instead.abs_acc)} absolute, ${degrees(pha, { instead: instead.abs_pha })}; ${verdict}`;
   }
 
   private summary(): string {
