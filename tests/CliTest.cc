@@ -1173,6 +1173,21 @@ TEST(Lot, JudgesEachPartAndCountsThem) {
   ASSERT_EQ(objects.size(), 4u);
   EXPECT_EQ(nlohmann::json::parse(objects[0])["id"], "C1");
   EXPECT_EQ(nlohmann::json::parse(objects[3])["counts"]["fail"], 1);
+
+  // The budget's decisions: simple acceptance passes C3 (inside 99 to 101 nF); a guard band of
+  // one U rejects it, as it lies within the instrument's accuracy of the limit.
+  const std::pair<const char*, const char*> rules[] = {{"simple", "pass"},
+                                                       {"guard_banded", "fail"}};
+  for (const auto& [rule, c3] : rules) {
+    const Outcome decided = cli({"lot", reel, "--rule", rule});
+    ASSERT_EQ(decided.status, 0) << decided.err;
+    const std::vector<std::string> table = lines(decided.out);
+    ASSERT_EQ(table.size(), 4u);
+    EXPECT_EQ(fields(table[0])[9], "decision");
+    EXPECT_EQ(fields(table[1])[9], "pass") << rule;
+    EXPECT_EQ(fields(table[2])[9], "fail") << rule;
+    EXPECT_EQ(fields(table[3])[9], c3) << rule;
+  }
 }
 
 // A test line acts on the exit status: 0 guaranteed or as asked, 1 no accuracy statement,

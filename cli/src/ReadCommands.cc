@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "Commands.h"
 #include "Csv.h"
 #include "Present.h"
+#include "app/Budget.h"
 #include "app/Component.h"
 #include "app/JsonWriter.h"
 #include "app/ResultFields.h"
@@ -304,7 +306,41 @@ constexpr std::string_view kPartUnits[] = {"F", "H", "\u03a9"};
 
 struct Counts {
   std::uint64_t pass = 0, fail = 0, undetermined = 0, refused = 0;
+  std::array<std::uint64_t, 4> decisions{};  // by calcmod::Decision
 };
+
+constexpr calcmod::Decision kDecisions[] = {
+    calcmod::Decision::pass, calcmod::Decision::conditional_pass,
+    calcmod::Decision::conditional_fail, calcmod::Decision::fail};
+
+// The budget's decision on a part's reading against nominal ± tolerance, by `rule`: the
+// instrument's data-sheet limit alone, without Monte Carlo. Nothing when the budget refuses.
+std::optional<calcmod::Decision> decide(const app::Analysis& analysis,
+                                        const app::Settings& settings, app::ComponentPart part,
+                                        const readers::LotPart& p, calcmod::DecisionRule rule,
+                                        double r, std::vector<std::string>& reasons) {
+  app::BudgetRequest request;
+  request.settings = settings;
+  part.value = p.reading;
+  request.part = part;
+  request.monte_carlo = false;
+  app::BudgetDecisionInput decision;
+  const double half = std::abs(p.nominal) * p.tolerance / 100;
+  decision.limits = {p.nominal - half, p.nominal + half};
+  decision.rule = rule;
+  decision.r = r;
+  request.decision = decision;
+  try {
+    const app::Budget b = analysis.budget(request);
+    if (!b.decision) return std::nullopt;
+    for (const app::RuleOutcome& o : b.decision->outcomes) {
+      if (o.rule == rule) return o.decision;
+    }
+  } catch (const std::invalid_argument& e) {
+    reasons.emplace_back(fmt::format("No decision: {}.", e.what()));
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -378,6 +414,8 @@ void addLotCommand(CLI::App& app, Action& action) {
     std::vector<std::string> maps;
     bool showMapping = false;
     std::string circuit = "auto";
+    std::string rule;
+    double ratio = 1;
   };
   auto o = std::make_shared<Options>();
   CLI::App* sub = app.add_subcommand(
@@ -391,7 +429,13 @@ void addLotCommand(CLI::App& app, Action& action) {
   sub->add_option("--circuit", o->circuit, "Equivalent circuit the values mean")
       ->check(CLI::IsMember({"auto", "series", "parallel"}))
       ->capture_default_str();
-  sub->footer(footer("lcr-accuracy-cli lot reel.csv -f 100k --model QUORIN"));
+  sub->add_option("--rule", o->rule,
+                  "Add the budget's decision on each reading by this rule (without Monte Carlo)")
+      ->check(CLI::IsMember({"simple", "guard_banded", "non_binary"}));
+  sub->add_option("--guard-ratio", o->ratio, "Guard band w = r\u00b7U of the rule")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  sub->footer(footer("lcr-accuracy-cli lot reel.csv -f 100k --rule guard_banded"));
   sub->callback([o, &action] {
     action = [o] {
       Output out;
@@ -403,10 +447,11 @@ void addLotCommand(CLI::App& app, Action& action) {
         const app::Analysis analysis;
         readers::LotReader lot(*input.in, input.name, csvOptions(o->maps));
         if (o->showMapping) std::fputs(readers::describe(lot.mapping()).c_str(), stderr);
+        const std::optional<calcmod::DecisionRule> rule =
+            o->rule.empty() ? std::nullopt : calcmod::decisionRuleNamed(o->rule);
         if (csv) {
-          out.text +=
-              "line,id,nominal,unit,tolerance,reading,verdict,accept_lower,accept_upper,"
-              "reasons\n";
+          out.text += "line,id,nominal,unit,tolerance,reading,verdict,accept_lower,accept_upper,";
+          out.text += rule ? "decision,reasons\n" : "reasons\n";
         }
         readers::LotPart p;
         while (lot.next(p)) {
@@ -437,6 +482,11 @@ void addLotCommand(CLI::App& app, Action& action) {
             reasons.insert(reasons.end(), a->assessment.reasons.begin(),
                            a->assessment.reasons.end());
           if (t && t->warning) reasons.push_back(*t->warning);
+          std::optional<calcmod::Decision> decision;
+          if (rule && a) {
+            decision = decide(analysis, o->settings, part, p, *rule, o->ratio, reasons);
+            if (decision) ++counts.decisions[static_cast<std::size_t>(*decision)];
+          }
           (verdict == "pass"      ? counts.pass
            : verdict == "fail"    ? counts.fail
            : verdict == "refused" ? counts.refused
@@ -460,6 +510,10 @@ void addLotCommand(CLI::App& app, Action& action) {
             s += ',';
             if (t && t->accept_upper) app::writeJsonNumber(*t->accept_upper, s);
             s += ',';
+            if (rule) {
+              if (decision) s += calcmod::toString(*decision);
+              s += ',';
+            }
             std::string text;
             reasonsText(reasons, text);
             appendCsvField(text, s);
@@ -487,6 +541,14 @@ void addLotCommand(CLI::App& app, Action& action) {
             } else {
               s += "null";
             }
+            if (rule) {
+              s += ",\"decision\":";
+              if (decision) {
+                jsonString(calcmod::toString(*decision), s);
+              } else {
+                s += "null";
+              }
+            }
             s += ",\"reasons\":[";
             for (const std::string& reason : reasons) {
               if (&reason != &reasons.front()) s += ',';
@@ -508,11 +570,30 @@ void addLotCommand(CLI::App& app, Action& action) {
                      static_cast<unsigned long long>(counts.fail),
                      static_cast<unsigned long long>(counts.undetermined),
                      static_cast<unsigned long long>(counts.refused));
+        if (!o->rule.empty()) {
+          std::string line = fmt::format("decisions by the {} rule:", o->rule);
+          for (calcmod::Decision d : kDecisions) {
+            line += fmt::format(" {} {}", counts.decisions[static_cast<std::size_t>(d)],
+                                calcmod::toString(d));
+            line += d == calcmod::Decision::fail ? "\n" : ",";
+          }
+          std::fputs(line.c_str(), stderr);
+        }
       } else {
         out.text += fmt::format(
             "{{\"counts\":{{\"parts\":{},\"pass\":{},\"fail\":{},\"undetermined\":{},"
-            "\"refused\":{}}}}}\n",
+            "\"refused\":{}",
             total, counts.pass, counts.fail, counts.undetermined, counts.refused);
+        if (!o->rule.empty()) {
+          out.text += ",\"decisions\":{";
+          for (calcmod::Decision d : kDecisions) {
+            if (d != calcmod::Decision::pass) out.text += ',';
+            jsonString(calcmod::toString(d), out.text);
+            out.text += fmt::format(":{}", counts.decisions[static_cast<std::size_t>(d)]);
+          }
+          out.text += '}';
+        }
+        out.text += "}}\n";
         out.flush();
       }
       return 0;
