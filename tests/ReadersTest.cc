@@ -160,6 +160,16 @@ TEST(CsvSweep, EveryFormGivesTheCircuitsImpedance) {
   }
 }
 
+TEST(CsvSweep, QuotedHeadersKeepTheirSeparatorsAndQuotes) {
+  std::istringstream in("\"Note, \"\"raw\"\"\";\"f [kHz]\";|Z|\n\"a;b\";2;3\n");
+  auto reader = readers::csvSweep(in, "q.csv");
+  EXPECT_EQ(readers::mappingOf(*reader).columns[0].header, "Note, \"raw\"");
+  SweepPoint p;
+  ASSERT_TRUE(reader->next(p));
+  EXPECT_DOUBLE_EQ(p.frequency, 2000);
+  EXPECT_DOUBLE_EQ(p.impedance, 3);
+}
+
 TEST(CsvSweep, ImpedanceAloneHasNoPhase) {
   const auto points = readText("f [MHz],Z [kΩ]\n2,1.5\n", "z.csv");
   ASSERT_EQ(points.size(), 1u);
