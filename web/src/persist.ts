@@ -17,7 +17,12 @@ import {
 } from './choices';
 import type { Choice } from './components/dropdown/dropdown';
 import { type FieldRules, readField } from './lib/arb_and_log';
-import { NUMERIC_SETTINGS, type NumericSetting, type SettingsStore } from './settings';
+import {
+  type Choices,
+  NUMERIC_SETTINGS,
+  type NumericSetting,
+  type SettingsStore,
+} from './settings';
 import { ComponentSettings } from './views/componentSettings';
 
 export const SETTINGS_KEY = 'lcr-accuracy.settings.v1';
@@ -181,12 +186,13 @@ function snapshot(store: SettingsStore, fields: ComponentSettings): Kept {
  */
 export function restore(kept: Kept, store: SettingsStore, fields: ComponentSettings): string[] {
   const notes: string[] = [];
+  // Only values among a choice's own options are taken, so the record is the store's choices.
+  const chosen: Record<string, string> = {};
   for (const [key, options] of Object.entries(CHOICES)) {
     const value = kept.choices?.[key];
-    if (typeof value === 'string' && options.some((o) => o.value === value)) {
-      store.choose(key as never, value as never);
-    }
+    if (typeof value === 'string' && options.some((o) => o.value === value)) chosen[key] = value;
   }
+  store.chooseAll(chosen as Partial<Choices>);
   const assigned: Partial<Record<NumericSetting, { text: string; value: number }>> = {};
   for (const key of NUMERIC_SETTINGS) {
     const entry = kept.numbers?.[key];

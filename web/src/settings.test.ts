@@ -83,4 +83,20 @@ describe('SettingsStore', () => {
       1e5,
     ]);
   });
+
+  it('takes several choices as one immediate change, and none when nothing changes', () => {
+    const store = new SettingsStore();
+    const events = listen(store);
+    store.chooseAll({ speed: 'slow', cable: '0m' });
+    vi.runAllTimers();
+    expect(events).toEqual(['input', 'change now']);
+    expect([store.choices.speed, store.choices.cable, store.choices.mode]).toEqual([
+      'slow',
+      '0m',
+      'AC',
+    ]);
+    store.chooseAll({ speed: 'slow' });
+    vi.runAllTimers();
+    expect(events).toHaveLength(2);
+  });
 });

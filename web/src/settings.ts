@@ -80,6 +80,18 @@ export class SettingsStore extends EventTarget {
     this.changed(true);
   }
 
+  /** Several choices at once (a suggestion, kept settings), answered at once as one change. */
+  chooseAll(choices: Partial<Choices>): void {
+    const next = { ...this.current, ...choices };
+    if (
+      Object.entries(next).every(([key, value]) => this.current[key as ChoiceSetting] === value)
+    ) {
+      return;
+    }
+    this.current = next;
+    this.changed(true);
+  }
+
   /** An edit of a numeric field: its text and the number it stands for (null: invalid). */
   edit(key: NumericSetting, text: string, value: number | null, immediate: boolean): void {
     this.texts[key] = text;

@@ -9,7 +9,8 @@ import { degrees, dissipation, impedanceLimits, percent } from '../format';
 import { formatFixed } from '../lib/arb_and_log';
 import type { SettingsStore } from '../settings';
 import { QUANTITY_LABELS, formatInterval, formatValue, quantityText } from './componentFormat';
-import type { ComponentSettings, ComponentView } from './componentTab';
+import type { ComponentSettings } from './componentSettings';
+import type { ComponentView } from './componentView';
 
 export const shareStyles = css`
   .share {

@@ -26,6 +26,7 @@ import {
   LitElement,
   css,
   customElement,
+  emitChange,
   html,
   nothing,
   property,
@@ -44,9 +45,10 @@ import {
   SettingsStore,
   pointArgs,
 } from '../settings';
-import { type Status, banner } from './banner';
+import { banner } from './banner';
 import { QUANTITY_LABELS, formatInterval, formatValue, quantityText } from './componentFormat';
 import { componentReportText, shareStyles, shareTools } from './componentShare';
+import type { ComponentView, ShowMap, Suggestion } from './componentView';
 import { type NumericOptions, TEMPERATURE_OPTIONS, numericField } from './numericField';
 import './curvesPanel';
 import './mapPanel';
@@ -60,6 +62,7 @@ import {
   type LossKind,
 } from './componentSettings';
 export { type Circuit, type ComponentKind, ComponentSettings, type LossKind };
+export type { ComponentView, ShowMap, Suggestion };
 
 const COMPONENTS: readonly Choice<ComponentKind>[] = [
   { value: 'cap', label: 'Capacitor', image: capacitorImage },
@@ -76,21 +79,6 @@ const LOSSES: readonly Choice<LossKind>[] = [
   { value: 'q', label: 'Q (quality factor)' },
   { value: 'phase', label: 'Phase θ' },
 ];
-
-/** A change of settings that would resolve what cannot be resolved now. */
-export interface Suggestion {
-  label: string;
-  abs_d: number;
-  change: Partial<Point>;
-}
-
-export interface ComponentView {
-  status: Status;
-  answer?: ComponentAnswer;
-  message?: string;
-  /** Undefined: nothing to resolve; null: still looking. */
-  suggestions?: Suggestion[] | null;
-}
 
 /** Settings changes tried for a loss that cannot be resolved, with their labels. */
 function alternatives(p: Point): Array<[string, Partial<Point>]> {
@@ -551,12 +539,10 @@ export class LcrComponentTab extends LitElement {
           type="button"
           class="apply"
           @click=${() =>
-            this.dispatchEvent(
-              new CustomEvent('show-map', {
-                bubbles: true,
-                composed: true,
-                detail: { imp: a.part.impedance, freq: a.part.frequency },
-              }),
+            emitChange<ShowMap>(
+              this,
+              { imp: a.part.impedance, freq: a.part.frequency },
+              'show-map',
             )}
         >
           Open the accuracy map
@@ -605,10 +591,7 @@ export class LcrComponentTab extends LitElement {
     const point = this.store.point;
     if (!a?.defined || point === null) return [];
     const store = new SettingsStore(0);
-    for (const [key, value] of Object.entries(this.store.choices)) {
-      store.choose(key as ChoiceSetting, value as never);
-    }
-    store.choose('mode', 'AC');
+    store.chooseAll({ ...this.store.choices, mode: 'AC' });
     const numbers = { ...point, imp: a.part.impedance };
     store.assign(
       Object.fromEntries(
@@ -628,9 +611,7 @@ export class LcrComponentTab extends LitElement {
   /** Takes over a suggested change of the shared settings. */
   private apply(change: Partial<Point>): void {
     const { freq, ...choices } = change;
-    for (const [key, value] of Object.entries(choices)) {
-      this.store.choose(key as ChoiceSetting, value as never);
-    }
+    this.store.chooseAll(choices);
     if (freq !== undefined) {
       this.store.assign({
         freq: { text: formatEngineering(freq, { separator: '' }), value: freq },
