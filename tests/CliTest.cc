@@ -414,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, UsageErrors,
     testing::Values(
         UsageCase{"NoSubcommand", {}, "A subcommand is required"},
-        UsageCase{"UnknownSubcommand", {"calculate"}, "A subcommand is required"},
+        UsageCase{"UnknownSubcommand", {"calculate"}, "unknown subcommand \"calculate\""},
         UsageCase{"MissingImpedance", {"calc", "-f", "1k"}, "--impedance is required"},
         UsageCase{"UnreadableNumber", {"calc", "-z", "1", "-f", "10kk"}, "cannot read \"10kk\""},
         UsageCase{"NumberBeyondADouble",
@@ -1268,4 +1268,46 @@ TEST(ExitStatus, IsDocumentedInEveryHelp) {
     EXPECT_THAT(r.out, HasSubstr("  3  answered, but not as required")) << command;
   }
   EXPECT_THAT(cli({"calc", "--help"}).out, HasSubstr("--require"));
+}
+
+struct SlipCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* err;  // a part of standard error
+};
+void PrintTo(const SlipCase& c, std::ostream* os) { *os << c.name; }
+
+class Slip : public testing::TestWithParam<SlipCase> {};
+
+TEST_P(Slip, IsAUsageErrorThatNamesWhatWasMeant) {
+  const Outcome r = cli(GetParam().args);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.out, IsEmpty());
+  EXPECT_THAT(r.err, HasSubstr(GetParam().err));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, Slip,
+    testing::Values(
+        SlipCase{"Subcommand",
+                 {"calcc", "-z", "1k"},
+                 R"(unknown subcommand "calcc"; did you mean "calc"?)"},
+        SlipCase{"SwappedLetters", {"-v", "compnoent"}, R"(did you mean "component"?)"},
+        SlipCase{"FarFromAny", {"frobnicate"}, "the subcommands are calc, reactance,"},
+        SlipCase{"Option",
+                 {"calc", "-z", "1k", "-f", "1k", "--levl", "1"},
+                 R"(unknown option "--levl"; did you mean "--level"?)"},
+        SlipCase{"OptionWithValue",
+                 {"component", "-C", "1n", "-f", "1k", "--toleranse=5"},
+                 R"(unknown option "--toleranse"; did you mean "--tolerance"?)"},
+        SlipCase{"QuantityCase",
+                 {"component", "-C", "10nf", "-f", "1k"},
+                 R"(--capacitance: cannot read "10nf" as a number; did you mean "10nF"?)"},
+        SlipCase{"FrequencyCase", {"calc", "-z", "1k", "-f", "1KHZ"}, R"(did you mean "1kHz"?)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Slip, AValueNamedLikeASubcommandIsNoSlip) {
+  // The completion's shell and an option's value are not taken for subcommands.
+  EXPECT_EQ(cli({"--completion", "bash"}).status, 0);
+  EXPECT_EQ(cli({"range", "--designation", "10K"}).status, 0);
 }

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "app/Analysis.h"
 
@@ -37,15 +36,15 @@ std::vector<std::string> rangeBorders(const Grid& g) {
 // Where the measurement range in use changes, read off the tables by hand: of two ranges that
 // hold |Z|, the 100 Ω source takes the second, the 10 Ω source the first.
 TEST(GridBorders, MeasurementRangesWhereTheRangeInUseChanges) {
-  EXPECT_THAT(rangeBorders(Analysis{}.grid(map("100R"))),
-              testing::ElementsAre("0.1 >3R", "3 3R>10R", "10 10R>100R", "270 100R>300R",
-                                   "900 300R>1K", "2700 1K>3K", "9000 3K>10K", "27000 10K>30K",
-                                   "90000 30K>100K", "270000 100K>300K", "900000 300K>1MEG",
-                                   "2.7e+06 1MEG>3MEG", "9.9e+06 3MEG>10MEG",
-                                   "3e+07 10MEG>30MEG", "1e+08 30MEG>"));
-  EXPECT_THAT(rangeBorders(Analysis{}.grid(map("10R"))),
-              testing::ElementsAre("0.01 >0.3R", "0.33 0.3R>1R", "1.1 1R>10R", "30 10R>30R",
-                                   "105 30R>"));
+  EXPECT_THAT(
+      rangeBorders(Analysis{}.grid(map("100R"))),
+      testing::ElementsAre("0.1 >3R", "3 3R>10R", "10 10R>100R", "270 100R>300R", "900 300R>1K",
+                           "2700 1K>3K", "9000 3K>10K", "27000 10K>30K", "90000 30K>100K",
+                           "270000 100K>300K", "900000 300K>1MEG", "2.7e+06 1MEG>3MEG",
+                           "9.9e+06 3MEG>10MEG", "3e+07 10MEG>30MEG", "1e+08 30MEG>"));
+  EXPECT_THAT(
+      rangeBorders(Analysis{}.grid(map("10R"))),
+      testing::ElementsAre("0.01 >0.3R", "0.33 0.3R>1R", "1.1 1R>10R", "30 10R>30R", "105 30R>"));
 }
 
 // A voltage row's border runs only where the rows either side differ: at 1 MHz the 100 Ω

@@ -81,5 +81,41 @@ TEST(Quantity, UnitsAreThoseOfTheOption) {
   EXPECT_FALSE(parseQuantity("1kHz").has_value());
 }
 
+struct HintCase {
+  const char* name;
+  const char* text;
+  const char* message;
+};
+void PrintTo(const HintCase& c, std::ostream* os) { *os << c.name; }
+
+class QuantityHint : public testing::TestWithParam<HintCase> {};
+
+// Each hint must itself read as a quantity, so that the message never points at another slip.
+TEST_P(QuantityHint, NamesTheSpellingsMeantByCase) {
+  constexpr std::string_view kFarad[] = {"F"};
+  EXPECT_FALSE(parseQuantity(GetParam().text, kFarad).has_value());
+  const std::string message = unreadableQuantity(GetParam().text, kFarad);
+  EXPECT_EQ(message, GetParam().message);
+  for (std::size_t open = message.find("; did you mean \""); open != std::string::npos;
+       open = message.find(" or \"", open + 1)) {
+    const std::size_t start = message.find('"', open + 2) + 1;
+    const std::string hinted = message.substr(start, message.find('"', start) - start);
+    EXPECT_TRUE(parseQuantity(hinted, kFarad).has_value()) << hinted;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, QuantityHint,
+    testing::Values(HintCase{"LowerCaseUnit", "10nf",
+                             R"(cannot read "10nf" as a number; did you mean "10nF"?)"},
+                    HintCase{"UpperCasePrefix", "10NF",
+                             R"(cannot read "10NF" as a number; did you mean "10nF"?)"},
+                    HintCase{
+                        "MilliOrMega", " 4.7mf ",
+                        R"(cannot read " 4.7mf " as a number; did you mean "4.7mF" or "4.7MF"?)"},
+                    HintCase{"NoSlipOfCase", "10xF", R"(cannot read "10xF" as a number)"},
+                    HintCase{"NoNumber", "nF", R"(cannot read "nF" as a number)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace cli

@@ -103,8 +103,8 @@ std::vector<GridBorder> gridBorders(const GridRequest& request) {
             continue;
           }
           close(k);
-          open[k] = GridBorder{static_cast<GridBorder::Kind>(k), axis.quantity, at, from, to, *b,
-                               *a};
+          open[k] =
+              GridBorder{static_cast<GridBorder::Kind>(k), axis.quantity, at, from, to, *b, *a};
         }
       }
       close(0);

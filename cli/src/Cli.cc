@@ -1,19 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "Cli.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <spdlog/cfg/env.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Commands.h"
 #include "Completions.h"
 #include "Present.h"
+#include "Suggest.h"
 #include "calcmod/Diagnostics.h"
 
 #ifndef LCR_VERSION
@@ -35,6 +41,60 @@ void setUpDiagnostics() {
   spdlog::set_default_logger(std::make_shared<spdlog::logger>("", std::move(sink)));
   spdlog::cfg::load_env_levels();
   calcmod::setPrintSink(&printToStderr);
+}
+
+std::vector<std::string> subcommandNames(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::App* sub : app.get_subcommands({})) names.push_back(sub->get_name());
+  return names;
+}
+
+// CLI11 says "A subcommand is required" for a misspelt one; name it, and the one meant.
+std::optional<std::string> unknownSubcommand(const CLI::App& app, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    if (arg.starts_with('-')) {
+      if (arg == "--completion") ++i;  // its value is no subcommand
+      continue;
+    }
+    const std::vector<std::string> names = subcommandNames(app);
+    if (std::find(names.begin(), names.end(), arg) != names.end()) break;
+    if (const auto near = nearest(arg, names)) {
+      return fmt::format("unknown subcommand \"{}\"; did you mean \"{}\"?", arg, *near);
+    }
+    return fmt::format("unknown subcommand \"{}\"; the subcommands are {}", arg,
+                       fmt::join(names, ", "));
+  }
+  return std::nullopt;
+}
+
+// The option names a mistyped option may have meant: the subcommand's and the tool's own.
+std::vector<std::string> optionNames(const CLI::App& app) {
+  std::vector<std::string> names;
+  const CLI::App* parsed = &app;
+  for (const CLI::App* sub : app.get_subcommands({})) {
+    if (sub->parsed()) parsed = sub;
+  }
+  for (const CLI::App* owner : {parsed, &app}) {
+    for (const CLI::Option* option : owner->get_options()) {
+      for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    }
+  }
+  return names;
+}
+
+// "did you mean" for each unexpected argument that looks like a long option.
+void suggestOptions(const CLI::App& app) {
+  const std::vector<std::string> names = optionNames(app);
+  for (const std::string& arg : app.remaining(true)) {
+    if (!arg.starts_with("--") || arg.size() < 3) continue;
+    const std::string name = arg.substr(0, arg.find('='));
+    if (const auto near = nearest(name, names)) {
+      std::fprintf(stderr, "%s: unknown option \"%s\"; did you mean \"%s\"?\n", kProgram.data(),
+                   name.c_str(), near->c_str());
+    }
+  }
 }
 
 }  // namespace
@@ -71,10 +131,16 @@ int run(int argc, char** argv) {
   addSweepCommand(app, action);
   addSpanCommand(app, action);
 
+  if (const auto unknown = unknownSubcommand(app, argc, argv)) {
+    std::fprintf(stderr, "%s: %s\nRun with --help for more information.\n", kProgram.data(),
+                 unknown->c_str());
+    return kUsage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
+    if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) suggestOptions(app);
     return code == 0 ? 0 : kUsage;
   }
   if (verbose) spdlog::set_level(spdlog::level::debug);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Quantity.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "calcmod/NumberText.h"
 
 namespace cli {
@@ -64,6 +67,39 @@ std::optional<Split> split(std::string_view text, std::span<const std::string_vi
   return Split{text.substr(0, length), *exponent};
 }
 
+char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; }
+
+bool sameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lowerCase(a[i]) != lowerCase(b[i])) return false;
+  }
+  return true;
+}
+
+// The spellings a suffix typed in the wrong case may have meant ("nf" for "nF", "mf" for "mF" or
+// "MF"): one per power of ten, its first prefix and unit spelling that differ in case alone.
+std::vector<std::string> caseSlips(std::string_view suffix,
+                                   std::span<const std::string_view> units) {
+  std::vector<std::string> out;
+  std::vector<int> exponents;
+  const auto consider = [&](int exponent, std::string candidate) {
+    if (!sameLetters(candidate, suffix) ||
+        std::find(exponents.begin(), exponents.end(), exponent) != exponents.end()) {
+      return;
+    }
+    exponents.push_back(exponent);
+    out.push_back(std::move(candidate));
+  };
+  for (std::string_view unit : units) consider(0, std::string(unit));
+  for (const Prefix& p : kPrefixes) {
+    consider(p.exponent, std::string(p.text));
+    for (std::string_view unit : units)
+      consider(p.exponent, std::string(p.text) + std::string(unit));
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<double> parseQuantity(std::string_view text,
@@ -78,8 +114,18 @@ std::optional<double> parseQuantity(std::string_view text,
 std::string unreadableQuantity(std::string_view text, std::span<const std::string_view> units) {
   const std::string quoted = "\"" + std::string(text) + "\"";
   // A quantity well written that still reads nothing lies beyond the largest double.
-  return split(text, units) ? quoted + " is a number beyond the range of a double"
-                            : "cannot read " + quoted + " as a number";
+  if (split(text, units)) return quoted + " is a number beyond the range of a double";
+  std::string out = "cannot read " + quoted + " as a number";
+  const std::string_view trimmed = trim(text);
+  const std::size_t length = calcmod::numberLength(trimmed, calcmod::NumberGrammar::plain);
+  if (length == 0) return out;
+  const std::string number(trimmed.substr(0, length));
+  const std::vector<std::string> slips = caseSlips(trim(trimmed.substr(length)), units);
+  for (std::size_t i = 0; i < slips.size(); ++i) {
+    out += (i == 0 ? "; did you mean \"" : " or \"") + number + slips[i] + "\"";
+  }
+  if (!slips.empty()) out += "?";
+  return out;
 }
 
 }  // namespace cli
