@@ -192,6 +192,15 @@ double readCell(std::string_view cell, UnitKind kind, const Unit& header, bool d
     for (std::size_t k = 0; k < cell.size(); ++k) copy[k] = cell[k] == ',' ? '.' : cell[k];
     text = std::string_view(copy, cell.size());
   }
+  // Most cells are a bare number in the header's unit: one reading then.
+  if (const auto whole =
+          calcmod::readNumber(text, calcmod::NumberGrammar::plain, header.exponent)) {
+    const double result = *whole * header.factor;
+    if (std::isfinite(result)) {
+      if (cellUnit != nullptr) *cellUnit = header;
+      return result;
+    }
+  }
   const std::size_t length = calcmod::numberLength(text, calcmod::NumberGrammar::plain);
   if (length == 0) {
     lines.fail(fmt::format("cannot read \"{}\" as a number in column \"{}\"", cell, column));
