@@ -687,6 +687,45 @@ TEST(Component, IsABatchOperation) {
                                 R"(measured in AC mode: RDC (DC resistance) has no capacitance)"));
 }
 
+TEST(Advise, ProposesTheSettingsThatResolveAnEsrAndSaysWhatLimitsAnUnmetTarget) {
+  const Outcome r = cli({"advise", "-C", "100n", "-D", "0.001", "-f", "1k", "--resolve", "ESR"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Target: ESR resolved;"));
+  EXPECT_THAT(r.out, HasSubstr(" 1  slow    100 \u03a9  1 V        1 kHz"));
+  EXPECT_THAT(r.out, Not(HasSubstr(" 2  ")));
+
+  const Outcome unmet =
+      cli({"advise", "-C", "100n", "-D", "0.001", "-f", "1k", "--accuracy", "0.001", "--json"});
+  EXPECT_EQ(unmet.status, 0) << unmet.err;
+  const nlohmann::json a = nlohmann::json::parse(unmet.out);
+  EXPECT_TRUE(a["proposals"].empty());
+  EXPECT_EQ(a["best"]["result"]["abs_acc"], 0.08);
+  EXPECT_THAT(a["limit"].get<std::string>(), HasSubstr("above the 0.001 % asked"));
+
+  // --speed given pins it; a band with nothing in the model's span is refused.
+  const Outcome pinned = cli({"advise", "-L", "10u", "--band", "1k", "1M", "--count", "31",
+                              "--accuracy", "2", "--speed", "medium", "--json"});
+  ASSERT_EQ(pinned.status, 0) << pinned.err;
+  for (const auto& p : nlohmann::json::parse(pinned.out)["proposals"]) {
+    EXPECT_EQ(p["settings"]["speed"], "medium");
+  }
+  const Outcome empty = cli({"advise", "-C", "100n", "--accuracy", "1", "--band", "1M", "1k"});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_THAT(empty.err, HasSubstr("advise: the band from 1e+06 Hz to 1000 Hz is empty"));
+}
+
+TEST(Advise, IsABatchOperation) {
+  const Outcome r = cli(
+      {"batch"},
+      R"({"op":"advise","args":[["QUORIN","100R",null,1000,1,"medium","0m","Off","AC",23],)"
+      R"({"value":100,"unit":"nF","d":0.001},{"kind":"resolvable","quantity":"ESR"},null,null]})"
+      "\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json line = nlohmann::json::parse(r.out);
+  ASSERT_EQ(line["result"]["proposals"].size(), 1u);
+  EXPECT_EQ(line["result"]["proposals"][0]["settings"]["speed"], "slow");
+}
+
 TEST(Help, EverySubcommandHasAnExample) {
   for (const char* command : {"calc", "reactance", "limits", "evaluate", "check", "voltage-range",
                               "sweep-limits", "range", "batch"}) {

@@ -109,9 +109,15 @@ void validate(const AdviceRequest& r) {
   }
 }
 
+std::string hertz(double f) {
+  if (f >= 1e6) return fmt::format("{:.4g} MHz", f / 1e6);
+  if (f >= 1e3) return fmt::format("{:.4g} kHz", f / 1e3);
+  return fmt::format("{:.4g} Hz", f);
+}
+
 std::string describe(const Settings& s) {
-  return fmt::format("{} speed, {} source, {:g} V, {:g} Hz", s.speed,
-                     s.src_imp == "10R" ? "10 \u03a9" : "100 \u03a9", s.test_volt, s.freq);
+  return fmt::format("{} speed, {} source, {:.4g} V, {}", s.speed,
+                     s.src_imp == "10R" ? "10 \u03a9" : "100 \u03a9", s.test_volt, hertz(s.freq));
 }
 
 // The terms that make the figure, for "what limits it".
@@ -126,6 +132,9 @@ std::string composition(const Breakdown& b) {
       {"bias", b.kb},   {"temperature", b.kt}, {"frequency", b.kf}};
   for (const auto& [name, k] : factors) {
     if (k != 1) out += fmt::format(", times {:g} for the {}", k, name);
+  }
+  if (b.calibration_impedance != 0) {
+    out += fmt::format(", plus the calibration's {:.3g} %", b.calibration_impedance);
   }
   return out;
 }

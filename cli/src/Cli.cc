@@ -130,6 +130,7 @@ int run(int argc, char** argv) {
   addGridCommand(app, action);
   addSweepCommand(app, action);
   addSpanCommand(app, action);
+  addAdviseCommand(app, action);
 
   if (const auto unknown = unknownSubcommand(app, argc, argv)) {
     std::fprintf(stderr, "%s: %s\nRun with --help for more information.\n", kProgram.data(),

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <functional>
 
 #include "Options.h"
 
@@ -25,5 +26,10 @@ void addBudgetCommand(CLI::App& app, Action& action);
 void addSpanCommand(CLI::App& app, Action& action);
 void addAnnotateCommand(CLI::App& app, Action& action);
 void addLotCommand(CLI::App& app, Action& action);
+void addAdviseCommand(CLI::App& app, Action& action);
+
+/// The options of a part on `sub` (-C, -L, -z, --circuit, --phase, -D, -Q); the function
+/// answers the part's JSON object, and throws CLI::RequiredError where no value was given.
+std::function<app::Json()> addPartOptions(CLI::App* sub);
 
 }  // namespace cli

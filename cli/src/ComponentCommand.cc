@@ -237,9 +237,8 @@ int printComponent(const Json& a) {
 
 }  // namespace
 
-void addComponentCommand(CLI::App& app, Action& action) {
-  struct Options {
-    Settings settings;
+std::function<Json()> addPartOptions(CLI::App* sub) {
+  struct Values {
     double capacitance = 0;
     double inductance = 0;
     double impedance = 0;
@@ -247,6 +246,51 @@ void addComponentCommand(CLI::App& app, Action& action) {
     double phase = 0;
     double d = 0;
     double q = 0;
+  };
+  auto v = std::make_shared<Values>();
+  CLI::Option* cap = addValue(sub, "-C,--capacitance", v->capacitance,
+                              "Capacitance, farads (10n, 4.7uF)", kCapacitance);
+  CLI::Option* ind =
+      addValue(sub, "-L,--inductance", v->inductance, "Inductance, henries (10mH)", kInductance);
+  CLI::Option* imp = addValue(sub, "-z,--impedance", v->impedance,
+                              "|Z| of the part, ohms (give --phase for its sign)", kImpedance);
+  cap->excludes(ind)->excludes(imp);
+  ind->excludes(imp);
+  sub->add_option("--circuit", v->circuit, "Equivalent circuit the value means")
+      ->check(CLI::IsMember({"auto", "series", "parallel"}))
+      ->capture_default_str();
+  CLI::Option* phase =
+      addQuantity(sub, "--phase", v->phase, "Measured phase, degrees (-89.9)", units::kDegree);
+  CLI::Option* d = sub->add_option("-D,--dissipation", v->d, "Measured dissipation factor D");
+  CLI::Option* q = sub->add_option("-Q,--quality", v->q, "Measured quality factor Q");
+  phase->excludes(d)->excludes(q);
+  d->excludes(q);
+  return [v, cap, ind, imp, phase, d, q] {
+    if (cap->count() + ind->count() + imp->count() == 0) {
+      throw CLI::RequiredError("--capacitance, --inductance or --impedance");
+    }
+    Json part = Json::object();
+    if (cap->count() > 0) {
+      part["value"] = v->capacitance;
+      part["unit"] = "F";
+    } else if (ind->count() > 0) {
+      part["value"] = v->inductance;
+      part["unit"] = "H";
+    } else {
+      part["value"] = v->impedance;
+      part["unit"] = "\u03a9";
+    }
+    part["circuit"] = v->circuit;
+    if (phase->count() > 0) part["phase"] = v->phase;
+    if (d->count() > 0) part["d"] = v->d;
+    if (q->count() > 0) part["q"] = v->q;
+    return part;
+  };
+}
+
+void addComponentCommand(CLI::App& app, Action& action) {
+  struct Options {
+    Settings settings;
     double tolerance = 0;
     std::string reading;
     std::string require;
@@ -259,23 +303,7 @@ void addComponentCommand(CLI::App& app, Action& action) {
   // The part gives the impedance, and its analysis is an AC one.
   sub->remove_option(sub->get_option("--impedance"));
   sub->remove_option(sub->get_option("--mode"));
-  CLI::Option* cap = addValue(sub, "-C,--capacitance", o->capacitance,
-                              "Capacitance, farads (10n, 4.7uF)", kCapacitance);
-  CLI::Option* ind =
-      addValue(sub, "-L,--inductance", o->inductance, "Inductance, henries (10mH)", kInductance);
-  CLI::Option* imp = addValue(sub, "-z,--impedance", o->impedance,
-                              "|Z| of the part, ohms (give --phase for its sign)", kImpedance);
-  cap->excludes(ind)->excludes(imp);
-  ind->excludes(imp);
-  sub->add_option("--circuit", o->circuit, "Equivalent circuit the value means")
-      ->check(CLI::IsMember({"auto", "series", "parallel"}))
-      ->capture_default_str();
-  CLI::Option* phase =
-      addQuantity(sub, "--phase", o->phase, "Measured phase, degrees (-89.9)", units::kDegree);
-  CLI::Option* d = sub->add_option("-D,--dissipation", o->d, "Measured dissipation factor D");
-  CLI::Option* q = sub->add_option("-Q,--quality", o->q, "Measured quality factor Q");
-  phase->excludes(d)->excludes(q);
-  d->excludes(q);
+  const std::function<Json()> part = addPartOptions(sub);
   CLI::Option* tolerance =
       sub->add_option("--tolerance", o->tolerance, "Tolerance of the value, percent (1)");
   // Read once the part's kind is known: a reading is in the part's own unit.
@@ -288,12 +316,11 @@ void addComponentCommand(CLI::App& app, Action& action) {
   addRequireOption(sub, o->require);
   sub->footer(footer(
       "lcr-accuracy-cli component -C 100n -f 1k -D 0.001 --cable 1m --tolerance 5 --reading 101n"));
-  sub->callback([o, cap, ind, imp, phase, d, q, tolerance, reading, &action] {
-    if (cap->count() + ind->count() + imp->count() == 0) {
-      throw CLI::RequiredError("--capacitance, --inductance or --impedance");
-    }
-    const ValueKind& kind =
-        cap->count() > 0 ? kCapacitance : (ind->count() > 0 ? kInductance : kImpedance);
+  sub->callback([o, part, tolerance, reading, &action] {
+    const Json given = part();
+    const ValueKind& kind = given["unit"] == "F"   ? kCapacitance
+                            : given["unit"] == "H" ? kInductance
+                                                   : kImpedance;
     std::optional<double> readingValue;
     if (reading->count() > 0) {
       const std::string why =
@@ -301,28 +328,13 @@ void addComponentCommand(CLI::App& app, Action& action) {
       if (!why.empty()) throw CLI::ValidationError("--reading", why);
       readingValue = parseQuantity(o->reading, kind.units);
     }
-    Json part = Json::object();
-    if (cap->count() > 0) {
-      part["value"] = o->capacitance;
-      part["unit"] = "F";
-    } else if (ind->count() > 0) {
-      part["value"] = o->inductance;
-      part["unit"] = "H";
-    } else {
-      part["value"] = o->impedance;
-      part["unit"] = "\u03a9";
-    }
-    part["circuit"] = o->circuit;
-    if (phase->count() > 0) part["phase"] = o->phase;
-    if (d->count() > 0) part["d"] = o->d;
-    if (q->count() > 0) part["q"] = o->q;
     Json tol = nullptr;
     if (tolerance->count() > 0) {
       tol = Json{{"percent", o->tolerance},
                  {"reading", readingValue ? Json(*readingValue) : Json(nullptr)}};
     }
     o->settings.mode = "AC";
-    Json args = Json::array({settingsArguments(o->settings), part, tol});
+    Json args = Json::array({settingsArguments(o->settings), given, tol});
     action = [o, args] {
       return runSingle("component", "component", args, o->json, printComponent, [o](const Json& a) {
         // The JSON of no accuracy statement kept its status 0 for existing
