@@ -2,20 +2,16 @@
 // Keeps the settings, the component tab's fields and the theme across starts, in local storage,
 // and forgets them on reset. Storage that refuses (private modes, full) costs only the keeping.
 import {
-  ABSOLUTE_ZERO,
   BELOW_ABSOLUTE_ZERO,
   BIASES,
-  CELSIUS_UNITS,
   DEVICES,
-  HERTZ_UNITS,
   MODES,
-  OHM_UNITS,
   PART_UNITS,
   SOURCES,
   SPEEDS,
-  VOLT_UNITS,
 } from './choices';
 import type { Choice } from './components/dropdown/dropdown';
+import { numberRow } from './description';
 import { type FieldRules, readField } from './lib/arb_and_log';
 import {
   type Choices,
@@ -60,16 +56,20 @@ const COMPONENT_PAIRS = [
   ['readingText', 'reading'],
 ] as const;
 
-// What each field takes, as the settings panel and the component tab read their texts.
+// What each field takes, as the settings panel and the component tab read their texts: the
+// units and span of the service's description, with the page's own words.
+function describedRules(key: NumericSetting): FieldRules {
+  const row = numberRow(key);
+  return { units: [...row.spellings], min: row.min, minExclusive: row.minExclusive };
+}
 const SETTING_RULES: Record<NumericSetting, FieldRules & { label: string }> = {
-  imp: { label: 'impedance', units: OHM_UNITS, min: 0, minExclusive: true },
-  freq: { label: 'frequency', units: HERTZ_UNITS, min: 0 },
-  test_volt: { label: 'test signal level', units: VOLT_UNITS, min: 0 },
+  imp: { label: 'impedance', ...describedRules('imp') },
+  freq: { label: 'frequency', ...describedRules('freq') },
+  test_volt: { label: 'test signal level', ...describedRules('test_volt') },
   temperature: {
     label: 'ambient temperature',
-    units: CELSIUS_UNITS,
+    ...describedRules('temperature'),
     prefixes: false,
-    min: ABSOLUTE_ZERO,
     minReason: BELOW_ABSOLUTE_ZERO,
   },
 };

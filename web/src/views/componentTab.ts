@@ -39,6 +39,7 @@ import { formatEngineering, formatFixed, readField } from '../lib/arb_and_log';
 import {
   type ChoiceSetting,
   type Choices,
+  NUMERIC_SETTINGS,
   type NumericSetting,
   type Point,
   SettingsController,
@@ -595,10 +596,7 @@ export class LcrComponentTab extends LitElement {
     const numbers = { ...point, imp: a.part.impedance };
     store.assign(
       Object.fromEntries(
-        (['imp', 'freq', 'test_volt', 'temperature'] as const).map((k) => [
-          k,
-          { text: String(numbers[k]), value: numbers[k] },
-        ]),
+        NUMERIC_SETTINGS.map((k) => [k, { text: String(numbers[k]), value: numbers[k] }]),
       ),
     );
     const map = document.createElement('lcr-map-panel');
