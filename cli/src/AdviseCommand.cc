@@ -32,8 +32,7 @@ std::string withPrefix(double value, std::string_view unit) {
 // An unresolved quantity has neither figure nor ratio.
 std::string figureText(const Json& p, const std::string& target) {
   if (target == "ratio") {
-    return p["ratio"].is_number() ? fmt::format("{:.3g} : 1", p["ratio"].get<double>())
-                                  : "\u2014";
+    return p["ratio"].is_number() ? fmt::format("{:.3g} : 1", p["ratio"].get<double>()) : "\u2014";
   }
   return p["figure"].is_number() ? fmt::format("\u00b1{:.4g} %", p["figure"].get<double>())
                                  : "\u2014";
@@ -65,8 +64,7 @@ int printAdvice(const Json& a, const std::string& target, const std::string& lab
   if (a["condition"].is_object()) {
     std::printf("Test condition: %s\n", a["condition"]["description"].get<std::string>().c_str());
   }
-  std::printf("Target: %s; %s settings searched\n", label.c_str(),
-              number(a["searched"]).c_str());
+  std::printf("Target: %s; %s settings searched\n", label.c_str(), number(a["searched"]).c_str());
   const Json& list = a["proposals"];
   if (list.empty()) {
     std::printf("No setting meets the target.\n");
@@ -111,8 +109,8 @@ void addAdviseCommand(CLI::App& app, Action& action) {
   CLI::Option* resolve =
       sub->add_option("--resolve", o->resolve, "Target: resolve this loss quantity")
           ->check(CLI::IsMember({"ESR", "Rs", "D", "Q", "Rp"}));
-  CLI::Option* tolerance = sub->add_option(
-      "--tolerance", o->tolerance, "Target: a tolerance of the value, percent, at --ratio");
+  CLI::Option* tolerance = sub->add_option("--tolerance", o->tolerance,
+                                           "Target: a tolerance of the value, percent, at --ratio");
   sub->add_option("--ratio", o->ratio, "Tolerance : accuracy at least this")
       ->capture_default_str()
       ->needs(tolerance);
@@ -155,7 +153,8 @@ void addAdviseCommand(CLI::App& app, Action& action) {
       double ends[2] = {0, 0};
       for (std::size_t i = 0; i < 2; ++i) {
         const auto read = parseQuantity(o->band[i], units::kHertz);
-        if (!read) throw CLI::ValidationError("--band", unreadableQuantity(o->band[i], units::kHertz));
+        if (!read)
+          throw CLI::ValidationError("--band", unreadableQuantity(o->band[i], units::kHertz));
         ends[i] = *read;
       }
       frequency = {{"kind", "band"}, {"from", ends[0]}, {"to", ends[1]}, {"count", o->count}};
