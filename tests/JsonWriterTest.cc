@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include "app/Api.h"
+#include "app/JsonSurface.h"
 #include "app/JsonWriter.h"
 
 namespace app {
@@ -67,6 +69,25 @@ TEST(JsonWriter, MembersMakeOneObjectOfJson) {
   const Json read = Json::parse(out);
   EXPECT_TRUE(read["abs_acc"].is_null());
   EXPECT_EQ(read["frequency"], 1000.0);
+}
+
+// The batch's records, written without a Json value, are the text of the record's Json value.
+TEST(JsonWriter, RecordsAsTheirJsonValueWrites) {
+  const Api api;
+  const CalculationResult records[] = {
+      api.calculation("QUORIN", "100R", 500.0, 10000.0, 0.5, "medium", "1m", "Voltage", "AC", 35.0),
+      api.calculation("PELKAR", "10R", 0.01, 1000.0, 1.0, "slow", "0m", "Off", "AC", 23.0),
+      api.calculation("QUORIN", "100R", 1000.0, 1000.0, 1e-300, "slow", "0m", "Off", "AC", 23.0),
+      api.calculation("QUORIN", "100R", 1000.0, 1000.0, 1.0, "slow", "0m", "Off", "DC", 23.0),
+  };
+  for (const CalculationResult& r : records) {
+    std::string written;
+    writeRecordJson(r, written);
+    EXPECT_EQ(written, jsonText(toJson(r)));
+  }
+  std::string undefined;
+  writeRecordJson(CalculationResult::undefined(), undefined);
+  EXPECT_EQ(Json::parse(undefined)["abs_acc"], "undefined");
 }
 
 }  // namespace

@@ -358,6 +358,33 @@ Json toJson(const CalculationResult& r) {
   return out;
 }
 
+void writeRecordJson(const CalculationResult& r, std::string& out) {
+  // The texts before each number, `{"imp_acc":`, `,"abs_acc":`, ...; and the failure record.
+  struct Texts {
+    std::array<std::string, kFieldCount> keys;
+    std::string undefined = jsonText(toJson(CalculationResult{}));
+    Texts() {
+      std::string members;
+      JsonMembers record(members);
+      for (const FieldInfo& f : kResultFields) {
+        const std::size_t start = members.size();
+        record.member(f.name);
+        keys[static_cast<std::size_t>(f.field)] = members.substr(start);
+      }
+    }
+  };
+  static const Texts texts;
+  if (!r.defined) {
+    out += texts.undefined;
+    return;
+  }
+  for (const FieldInfo& f : kResultFields) {
+    out += texts.keys[static_cast<std::size_t>(f.field)];
+    writeRoundedJsonNumber(r.*f.member, f.decimals, out);
+  }
+  out += '}';
+}
+
 namespace {
 
 Json figuresJson(const Figures& figures) {

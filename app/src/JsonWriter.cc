@@ -160,28 +160,31 @@ void writeJson(const Json& value, std::string& out) {
   }
 }
 
-void JsonMembers::key(std::string_view key) {
+std::string& JsonMembers::member(std::string_view key) {
   out_ += open_ ? ',' : '{';
   open_ = true;
   writeString(key, out_);
   out_ += ':';
+  return out_;
 }
 
 JsonMembers& JsonMembers::number(std::string_view key, double x) {
-  this->key(key);
-  writeJsonNumber(x, out_);
+  writeJsonNumber(x, member(key));
   return *this;
 }
 
 JsonMembers& JsonMembers::number(std::string_view key, float x) {
-  this->key(key);
-  writeJsonNumber(x, out_);
+  writeJsonNumber(x, member(key));
   return *this;
 }
 
 JsonMembers& JsonMembers::text(std::string_view key, std::string_view value) {
-  this->key(key);
-  writeString(value, out_);
+  writeString(value, member(key));
+  return *this;
+}
+
+JsonMembers& JsonMembers::value(std::string_view key, const Json& value) {
+  writeJson(value, member(key));
   return *this;
 }
 

@@ -3,7 +3,6 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -11,20 +10,19 @@
 #include "Operations.h"
 #include "app/JsonSurface.h"
 #include "app/JsonWriter.h"
-#include "app/ResultFields.h"
 
 namespace cli {
 namespace {
 
 using app::Json;
 
+// `{"error":{"kind":KIND,"message":TEXT}}` and its line break.
 void appendError(std::string_view kind, const std::string& message, std::string& out) {
   Json error = Json::object();
   error["kind"] = kind;
   error["message"] = message;
-  out += R"({"error":)";
-  app::writeJson(error, out);
-  out += "}\n";
+  app::JsonMembers(out).value("error", error).close();
+  out += '\n';
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -34,37 +32,12 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// The texts around the record's numbers, from the field table: `{"result":{"imp_acc":`,
-// `,"abs_acc":`, ...; and the whole line of the failure record.
-struct RecordTexts {
-  std::array<std::string, app::kFieldCount> keys;
-  std::string undefined;
-
-  RecordTexts() {
-    char separator = '{';
-    for (const app::FieldInfo& f : app::kResultFields) {
-      std::string& key = keys[static_cast<std::size_t>(f.field)];
-      if (separator == '{') key = R"({"result":)";
-      key.append(1, separator).append(1, '"').append(f.name).append("\":");
-      separator = ',';
-      undefined.append(key).append(R"("undefined")");
-    }
-    undefined += "}}\n";
-  }
-};
-
-// The record of a calculation, as app::toJson and the one writer give it.
+// `{"result":RECORD}` and its line break, the record as app::toJson and the one writer give it.
 void appendCalculation(const app::CalculationResult& r, std::string& out) {
-  static const RecordTexts texts;
-  if (!r.defined) {
-    out += texts.undefined;
-    return;
-  }
-  for (const app::FieldInfo& f : app::kResultFields) {
-    out += texts.keys[static_cast<std::size_t>(f.field)];
-    app::writeRoundedJsonNumber(r.*f.member, f.decimals, out);
-  }
-  out += "}}\n";
+  app::JsonMembers line(out);
+  app::writeRecordJson(r, line.member("result"));
+  line.close();
+  out += '\n';
 }
 
 }  // namespace
@@ -96,9 +69,8 @@ void answerJsonLine(const app::Api& api, const Record& line, std::size_t maxLeng
   }
   try {
     const Json result = callAny(api, op->get_ref<const std::string&>(), *args);
-    out += R"({"result":)";
-    app::writeJson(result, out);
-    out += "}\n";
+    app::JsonMembers(out).value("result", result).close();
+    out += '\n';
   } catch (const app::CallError& e) {
     const bool callersForm = e.kind() == app::ErrorKind::arguments;
     appendError(app::toString(e.kind()), callersForm ? where() + e.what() : e.what(), out);

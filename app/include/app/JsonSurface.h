@@ -137,4 +137,8 @@ Json describe();
 /// The page's form of a calculation result.
 Json toJson(const CalculationResult& result);
 
+/// Appends the text of writeJson(toJson(result)) without building the Json value, for the batch's
+/// millions of records: the keys written once, the numbers from their rounded integers.
+void writeRecordJson(const CalculationResult& result, std::string& out);
+
 }  // namespace app

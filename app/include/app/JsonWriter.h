@@ -37,12 +37,14 @@ class JsonMembers {
   JsonMembers& number(std::string_view key, double x);
   JsonMembers& number(std::string_view key, float x);
   JsonMembers& text(std::string_view key, std::string_view value);
+  JsonMembers& value(std::string_view key, const Json& value);
+  /// Writes the key alone; the caller appends its value to the text answered with another of
+  /// the writer's functions.
+  std::string& member(std::string_view key);
   /// Ends the object ("{}" when it has no member).
   void close();
 
  private:
-  void key(std::string_view key);
-
   std::string& out_;
   bool open_ = false;
 };
