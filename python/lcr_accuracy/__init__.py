@@ -20,6 +20,7 @@ from ._core import (
     SETTINGS,
     FloatToRange,
     RangeToFloat,
+    advise,
     assessment,
     budget,
     _SETTING_DEFAULTS,
@@ -182,6 +183,7 @@ def budget_array(
 
 
 __all__ = [
+    "advise",
     "SETTINGS",
     "OPTIONAL_SETTINGS",
     "FIGURES",

@@ -107,6 +107,13 @@ def budget(
     trials: int = 0,
     decision: Optional[Mapping[str, Any]] = None,
 ) -> Dict[str, Any]: ...
+def advise(
+    settings: Sequence[Any],
+    part: Mapping[str, Any],
+    target: Mapping[str, Any],
+    frequency: Optional[Mapping[str, Any]] = None,
+    pins: Optional[Sequence[str]] = None,
+) -> Dict[str, Any]: ...
 def calc_imp_cap(f: float, C: float, unit: str = "") -> float: ...
 def calc_imp_ind(f: float, L: float, unit: str = "") -> float: ...
 def calc_back_cap(

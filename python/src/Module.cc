@@ -16,6 +16,7 @@
 #include "Columns.h"
 #include "Conversions.h"
 #include "Readers.h"
+#include "app/Advice.h"
 #include "app/Analysis.h"
 #include "app/Api.h"
 #include "app/Budget.h"
@@ -187,6 +188,25 @@ py::object budget(py::handle settings, py::handle part, py::handle rows, py::han
     throw py::value_error(std::string("budget: ") + e.what());
   } catch (const app::ComponentInputError& e) {
     throw py::value_error(std::string("budget: part: ") + e.what());
+  }
+  return fromJson(app::toJson(answer));
+}
+
+py::object advise(py::handle settings, py::handle part, py::handle target, py::handle frequency,
+                  py::handle pins) {
+  const app::Json args = app::Json::array(
+      {toJson(settings), toJson(part), toJson(target), toJson(frequency), toJson(pins)});
+  app::Advice answer;
+  try {
+    const app::AdviceRequest request = app::readAdviceRequest(args);
+    const py::gil_scoped_release released;
+    answer = app::Analysis{}.advise(request);
+  } catch (const app::AdviceInputError& e) {
+    throw py::value_error(std::string("advise: ") + e.what());
+  } catch (const app::ComponentInputError& e) {
+    throw py::value_error(std::string("advise: part: ") + e.what());
+  } catch (const app::CallError& e) {
+    throw py::value_error(e.what());
   }
   return fromJson(app::toJson(answer));
 }
@@ -421,6 +441,23 @@ Answers a dict: the data sheet's rows (rectangular, u = a/√3) and the user's, 
 u, sensitivity, contribution and share; "combined" (u_c), "dof" (ν_eff; None when infinite),
 "k", "expanded" (U), "monte_carlo" and "decision". Raises ValueError naming the row and the
 cause for bad input.)doc");
+
+  m.def(
+      "advise", &advise, "settings"_a, "part"_a, "target"_a, "frequency"_a = py::none(),
+      "pins"_a = py::none(),
+      R"doc(The fastest settings that meet what a part needs, as a Pareto list of speed and accuracy.
+
+settings: the ten settings of `calculation` (model, cable, bias and temperature are kept; imp
+is ignored); part: as for `budget`; target: {"kind": "accuracy", "percent"}, {"kind":
+"resolvable", "quantity": "ESR" | "Rs" | "D" | "Q" | "Rp"} or {"kind": "ratio", "tolerance",
+"ratio" (4)}; frequency: None or {"kind": "fixed"}, {"kind": "band", "from", "to", "count"} or
+{"kind": "preset", "preset": "auto" or a test condition's name}; pins: names of settings kept
+as given ("src_imp", "speed", "test_volt", "freq").
+
+Answers a dict: "proposals" (each with its settings, verdict, record, figure, ratio, the
+voltage across and current through the part, and a warning), "searched", "condition", and
+where nothing meets the target "best" and "limit". Raises ValueError for contradictory pins,
+an empty band or a bad part.)doc");
 
   m.def(
       "calc_imp_cap",
