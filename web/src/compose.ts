@@ -2,7 +2,7 @@
 // The answers the views show, composed from the service's calls in one place.
 import { type Assessment, readAssessment } from './assessment';
 import { BridgeError, type CalculationResult, assessment } from './bridge';
-import { type Point, pointArgs } from './settings';
+import { type Point, pointArgs } from './description';
 
 export type Figures = Extract<CalculationResult, { defined: true }>;
 

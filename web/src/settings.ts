@@ -2,7 +2,9 @@
 // The measurement settings every view shares: one store, which the settings panel writes and the
 // result views, the map and the curves read. Views hear `input` on every edit (to redraw what
 // they show of the settings) and `change` once the edits have settled (to ask the service).
+import type { Assessment } from './assessment';
 import type { ReactiveController, ReactiveControllerHost } from './components/input/input';
+import { assess } from './compose';
 import {
   type ChoiceSetting,
   NUMERIC_SETTINGS,
@@ -30,6 +32,9 @@ const DEFAULT_NUMBERS = Object.fromEntries(
   SETTINGS.flatMap((s) => (s.kind === 'number' ? [[s.name, s.default]] : [])),
 ) as Readonly<Record<NumericSetting, number>>;
 
+/** How many points' assessments the store keeps: the point and its comparisons, and a few back. */
+const ASSESSMENTS_KEPT = 32;
+
 /** Sent with `change`: whether the change wants an answer at once (a click or a step). */
 export class SettingsChange extends Event {
   constructor(readonly immediate: boolean) {
@@ -43,6 +48,7 @@ export class SettingsStore extends EventTarget {
   /** The numbers the texts stand for; null while a text is invalid. */
   private readonly numbers: Record<NumericSetting, number | null> = { ...DEFAULT_NUMBERS };
   private timer: ReturnType<typeof setTimeout> | undefined;
+  private readonly assessments = new Map<string, Promise<Assessment>>();
 
   constructor(readonly debounceMs = DEBOUNCE_MS) {
     super();
@@ -71,6 +77,23 @@ export class SettingsStore extends EventTarget {
       numbers[key] = value;
     }
     return { ...this.current, ...(numbers as Record<NumericSetting, number>) };
+  }
+
+  /**
+   * The assessment of a point, asked of the service once: every panel that shows the point shares
+   * it. A failed answer is forgotten, so that the next change asks again.
+   */
+  assess(p: Point): Promise<Assessment> {
+    const key = JSON.stringify(pointArgs(p));
+    const kept = this.assessments.get(key);
+    if (kept) return kept;
+    const answer = assess(p);
+    answer.catch(() => this.assessments.delete(key));
+    this.assessments.set(key, answer);
+    if (this.assessments.size > ASSESSMENTS_KEPT) {
+      this.assessments.delete(this.assessments.keys().next().value!);
+    }
+    return answer;
   }
 
   /** A choice, answered at once. */

@@ -6,7 +6,7 @@ import type { Assessment } from '../assessment';
 import type { Figures } from '../compose';
 import { LitElement, customElement, html, property, state } from '../components/input/input';
 import { emitChange } from '../components/input/input';
-import { assess, failureText } from '../compose';
+import { failureText } from '../compose';
 import { degrees, dissipation, impedanceLimits, percent } from '../format';
 import { SettingsController, SettingsStore } from '../settings';
 import { type BannerState, banner } from './banner';
@@ -108,7 +108,7 @@ export class LcrAccuracyPanel extends LitElement {
       return;
     }
     try {
-      const answer = await assess(point);
+      const answer = await this.store.assess(point);
       if (request !== this.request) return;
       const base = {
         verdict: answer.verdict,

@@ -4,7 +4,6 @@
 import uPlotCss from 'uplot/dist/uPlot.min.css';
 import uPlot from 'uplot';
 
-import { assess } from '../compose';
 import { SOURCES, labelOf } from '../choices';
 import { type Choice, type ChoiceChange, chosen } from '../components/dropdown/dropdown';
 import {
@@ -437,7 +436,7 @@ export class LcrCurvesPanel extends LitElement {
           combos.map((c) => frequencyCurve({ ...p, ...c }, this.kind, part?.value ?? p.imp)),
         ),
         Promise.all(combos.map((c) => levelCurve({ ...p, ...c }))),
-        Promise.all(combos.map((c) => assess({ ...p, ...c }))),
+        Promise.all(combos.map((c) => this.store.assess({ ...p, ...c }))),
       ]);
       if (request !== this.request) return;
       void this.refreshSpans(p, part?.value ?? p.imp);

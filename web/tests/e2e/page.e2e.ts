@@ -233,6 +233,25 @@ describe('impedance accuracy', () => {
     );
   });
 
+  // The map tab compares the point on each instrument and source, the point itself among them;
+  // the accuracy tab, shown again, shows the same point: each is assessed once.
+  it('assesses each point once, whichever panels show it', async () => {
+    const { page } = await openPage();
+    const points: string[] = [];
+    page.on('request', (request) => {
+      if (request.url().endsWith('/api/assessment')) points.push(request.postData() ?? '');
+    });
+    await page.getByRole('tab', { name: 'Accuracy map and curves' }).click();
+    await expect.poll(() => page.locator('#comparison td').count()).toBe(4);
+    await page.getByRole('tab', { name: 'Impedance accuracy' }).click();
+    await waitForText(page, 'accuracy', 'imp_acc', /^± /);
+    await page.waitForTimeout(300);
+    console.log(`assessment calls after the first answer: ${points.length}`);
+    expect(points).toHaveLength(3);
+    expect(new Set(points).size).toBe(3);
+    await page.close();
+  });
+
   it('steps on the 1-2-5 grid with the arrow keys and the wheel', async () => {
     const { page } = await openPage();
     const field = page.getByLabel('Frequency');
