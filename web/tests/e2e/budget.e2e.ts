@@ -6,35 +6,20 @@ import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 
-import { type Program, WAIT_MS, launchBrowser, screenshotDir, startProgram } from './harness';
+import { screenshotDir, usePage } from './harness';
 
-let program: Program;
-let browser: Browser;
-
-beforeAll(async () => {
-  program = await startProgram();
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await program?.stop();
-});
+const program = usePage();
 
 async function openBudget(colorScheme: 'light' | 'dark' = 'light') {
-  const context = await browser.newContext({
-    viewport: { width: 1500, height: 1005 },
+  const { page, problems, context } = await program.open({
+    width: 1500,
+    height: 1005,
     colorScheme,
     acceptDownloads: true,
   });
-  context.setDefaultTimeout(WAIT_MS);
-  const page = await context.newPage();
-  const problems: string[] = [];
-  page.on('pageerror', (error) => problems.push(error.message));
-  await page.goto(program.url);
   await page.getByRole('tab', { name: 'Uncertainty and decision' }).click();
   await page.locator('#budget-result[data-status="ok"]').waitFor();
   return { page, problems, context };

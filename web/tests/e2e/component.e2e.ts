@@ -6,44 +6,17 @@ import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 
-import {
-  type Program,
-  WAIT_MS,
-  figure,
-  launchBrowser,
-  screenshotDir,
-  startProgram,
-} from './harness';
+import { figure, screenshotDir, usePage } from './harness';
 
-let program: Program;
-let browser: Browser;
-
-beforeAll(async () => {
-  program = await startProgram();
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await program?.stop();
-});
+const program = usePage();
 
 async function openComponents(
   options: { width?: number; height?: number; colorScheme?: 'light' | 'dark' } = {},
 ) {
-  const context = await browser.newContext({
-    viewport: { width: options.width ?? 1000, height: options.height ?? 700 },
-    colorScheme: options.colorScheme ?? 'light',
-    acceptDownloads: true,
-  });
-  context.setDefaultTimeout(WAIT_MS);
-  const page = await context.newPage();
-  const problems: string[] = [];
-  page.on('pageerror', (error) => problems.push(error.message));
-  await page.goto(program.url);
+  const { page, problems, context } = await program.open({ ...options, acceptDownloads: true });
   await page.getByRole('tab', { name: 'Component values' }).click();
   await settled(page);
   return { page, problems, context };

@@ -4,9 +4,10 @@ import { mkdirSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { type Browser, type Page, chromium } from 'playwright-core';
+import { type Browser, type BrowserContext, type Page, chromium } from 'playwright-core';
+import { afterAll, beforeAll } from 'vitest';
 
-import { CHROMIUM_FLAGS, WAIT_MS, findChromium } from './launch.mjs';
+import { CHROMIUM_FLAGS, type Program, WAIT_MS, findChromium, startProgram } from './launch.mjs';
 
 export { type Program, WAIT_MS, startProgram } from './launch.mjs';
 
@@ -29,4 +30,60 @@ export function screenshotDir(): string {
 /** The text of one figure of a result list, e.g. figure(page, 'accuracy', 'imp_acc'). */
 export function figure(page: Page, list: 'accuracy' | 'component', name: string) {
   return page.locator(`#${list}-figures [data-figure="${name}"]`);
+}
+
+export interface OpenOptions {
+  width?: number;
+  height?: number;
+  colorScheme?: 'light' | 'dark';
+  acceptDownloads?: boolean;
+  /** Count the console's errors among the page's problems too. */
+  consoleErrors?: boolean;
+}
+
+/** A page of the program, in a context of its own (closed with the page). */
+export interface Opened {
+  page: Page;
+  context: BrowserContext;
+  /** Errors the page threw while the test ran. */
+  problems: string[];
+}
+
+/**
+ * The program and Chromium for the tests of one file, started before them and stopped after, and
+ * a way to open the page on them.
+ */
+export function usePage() {
+  let program: Program | undefined;
+  let browser: Browser | undefined;
+  beforeAll(async () => {
+    program = await startProgram();
+    browser = await launchBrowser();
+  });
+  afterAll(async () => {
+    await browser?.close();
+    await program?.stop();
+  });
+  return {
+    async open(options: OpenOptions = {}): Promise<Opened> {
+      if (!program || !browser) throw new Error('The program or the browser did not start');
+      const context = await browser.newContext({
+        viewport: { width: options.width ?? 1000, height: options.height ?? 700 },
+        colorScheme: options.colorScheme ?? 'light',
+        acceptDownloads: options.acceptDownloads ?? false,
+      });
+      context.setDefaultTimeout(WAIT_MS);
+      const page = await context.newPage();
+      page.on('close', () => void context.close());
+      const problems: string[] = [];
+      page.on('pageerror', (error) => problems.push(error.message));
+      if (options.consoleErrors) {
+        page.on('console', (message) => {
+          if (message.type() === 'error') problems.push(message.text());
+        });
+      }
+      await page.goto(program.url);
+      return { page, context, problems };
+    },
+  };
 }

@@ -2,45 +2,17 @@
 // The calculator page in Chromium against the real program's browser back-end.
 import path from 'node:path';
 
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 
-import {
-  type Program,
-  WAIT_MS,
-  figure,
-  launchBrowser,
-  screenshotDir,
-  startProgram,
-} from './harness';
+import { figure, screenshotDir, usePage } from './harness';
 
-let program: Program;
-let browser: Browser;
-
-beforeAll(async () => {
-  program = await startProgram();
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await program?.stop();
-});
+const program = usePage();
 
 async function openPage(
   options: { colorScheme?: 'light' | 'dark'; width?: number; height?: number } = {},
 ) {
-  const page = await browser.newPage({
-    viewport: { width: options.width ?? 1000, height: options.height ?? 700 },
-    colorScheme: options.colorScheme ?? 'light',
-  });
-  page.setDefaultTimeout(WAIT_MS);
-  const problems: string[] = [];
-  page.on('pageerror', (error) => problems.push(error.message));
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(message.text());
-  });
-  await page.goto(program.url);
+  const { page, problems } = await program.open({ ...options, consoleErrors: true });
   await waitForText(page, 'accuracy', 'imp_acc', /^± /);
   return { page, problems };
 }

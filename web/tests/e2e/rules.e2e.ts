@@ -4,32 +4,18 @@
 // in the component fields, and a one-sided bound through 0°. In both themes, with screenshots.
 import path from 'node:path';
 
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 
-import { type Program, figure, launchBrowser, screenshotDir, startProgram } from './harness';
+import { figure, screenshotDir, usePage } from './harness';
 
-let program: Program;
-let browser: Browser;
-
-beforeAll(async () => {
-  program = await startProgram();
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await program?.stop();
-});
+const program = usePage();
 
 const THEMES = ['light', 'dark'] as const;
 type Theme = (typeof THEMES)[number];
 
 async function open(colorScheme: Theme, tab?: string) {
-  const page = await browser.newPage({ viewport: { width: 1500, height: 1005 }, colorScheme });
-  const problems: string[] = [];
-  page.on('pageerror', (error) => problems.push(error.message));
-  await page.goto(program.url);
+  const { page, problems } = await program.open({ width: 1500, height: 1005, colorScheme });
   await figure(page, 'accuracy', 'imp_acc').filter({ hasText: '±' }).waitFor();
   if (tab !== undefined) {
     await page.getByRole('tab', { name: tab }).click();
