@@ -124,7 +124,10 @@ TEST(Calc, PrintsTheSevenFiguresWithUnits) {
             "Absolute phase accuracy         0.88 \u00b0\n"
             "Absolute D accuracy             0.01536\n"
             "Upper impedance limit           507.612 \u03a9\n"
-            "Lower impedance limit           492.388 \u03a9\n");
+            "Lower impedance limit           492.388 \u03a9\n"
+            "Settings: model QUORIN, source impedance 100R, impedance 500 \u03a9,\n"
+            "  frequency 10000 Hz, test signal level 0.5 V, speed medium, cable 1m,\n"
+            "  DC bias Voltage, mode AC, temperature 35 \u00b0C\n");
   EXPECT_THAT(r.err, IsEmpty());
 }
 
@@ -478,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"limits", "--lower", "158", "--upper", "160.3", "--phase", "0.1", "--unit", "uF",
                   "-f", "1k"},
                  0,
-                 "lower  1.007 \u00b5F\nupper  0.993 \u00b5F\n",
+                 "lower  0.993 \u00b5F\nupper  1.007 \u00b5F\n",
                  ""},
         ShotCase{"InductanceLimitsJson",
                  {"limits", "--lower", "6.2", "--upper", "6.4", "--phase", "0.1", "--unit",
@@ -661,7 +664,8 @@ TEST(Component, FiguresBeyondMeaningReadAsSuch) {
   const Outcome ordinary =
       cli({"component", "-z", "368m", "--phase", "10", "-f", "1.37k", "--source", "10R", "--speed",
            "fast", "--level", "10m", "--bias", "Current"});
-  EXPECT_THAT(ordinary.out, HasSubstr("Verdict: beyond_meaning."));
+  EXPECT_THAT(ordinary.out,
+              HasSubstr("Verdict: Accuracy beyond meaning: 100 % or more. The absolute"));
   EXPECT_THAT(ordinary.out, HasSubstr("Absolute phase accuracy      not meaningful\n"));
   EXPECT_THAT(ordinary.out, HasSubstr("D accuracy                   not meaningful\n"));
 }
@@ -1349,4 +1353,51 @@ TEST(Slip, AValueNamedLikeASubcommandIsNoSlip) {
   // The completion's shell and an option's value are not taken for subcommands.
   EXPECT_EQ(cli({"--completion", "bash"}).status, 0);
   EXPECT_EQ(cli({"range", "--designation", "10K"}).status, 0);
+}
+
+TEST(HumanOutput, EvaluatePrintsTheRecordsPrecisionAndJsonKeepsEveryDigit) {
+  const Outcome json = cli({"evaluate", "-z", "1k", "-f", "1k", "--range", "1K", "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json pair = nlohmann::json::parse(json.out);
+  // The record rounds |Z| accuracy to 3 decimals of a percent and phase to 3 decimals.
+  const double fraction = std::round(pair[0].get<double>() * 1e5) / 1e5;
+  const double degrees = std::round(pair[1].get<double>() * 1e3) / 1e3;
+  EXPECT_NE(degrees, pair[1].get<double>());  // the fixture has more digits than the record
+  std::ostringstream expected;
+  expected << "Absolute impedance accuracy  " << fraction << " (fraction)\n"
+           << "Absolute phase accuracy      " << degrees << " \u00b0\n";
+  EXPECT_EQ(cli({"evaluate", "-z", "1k", "-f", "1k", "--range", "1K"}).out, expected.str());
+}
+
+TEST(HumanOutput, ComponentStatesTheVerdictAndTheSettingsItAssumed) {
+  const Outcome plain = cli({"component", "-C", "100n", "-f", "1k", "-D", "0.001"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const std::vector<std::string> out = lines(plain.out);
+  ASSERT_GE(out.size(), 4u);
+  EXPECT_EQ(out[1], "Settings: model QUORIN, source impedance 100R, frequency 1000 Hz,");
+  EXPECT_EQ(out[2], "  test signal level 1 V, speed medium, cable 0m, DC bias Off, mode AC,");
+  EXPECT_EQ(out[3], "  temperature 23 \u00b0C");
+  EXPECT_EQ(out[4], "Verdict: Within the instrument's specified range");
+  for (const std::string& line : out) EXPECT_LT(line.size(), 80u) << line;
+
+  const Outcome low = cli(
+      {"component", "-C", "100n", "-f", "1k", "-D", "0.001", "--level", "5m", "--model", "PELKAR"});
+  EXPECT_THAT(low.out, HasSubstr("model PELKAR"));
+  EXPECT_THAT(low.out, HasSubstr("test signal level 0.005 V"));
+  EXPECT_THAT(low.out, HasSubstr("Verdict: Test signal level not permitted here. A test signal "
+                                 "level of 5 mV is not permitted here"));
+}
+
+TEST(HumanOutput, LimitsPrintLowToHighWhileTheJsonKeepsTheRecordsKeys) {
+  const std::vector<std::string> args = {"limits", "--lower", "158", "--upper", "160.3", "--phase",
+                                         "0.1",    "--unit",  "uF",  "-f",      "1k"};
+  std::vector<std::string> asJson = args;
+  asJson.push_back("--json");
+  const nlohmann::json record = nlohmann::json::parse(cli(asJson).out);
+  // The lower impedance is the larger capacitance: the record's "lower" is the larger value.
+  ASSERT_GT(record["lower"].get<double>(), record["upper"].get<double>());
+  const std::vector<std::string> out = lines(cli(args).out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_THAT(out[0], StartsWith("lower  0.993"));
+  EXPECT_THAT(out[1], StartsWith("upper  1.007"));
 }

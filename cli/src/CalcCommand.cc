@@ -34,6 +34,7 @@ int runCalc(const CalcOptions& o) {
     return kFailure;
   }
   printAssessment(a);
+  printSettings(o.settings);
   if (o.explain) printBreakdown(*a.breakdown, o.settings.imp);
   return verdictStatus(a.verdict, o.require);
 }

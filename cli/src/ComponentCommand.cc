@@ -189,7 +189,7 @@ app::Verdict verdictNamed(const Json& name) {
   return app::Verdict::outside;
 }
 
-int printComponent(const Json& a) {
+int printComponent(const Json& a, const Settings& settings) {
   const Json& part = a["part"];
   const Json& r = a["result"];
   std::printf("%s, %s circuit: |Z| %s, \u03b8 %s at %s\n", part["kind"].get<std::string>().c_str(),
@@ -197,6 +197,7 @@ int printComponent(const Json& a) {
               single(part["impedance"].get<double>(), "\u03a9").c_str(),
               fmt::format("{:.6g}\u00b0", part["phase"].get<double>()).c_str(),
               single(part["frequency"].get<double>(), "Hz").c_str());
+  printSettings(settings, "imp");
   const Json& assessed = a["assessment"];
   std::string reasons;
   for (const Json& reason : assessed["reasons"]) {
@@ -208,11 +209,10 @@ int printComponent(const Json& a) {
     if (a["tolerance"].is_object()) printTolerance(a["tolerance"]);
     return kFailure;
   }
-  if (assessed["verdict"] != "guaranteed") {
-    std::printf("Verdict: %s. %s\n", assessed["verdict"].get<std::string>().c_str(),
-                reasons.c_str());
-  }
   const app::Verdict verdict = verdictNamed(assessed["verdict"]);
+  const std::string_view title = app::info(verdict).title;
+  std::printf("Verdict: %.*s%s%s\n", static_cast<int>(title.size()), title.data(),
+              reasons.empty() ? "" : ". ", reasons.c_str());
   using app::Field;
   printRows(
       {{"Absolute impedance accuracy", plusMinus(r["abs_acc"], Field::abs_acc, " %", verdict)},
@@ -336,7 +336,8 @@ void addComponentCommand(CLI::App& app, Action& action) {
     o->settings.mode = "AC";
     Json args = Json::array({settingsArguments(o->settings), given, tol});
     action = [o, args] {
-      return runSingle("component", "component", args, o->json, printComponent, [o](const Json& a) {
+      const auto print = [o](const Json& a) { return printComponent(a, o->settings); };
+      return runSingle("component", "component", args, o->json, print, [o](const Json& a) {
         // The JSON of no accuracy statement kept its status 0 for existing
         // callers; under --require it fails.
         if (!a["defined"].get<bool>()) return o->require.empty() ? 0 : kFailure;

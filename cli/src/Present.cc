@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Operations.h"
@@ -142,20 +143,53 @@ void printBreakdown(const app::Breakdown& b, double impedance) {
              {"Limits", limits}});
 }
 
+void printSettings(const app::Settings& settings, std::string_view skip) {
+  // Wrapped to stay within 80 columns.
+  std::string out = "Settings:";
+  std::size_t column = out.size();
+  bool first = true;
+  for (const app::SettingInfo& info : app::kSettings) {
+    if (info.name == skip) continue;
+    const std::string value = info.kind == app::SettingKind::choice
+                                  ? settings.*info.text
+                                  : fmt::format("{} {}", settings.*info.number, info.unit->symbol);
+    const std::string item = fmt::format("{} {}", info.label, value);
+    if (!first) out += ',';
+    first = false;
+    if (column + 2 + item.size() > 78) {
+      out += "\n ";
+      column = 1;
+    }
+    out += ' ' + item;
+    column += 2 + item.size();
+  }
+  std::printf("%s\n", out.c_str());
+}
+
 int printReactance(const Json& ohms) {
   std::printf("%s \u03a9\n", number(ohms).c_str());
   return 0;
 }
 
 int printLimits(const Json& limits, const std::string& unit) {
-  printRows({{"lower", number(limits["lower"]) + " " + unit},
-             {"upper", number(limits["upper"]) + " " + unit}});
+  // The record's "lower" belongs to the lower impedance, which is the larger capacitance; people
+  // read an interval low to high.
+  const double a = limits["lower"].get<double>();
+  const double b = limits["upper"].get<double>();
+  printRows({{"lower", number(std::min(a, b)) + " " + unit},
+             {"upper", number(std::max(a, b)) + " " + unit}});
   return 0;
 }
 
 int printAccuracy(const Json& pair) {
-  printRows({{"Absolute impedance accuracy", number(pair[0]) + " (fraction)"},
-             {"Absolute phase accuracy", number(pair[1]) + " \u00b0"}});
+  // At the record's precision: the fraction two decimals more than its percent.
+  const auto rounded = [](const Json& x, app::Field field, int more) {
+    const double scale = std::pow(10.0, app::info(field).decimals + more);
+    return fmt::format("{}", std::round(x.get<double>() * scale) / scale);
+  };
+  printRows(
+      {{"Absolute impedance accuracy", rounded(pair[0], app::Field::abs_acc, 2) + " (fraction)"},
+       {"Absolute phase accuracy", rounded(pair[1], app::Field::abs_pha, 0) + " \u00b0"}});
   return 0;
 }
 

@@ -36,6 +36,10 @@ int runSingle(std::string_view command, std::string_view op, const app::Json& ar
 
 // The human form of each subcommand's result.
 
+/// "Settings: model QUORIN, source impedance 100R, ..." for every setting but `skip` (the part's
+/// own impedance, say), so that a printed answer says what it assumed.
+void printSettings(const app::Settings& settings, std::string_view skip = "");
+
 /// The verdict, the seven figures and, unless guaranteed, the reasons.
 void printAssessment(const app::Assessment& assessment);
 /// How the figures came about, step by step with the numbers that multiply out to them.
