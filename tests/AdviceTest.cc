@@ -424,6 +424,14 @@ TEST(Advise, JsonSurfaceAnswersTheProposals) {
   EXPECT_EQ(p["verdict"], "guaranteed");
   EXPECT_TRUE(p["result"]["abs_acc"].is_number());
   EXPECT_TRUE(out["limit"].is_null());
+
+  // A band needs no frequency among the settings.
+  const Json band = Json::parse(
+      R"([["QUORIN","100R",null,null,1,"medium","0m","Off","AC",23],
+          {"value":10,"unit":"µH"},{"kind":"accuracy","percent":2},
+          {"kind":"band","from":1e3,"to":1e6},null])");
+  const Json banded = Json::parse(answer(Api(), Analysis(), "advise", band).bytes);
+  EXPECT_FALSE(banded["proposals"].empty());
 }
 
 }  // namespace

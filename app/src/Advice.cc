@@ -266,10 +266,10 @@ Advice Analysis::advise(const AdviceRequest& request) const {
   const Settings& base = request.settings;
   const ComponentPart& part = request.part;
   const AdviceTarget& target = request.target;
-  // The part itself is checked at the settings' frequency before anything is searched.
-  partPoint(part, base.freq);
+  // A band or a preset needs no frequency of the settings; a C or L has its kind at any.
+  const bool given = std::isfinite(base.freq) && base.freq > 0;
   Advice advice;
-  advice.condition = conditionFor(request.frequency, part, base.freq);
+  advice.condition = conditionFor(request.frequency, part, given ? base.freq : 1000);
   const std::vector<double> frequencies =
       searchedFrequencies(request.frequency, base, advice.condition);
 
