@@ -9,7 +9,7 @@ import '../components/radioButton/radioButton';
 
 import capacitorImage from '../assets/images/capacitor.png';
 import inductorImage from '../assets/images/inductor.png';
-import { type ComponentAnswer, type ComponentPart, type QuantityName, component } from '../bridge';
+import { type ComponentAnswer, type QuantityName, component } from '../bridge';
 import {
   BIASES,
   CELSIUS_UNITS,
@@ -26,7 +26,6 @@ import {
   LitElement,
   css,
   customElement,
-  emitChange,
   html,
   nothing,
   property,
@@ -49,6 +48,7 @@ import {
 import { banner } from './banner';
 import { QUANTITY_LABELS, formatInterval, formatValue, quantityText } from './componentFormat';
 import { componentReportText, shareStyles, shareTools } from './componentShare';
+import { findSuggestions, needsResolving, resolveNote } from './componentResolve';
 import type { ComponentView, ShowMap, Suggestion } from './componentView';
 import { type NumericOptions, TEMPERATURE_OPTIONS, numericField } from './numericField';
 import './curvesPanel';
@@ -80,24 +80,6 @@ const LOSSES: readonly Choice<LossKind>[] = [
   { value: 'q', label: 'Q (quality factor)' },
   { value: 'phase', label: 'Phase θ' },
 ];
-
-/** Settings changes tried for a loss that cannot be resolved, with their labels. */
-function alternatives(p: Point): Array<[string, Partial<Point>]> {
-  const out: Array<[string, Partial<Point>]> = [];
-  if (p.speed !== 'slow') out.push(['slow speed', { speed: 'slow' }]);
-  if (p.cable !== '0m') out.push(['no cable', { cable: '0m' }]);
-  if (p.speed !== 'slow' && p.cable !== '0m') {
-    out.push(['slow speed and no cable', { speed: 'slow', cable: '0m' }]);
-  }
-  out.push([
-    p.src_imp === '100R' ? '10 Ω source' : '100 Ω source',
-    { src_imp: p.src_imp === '100R' ? '10R' : '100R' },
-  ]);
-  for (const f of [p.freq / 10, p.freq * 10]) {
-    out.push([`${formatValue(f, 'Hz')} (if D stays the same)`, { freq: f }]);
-  }
-  return out;
-}
 
 @customElement('lcr-component-tab')
 export class LcrComponentTab extends LitElement {
@@ -469,7 +451,8 @@ export class LcrComponentTab extends LitElement {
         <dd data-figure="abs_d">${dissipation(r?.abs_d, { instead: instead.abs_d })}</dd>
       </dl>
       ${a?.tolerance ? this.renderTolerance(a) : nothing}
-      ${a?.quantities ? this.renderQuantities(a) : nothing} ${this.renderResolve(a)}
+      ${a?.quantities ? this.renderQuantities(a) : nothing}
+      ${resolveNote(this, a, this.view.suggestions, (change) => this.apply(change))}
       ${shareTools(
         this,
         () => componentReportText(this.store, this.fields, this.view),
@@ -501,55 +484,6 @@ export class LcrComponentTab extends LitElement {
         })}
       </tbody>
     </table>`;
-  }
-
-  private renderResolve(a: ComponentAnswer | undefined) {
-    const suggestions = this.view.suggestions;
-    if (!a?.quantities || suggestions === undefined) return nothing;
-    const d = a.quantities.D?.nominal ?? null;
-    return html`<div class="resolve" id="component-resolve" role="note">
-      <p>
-        <strong>The ESR (and D) cannot be resolved at these settings:</strong> the D accuracy
-        ${dissipation(a.result.defined ? a.result.abs_d : undefined, {
-          instead: a.assessment.instead.abs_d,
-        })}
-        is not below the part's D of ${formatValue(d, '')}.
-      </p>
-      ${
-        suggestions === null
-          ? html`<p>Looking for settings that resolve it…</p>`
-          : suggestions.length > 0
-            ? html`<p>These settings would resolve it:</p>
-                <ul>
-                  ${suggestions.map(
-                    (s) =>
-                      html`<li>
-                        ${s.label}: D accuracy ± ${formatFixed(s.abs_d, 5)}
-                        <button type="button" class="apply" @click=${() => this.apply(s.change)}>
-                          Apply
-                        </button>
-                      </li>`,
-                  )}
-                </ul>`
-            : html`<p>No single change of speed, cable, source or frequency resolves it.</p>`
-      }
-      <p>
-        The accuracy map on the Impedance accuracy tab shows where the D accuracy is below
-        ${formatValue(d, '')} for the part's |Z| and frequency.
-        <button
-          type="button"
-          class="apply"
-          @click=${() =>
-            emitChange<ShowMap>(
-              this,
-              { imp: a.part.impedance, freq: a.part.frequency },
-              'show-map',
-            )}
-        >
-          Open the accuracy map
-        </button>
-      </p>
-    </div>`;
   }
 
   private renderTolerance(a: ComponentAnswer) {
@@ -649,30 +583,14 @@ export class LcrComponentTab extends LitElement {
         ...(unresolved ? { suggestions: null } : {}),
       };
       if (!unresolved) return;
-      const found: Suggestion[] = [];
-      for (const [label, change] of alternatives(point)) {
-        try {
-          const other = await component(args({ ...point, ...change }), part, null);
-          if (other.quantities?.Rs?.resolved && other.result.defined) {
-            found.push({ label, abs_d: other.result.abs_d, change });
-          }
-        } catch {
-          // A change the instrument does not cover is simply no suggestion.
-        }
-        if (!current()) return;
-      }
+      const found = await findSuggestions(point, part, current);
+      if (found === null) return;
       this.view = { ...this.view, suggestions: found };
     } catch (error) {
       if (!current()) return;
       this.view = { ...this.view, status: 'error', message: failureText(error) };
     }
   }
-}
-
-/** Whether to look for settings that resolve the loss: a lossy part whose ESR is unresolved. */
-function needsResolving(a: ComponentAnswer, part: ComponentPart): boolean {
-  const given = part.d != null || part.q != null || part.phase != null;
-  return given && a.quantities !== null && a.quantities.Rs?.resolved === false;
 }
 
 function ownQuantity(a: ComponentAnswer | undefined): QuantityName | undefined {
