@@ -40,7 +40,7 @@ import { parseEngineering } from '../lib/arb_and_log';
 import { SettingsController, type SettingsStore, pointArgs } from '../settings';
 import { budgetReport } from './budgetShare';
 import { formatValue } from './componentFormat';
-import { shareButtons, shareStyles } from './componentShare';
+import { shareButtons, shareStyles } from './share';
 import { sectionStyles } from './styles';
 
 type Status = 'ok' | 'invalid' | 'error' | 'pending';

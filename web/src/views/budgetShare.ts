@@ -5,7 +5,7 @@ import type { BudgetAnswer } from '../budget';
 import { DECISION_TEXT, DISTRIBUTIONS, RULES, monteCarloNote } from '../budget';
 import type { SettingsStore } from '../settings';
 import { formatValue } from './componentFormat';
-import { type Report, acSettingsRows } from './componentShare';
+import { type Report, acSettingsRows } from './share';
 
 function inTarget(v: number, target: string, unit: string): string {
   if (target === 'impedance') return `${formatValue(v, '')} %`;
