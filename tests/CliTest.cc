@@ -1401,3 +1401,29 @@ TEST(HumanOutput, LimitsPrintLowToHighWhileTheJsonKeepsTheRecordsKeys) {
   EXPECT_THAT(out[0], StartsWith("lower  0.993"));
   EXPECT_THAT(out[1], StartsWith("upper  1.007"));
 }
+
+// budget and component read how a part was measured through the same options.
+TEST(PartOptions, BudgetAndComponentReadTheSamePart) {
+  for (const std::vector<std::string>& measured :
+       {std::vector<std::string>{"-D", "0.001", "--circuit", "series"},
+        std::vector<std::string>{"-Q", "20"}, std::vector<std::string>{"--phase", "-89"}}) {
+    std::vector<std::string> component = {"component", "-C", "100n", "-f", "1k", "--json"};
+    std::vector<std::string> budget = {"budget", "-p",     "100nF",           "-f",
+                                       "1k",     "--json", "--no-monte-carlo"};
+    component.insert(component.end(), measured.begin(), measured.end());
+    budget.insert(budget.end(), measured.begin(), measured.end());
+    const Outcome c = cli(component);
+    const Outcome b = cli(budget);
+    ASSERT_EQ(c.status, 0) << c.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(nlohmann::json::parse(b.out)["part"], nlohmann::json::parse(c.out)["part"])
+        << measured[0];
+  }
+  for (const char* command : {"component", "budget"}) {
+    const Outcome both = cli({command, std::string(command) == "budget" ? "-p" : "-C",
+                              std::string(command) == "budget" ? "100nF" : "100n", "-f", "1k", "-D",
+                              "0.1", "-Q", "10"});
+    EXPECT_EQ(both.status, 2) << command;
+    EXPECT_THAT(both.err, HasSubstr("--dissipation excludes --quality")) << command;
+  }
+}

@@ -273,8 +273,6 @@ void addBudgetCommand(CLI::App& app, Action& action) {
   struct Options {
     Settings settings;
     std::string part;
-    std::string circuit = "auto";
-    double phase = 0, d = 0, q = 0;
     std::string quantity;
     std::string readings;
     double resolution = 0;
@@ -302,15 +300,8 @@ void addBudgetCommand(CLI::App& app, Action& action) {
   sub->remove_option(sub->get_option("--mode"));
   sub->add_option("-p,--part", o->part, "The part's reading with its unit: 104.9nF, 10uH or 500ohm")
       ->required();
-  sub->add_option("--circuit", o->circuit, "Equivalent circuit the value means")
-      ->check(CLI::IsMember({"auto", "series", "parallel"}))
-      ->capture_default_str();
-  CLI::Option* phase =
-      addQuantity(sub, "--phase", o->phase, "Measured phase, degrees (-89.9)", units::kDegree);
-  CLI::Option* d = sub->add_option("-D,--dissipation", o->d, "Measured dissipation factor D");
-  CLI::Option* q = sub->add_option("-Q,--quality", o->q, "Measured quality factor Q");
-  phase->excludes(d)->excludes(q);
-  d->excludes(q);
+  // The same options of how the part was measured as component's.
+  const std::function<void(app::Json&)> measurement = addMeasurementOptions(sub);
   sub->add_option("--quantity", o->quantity, "The quantity of the budget (default: the part's own)")
       ->check(CLI::IsMember({"Z", "theta", "Cs", "Cp", "Ls", "Lp", "ESR", "Rp", "D", "Q"}));
   CLI::Option* readings = sub->add_option(
@@ -356,7 +347,7 @@ void addBudgetCommand(CLI::App& app, Action& action) {
   sub->footer(
       footer("lcr-accuracy-cli budget -p 104.9nF -f 1k -D 0.001 --cable 1m --readings "
              "104.7n,105.1n,104.9n --tolerance 5 --nominal 100n --rule non_binary"));
-  sub->callback([o, phase, d, q, readings, resolution, zs, yo, tempco, tol, lower, upper, prior,
+  sub->callback([o, measurement, readings, resolution, zs, yo, tempco, tol, lower, upper, prior,
                  sigma, &action] {
     const auto part = readPart(o->part);
     if (!part) {
@@ -366,12 +357,14 @@ void addBudgetCommand(CLI::App& app, Action& action) {
     }
     app::BudgetRequest request;
     request.part = *part;
-    request.part.circuit = o->circuit == "series"     ? app::Circuit::series
-                           : o->circuit == "parallel" ? app::Circuit::parallel
-                                                      : app::Circuit::automatic;
-    if (phase->count() > 0) request.part.phase = o->phase;
-    if (d->count() > 0) request.part.d = o->d;
-    if (q->count() > 0) request.part.q = o->q;
+    app::Json measured = app::Json::object();
+    measurement(measured);
+    request.part.circuit = measured["circuit"] == "series"     ? app::Circuit::series
+                           : measured["circuit"] == "parallel" ? app::Circuit::parallel
+                                                               : app::Circuit::automatic;
+    if (measured.contains("phase")) request.part.phase = measured["phase"].get<double>();
+    if (measured.contains("d")) request.part.d = measured["d"].get<double>();
+    if (measured.contains("q")) request.part.q = measured["q"].get<double>();
     request.settings = o->settings;
     request.settings.imp = 0;  // the part's own |Z| takes its place
     request.settings.mode = "AC";

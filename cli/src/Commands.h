@@ -32,4 +32,8 @@ void addAdviseCommand(CLI::App& app, Action& action);
 /// answers the part's JSON object, and throws CLI::RequiredError where no value was given.
 std::function<app::Json()> addPartOptions(CLI::App* sub);
 
+/// How a part was measured, beside its value (--circuit and one of --phase, -D, -Q), on `sub`;
+/// the function writes them into a part's JSON object ("circuit", and "phase", "d" or "q").
+std::function<void(app::Json&)> addMeasurementOptions(CLI::App* sub);
+
 }  // namespace cli

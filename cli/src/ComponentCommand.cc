@@ -237,15 +237,36 @@ int printComponent(const Json& a, const Settings& settings) {
 
 }  // namespace
 
+std::function<void(Json&)> addMeasurementOptions(CLI::App* sub) {
+  struct Values {
+    std::string circuit = "auto";
+    double phase = 0;
+    double d = 0;
+    double q = 0;
+  };
+  auto v = std::make_shared<Values>();
+  sub->add_option("--circuit", v->circuit, "Equivalent circuit the value means")
+      ->check(CLI::IsMember({"auto", "series", "parallel"}))
+      ->capture_default_str();
+  CLI::Option* phase =
+      addQuantity(sub, "--phase", v->phase, "Measured phase, degrees (-89.9)", units::kDegree);
+  CLI::Option* d = sub->add_option("-D,--dissipation", v->d, "Measured dissipation factor D");
+  CLI::Option* q = sub->add_option("-Q,--quality", v->q, "Measured quality factor Q");
+  phase->excludes(d)->excludes(q);
+  d->excludes(q);
+  return [v, phase, d, q](Json& part) {
+    part["circuit"] = v->circuit;
+    if (phase->count() > 0) part["phase"] = v->phase;
+    if (d->count() > 0) part["d"] = v->d;
+    if (q->count() > 0) part["q"] = v->q;
+  };
+}
+
 std::function<Json()> addPartOptions(CLI::App* sub) {
   struct Values {
     double capacitance = 0;
     double inductance = 0;
     double impedance = 0;
-    std::string circuit = "auto";
-    double phase = 0;
-    double d = 0;
-    double q = 0;
   };
   auto v = std::make_shared<Values>();
   CLI::Option* cap = addValue(sub, "-C,--capacitance", v->capacitance,
@@ -256,16 +277,8 @@ std::function<Json()> addPartOptions(CLI::App* sub) {
                               "|Z| of the part, ohms (give --phase for its sign)", kImpedance);
   cap->excludes(ind)->excludes(imp);
   ind->excludes(imp);
-  sub->add_option("--circuit", v->circuit, "Equivalent circuit the value means")
-      ->check(CLI::IsMember({"auto", "series", "parallel"}))
-      ->capture_default_str();
-  CLI::Option* phase =
-      addQuantity(sub, "--phase", v->phase, "Measured phase, degrees (-89.9)", units::kDegree);
-  CLI::Option* d = sub->add_option("-D,--dissipation", v->d, "Measured dissipation factor D");
-  CLI::Option* q = sub->add_option("-Q,--quality", v->q, "Measured quality factor Q");
-  phase->excludes(d)->excludes(q);
-  d->excludes(q);
-  return [v, cap, ind, imp, phase, d, q] {
+  const std::function<void(Json&)> measured = addMeasurementOptions(sub);
+  return [v, cap, ind, imp, measured] {
     if (cap->count() + ind->count() + imp->count() == 0) {
       throw CLI::RequiredError("--capacitance, --inductance or --impedance");
     }
@@ -280,10 +293,7 @@ std::function<Json()> addPartOptions(CLI::App* sub) {
       part["value"] = v->impedance;
       part["unit"] = "\u03a9";
     }
-    part["circuit"] = v->circuit;
-    if (phase->count() > 0) part["phase"] = v->phase;
-    if (d->count() > 0) part["d"] = v->d;
-    if (q->count() > 0) part["q"] = v->q;
+    measured(part);
     return part;
   };
 }
