@@ -710,7 +710,8 @@ TEST(Advise, ProposesTheSettingsThatResolveAnEsrAndSaysWhatLimitsAnUnmetTarget) 
   const Outcome pinned = cli({"advise", "-L", "10u", "--band", "1k", "1M", "--count", "31",
                               "--accuracy", "2", "--speed", "medium", "--json"});
   ASSERT_EQ(pinned.status, 0) << pinned.err;
-  for (const auto& p : nlohmann::json::parse(pinned.out)["proposals"]) {
+  const nlohmann::json proposals = nlohmann::json::parse(pinned.out)["proposals"];
+  for (const auto& p : proposals) {
     EXPECT_EQ(p["settings"]["speed"], "medium");
   }
   const Outcome empty = cli({"advise", "-C", "100n", "--accuracy", "1", "--band", "1M", "1k"});
