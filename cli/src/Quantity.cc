@@ -9,17 +9,7 @@
 namespace cli {
 namespace {
 
-// A prefix and its power of ten.
-struct Prefix {
-  std::string_view text;
-  int exponent;
-};
-
-// "m" is milli and "M" mega, as in SI; "meg" (any case) is mega too, as circuit tools write it.
-constexpr Prefix kPrefixes[] = {
-    {"f", -15}, {"p", -12}, {"n", -9}, {"u", -6}, {"\u00b5", -6}, {"\u03bc", -6},
-    {"m", -3},  {"k", 3},   {"K", 3},  {"M", 6},  {"G", 9},       {"T", 12},
-};
+// Besides the SI prefixes, "meg" (any case) is mega too, as circuit tools write it.
 constexpr int kMegExponent = 6;
 
 using calcmod::isBlank;
@@ -37,12 +27,8 @@ bool isMeg(std::string_view text) {
 }
 
 std::optional<int> prefixExponent(std::string_view prefix) {
-  if (prefix.empty()) return 0;
   if (isMeg(prefix)) return kMegExponent;
-  for (const Prefix& p : kPrefixes) {
-    if (p.text == prefix) return p.exponent;
-  }
-  return std::nullopt;
+  return calcmod::unitPrefixExponent(prefix);
 }
 
 // The number's text and the power of ten its prefix adds, or nothing when `text` is no quantity.
@@ -92,7 +78,7 @@ std::vector<std::string> caseSlips(std::string_view suffix,
     out.push_back(std::move(candidate));
   };
   for (std::string_view unit : units) consider(0, std::string(unit));
-  for (const Prefix& p : kPrefixes) {
+  for (const calcmod::UnitPrefix& p : calcmod::kUnitPrefixes) {
     consider(p.exponent, std::string(p.text));
     for (std::string_view unit : units)
       consider(p.exponent, std::string(p.text) + std::string(unit));

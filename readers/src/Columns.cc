@@ -12,17 +12,6 @@
 namespace readers {
 namespace {
 
-struct Prefix {
-  std::string_view text;
-  int exponent;
-};
-
-// "m" is milli and "M" mega; "u" stands for the micro sign.
-constexpr Prefix kPrefixes[] = {
-    {"f", -15}, {"p", -12}, {"n", -9}, {"u", -6}, {"\u00b5", -6}, {"\u03bc", -6},
-    {"m", -3},  {"k", 3},   {"K", 3},  {"M", 6},  {"G", 9},       {"T", 12},
-};
-
 constexpr std::string_view kHertz[] = {"Hz", "hz", "HZ"};
 constexpr std::string_view kOhm[] = {"\u03a9", "\u2126", "ohm", "ohms", "Ohm", "Ohms", "OHM"};
 constexpr std::string_view kFarad[] = {"F"};
@@ -31,19 +20,9 @@ constexpr std::string_view kHenry[] = {"H"};
 std::optional<int> prefixed(std::string_view unit, std::span<const std::string_view> bases) {
   for (std::string_view base : bases) {
     if (!unit.ends_with(base)) continue;
-    const std::string_view prefix = unit.substr(0, unit.size() - base.size());
-    if (prefix.empty()) return 0;
-    for (const Prefix& p : kPrefixes) {
-      if (p.text == prefix) return p.exponent;
-    }
-  }
-  return std::nullopt;
-}
-
-std::optional<int> bare(std::string_view prefix) {
-  if (prefix.empty()) return 0;
-  for (const Prefix& p : kPrefixes) {
-    if (p.text == prefix) return p.exponent;
+    const std::optional<int> exponent =
+        calcmod::unitPrefixExponent(unit.substr(0, unit.size() - base.size()));
+    if (exponent) return exponent;
   }
   return std::nullopt;
 }
@@ -213,7 +192,7 @@ double readCell(std::string_view cell, UnitKind kind, const Unit& header, bool d
     const bool prefixes = kind != UnitKind::none && kind != UnitKind::percent &&
                           kind != UnitKind::angle && (kind != UnitKind::partValue || header.part);
     if (!own && prefixes) {
-      if (auto e = bare(suffix)) own = Unit{*e, header.factor, std::nullopt};
+      if (auto e = calcmod::unitPrefixExponent(suffix)) own = Unit{*e, header.factor, std::nullopt};
     }
     if (!own) lines.fail(fmt::format("unknown unit \"{}\" in column \"{}\"", suffix, column));
     unit = *own;

@@ -32,4 +32,25 @@ std::optional<double> readNumber(std::string_view text, NumberGrammar grammar,
 /// Whether a whole number text of `grammar` has neither point nor exponent.
 bool isIntegerText(std::string_view number) noexcept;
 
+/// A unit prefix and its power of ten.
+struct UnitPrefix {
+  std::string_view text;
+  int exponent;
+};
+
+/// The SI prefixes a quantity may carry: "m" is milli and "M" mega; "u" stands for the micro sign.
+inline constexpr UnitPrefix kUnitPrefixes[] = {
+    {"f", -15}, {"p", -12}, {"n", -9}, {"u", -6}, {"\u00b5", -6}, {"\u03bc", -6},
+    {"m", -3},  {"k", 3},   {"K", 3},  {"M", 6},  {"G", 9},       {"T", 12},
+};
+
+/// The power of ten `prefix` stands for (0 for none), or nothing when it is no SI prefix.
+constexpr std::optional<int> unitPrefixExponent(std::string_view prefix) noexcept {
+  if (prefix.empty()) return 0;
+  for (const UnitPrefix& p : kUnitPrefixes) {
+    if (p.text == prefix) return p.exponent;
+  }
+  return std::nullopt;
+}
+
 }  // namespace calcmod
