@@ -2,66 +2,22 @@
 // Runs the built lcr-accuracy-cli under an address-space limit (as `ulimit -v` sets): asked for
 // more threads than fit, it answers on the ones the system gives; asked for more memory than
 // there is, it says so. Never an abort.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ToolProcess.h"
+
 namespace {
 
-struct Outcome {
-  bool exited;
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tool::Outcome;
 
 // The tool with `args` and `input`, its address space limited to `limit` bytes (0: none) and
 // its threads' stacks to the usual 8 MiB, so that 64 of them do not fit.
 Outcome run(const std::vector<std::string>& args, const std::string& input, rlim_t limit) {
-  char pattern[] = "/tmp/lcr-cli-threads-XXXXXX";
-  const std::string dir = mkdtemp(pattern);
-  const std::string in = dir + "/in", out = dir + "/out", err = dir + "/err";
-  std::ofstream(in, std::ios::binary) << input;
-  std::vector<std::string> argv{LCR_CLI_PATH};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (std::string& a : argv) pointers.push_back(a.data());
-  pointers.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int fds[] = {open(in.c_str(), O_RDONLY), open(out.c_str(), O_WRONLY | O_CREAT, 0600),
-                       open(err.c_str(), O_WRONLY | O_CREAT, 0600)};
-    for (int i = 0; i < 3; ++i) dup2(fds[i], i);
-    const rlimit stack{8UL << 20, 8UL << 20};
-    setrlimit(RLIMIT_STACK, &stack);
-    if (limit != 0) {
-      const rlimit space{limit, limit};
-      setrlimit(RLIMIT_AS, &space);
-    }
-    execv(pointers[0], pointers.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  Outcome o{WIFEXITED(status), WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status),
-            readFile(out), readFile(err)};
-  std::system(("rm -rf '" + dir + "'").c_str());
-  return o;
+  return tool::run(args, input, {}, {limit, 8UL << 20});
 }
 
 struct ManyThreads {
@@ -96,12 +52,12 @@ TEST_P(ToolAskedForManyThreads, AnswersUnderAnAddressSpaceLimit) {
   std::vector<std::string> alone = GetParam().args;
   alone.insert(alone.end(), {"--threads", "1"});
   const Outcome expected = run(alone, GetParam().input, 0);
-  ASSERT_TRUE(expected.exited && expected.status == 0) << expected.err;
+  ASSERT_TRUE(expected.signal == 0 && expected.status == 0) << expected.err;
   std::vector<std::string> many = GetParam().args;
   many.insert(many.end(), {"--threads", "64"});
   // One thread runs in less than 64 MiB; 64 threads' stacks alone take 512 MiB.
   const Outcome limited = run(many, GetParam().input, 128UL << 20);
-  ASSERT_TRUE(limited.exited) << "ended by signal " << limited.status << ": " << limited.err;
+  ASSERT_EQ(limited.signal, 0) << "ended by signal " << limited.signal << ": " << limited.err;
   EXPECT_EQ(limited.status, 0) << limited.err;
   EXPECT_EQ(limited.err, "");
   EXPECT_EQ(limited.out, expected.out);
@@ -125,7 +81,7 @@ TEST(ToolUnderAnAddressSpaceLimit, SaysWhenMemoryRunsOut) {
 #else
   // The line buffer alone is a gigabyte.
   const Outcome r = run({"batch", "--max-line-length", "1G"}, jsonLines(), 128UL << 20);
-  ASSERT_TRUE(r.exited) << "ended by signal " << r.status << ": " << r.err;
+  ASSERT_EQ(r.signal, 0) << "ended by signal " << r.signal << ": " << r.err;
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "lcr-accuracy-cli: batch: not enough memory\n");
   EXPECT_EQ(r.out, "");

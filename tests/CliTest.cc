@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "ToolProcess.h"
+
 extern char** environ;
 
 namespace {
@@ -34,18 +36,8 @@ using testing::IsEmpty;
 using testing::Not;
 using testing::StartsWith;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tool::Outcome;
+using tool::readFile;
 
 class TempDir {
  public:
@@ -66,34 +58,8 @@ class TempDir {
 
 // Runs the tool with `args`, `input` on standard input and `env` added to the environment.
 Outcome cli(std::vector<std::string> args, const std::string& input = "",
-            std::vector<std::string> env = {}) {
-  const TempDir dir;
-  const std::string in = dir.write("in", input);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 1, dir.file("out").c_str(), O_WRONLY | O_CREAT, 0600);
-  posix_spawn_file_actions_addopen(&files, 2, dir.file("err").c_str(), O_WRONLY | O_CREAT, 0600);
-  args.insert(args.begin(), LCR_CLI_PATH);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> environment;
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (std::string_view(*e).rfind("SPDLOG_LEVEL=", 0) != 0) environment.emplace_back(*e);
-  }
-  environment.insert(environment.end(), env.begin(), env.end());
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&files);
-  EXPECT_EQ(spawned, 0);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir.file("out")),
-          readFile(dir.file("err"))};
+            const std::vector<std::string>& env = {}) {
+  return tool::run(std::move(args), input, env);
 }
 
 std::vector<std::string> lines(const std::string& text) {

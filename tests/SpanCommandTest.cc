@@ -2,45 +2,34 @@
 // lcr-accuracy-cli span and the batch mode's spans, run as a script would run them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ToolProcess.h"
 
 namespace {
 
 using testing::HasSubstr;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using tool::Outcome;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs the tool through the shell with `args` (quoted by the caller) and `input` on stdin.
-Outcome run(const std::string& args, const std::string& input = "") {
-  char dir[] = "/tmp/lcr-span-test-XXXXXX";
-  const std::string base = mkdtemp(dir);
-  std::ofstream(base + "/in") << input;
-  const std::string command = std::string("'") + LCR_CLI_PATH + "' " + args + " <'" + base +
-                              "/in' >'" + base + "/out' 2>'" + base + "/err'";
-  const int raw = std::system(command.c_str());
-  Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(base + "/out"), slurp(base + "/err")};
-  std::system(("rm -rf '" + base + "'").c_str());
-  return o;
+// Runs the tool with `args`, words split at spaces, and `input` on stdin.
+Outcome run(std::string_view args, const std::string& input = "") {
+  std::vector<std::string> words;
+  for (std::size_t start = 0; start < args.size();) {
+    const std::size_t end = std::min(args.find(' ', start), args.size());
+    if (end > start) words.emplace_back(args.substr(start, end - start));
+    start = end + 1;
+  }
+  return tool::run(std::move(words), input);
 }
 
 // 1 µH within 1 % (QUORIN, 100 Ω, 1 V, medium, no cable): from the 3 Ω border, 3/(2π·1 µH), to
