@@ -112,6 +112,25 @@ void reasonsText(const std::vector<std::string>& reasons, std::string& out) {
 
 void jsonString(std::string_view text, std::string& out) { app::writeJson(Json(text), out); }
 
+// {"lower":…,"upper":…}
+void jsonBounds(double lower, double upper, std::string& out) {
+  out += "{\"lower\":";
+  app::writeJsonNumber(lower, out);
+  out += ",\"upper\":";
+  app::writeJsonNumber(upper, out);
+  out += '}';
+}
+
+// A JSON row's reasons and its end.
+void endJsonRow(const std::vector<std::string>& reasons, std::string& out) {
+  out += ",\"reasons\":[";
+  for (const std::string& reason : reasons) {
+    if (&reason != &reasons.front()) out += ',';
+    jsonString(reason, out);
+  }
+  out += "]}\n";
+}
+
 // --- annotate ----------------------------------------------------------------------------------
 
 enum class Kind { none, capacitor, inductor, resistor };
@@ -258,11 +277,7 @@ struct Annotator {
         if (i == nullptr) {
           out += "null";
         } else if (i->resolved) {
-          out += "{\"lower\":";
-          app::writeJsonNumber(i->lower, out);
-          out += ",\"upper\":";
-          app::writeJsonNumber(i->upper, out);
-          out += '}';
+          jsonBounds(i->lower, i->upper, out);
         } else {
           out += "{\"resolved\":false";
           if (i->at_most) out += ",\"at_most\":", app::writeJsonNumber(*i->at_most, out);
@@ -272,12 +287,7 @@ struct Annotator {
       }
       out += '}';
     }
-    out += ",\"reasons\":[";
-    for (const std::string& reason : reasons) {
-      if (&reason != &reasons.front()) out += ',';
-      jsonString(reason, out);
-    }
-    out += "]}\n";
+    endJsonRow(reasons, out);
   }
 };
 
@@ -533,11 +543,7 @@ void addLotCommand(CLI::App& app, Action& action) {
             jsonString(verdict, s);
             s += ",\"acceptance\":";
             if (t && t->accept_lower && t->accept_upper) {
-              s += "{\"lower\":";
-              app::writeJsonNumber(*t->accept_lower, s);
-              s += ",\"upper\":";
-              app::writeJsonNumber(*t->accept_upper, s);
-              s += '}';
+              jsonBounds(*t->accept_lower, *t->accept_upper, s);
             } else {
               s += "null";
             }
@@ -549,12 +555,7 @@ void addLotCommand(CLI::App& app, Action& action) {
                 s += "null";
               }
             }
-            s += ",\"reasons\":[";
-            for (const std::string& reason : reasons) {
-              if (&reason != &reasons.front()) s += ',';
-              jsonString(reason, s);
-            }
-            s += "]}\n";
+            endJsonRow(reasons, s);
           }
           out.rowDone();
         }
