@@ -90,16 +90,23 @@ readers::CsvOptions csvOptions(const std::vector<std::string>& maps) {
   return options;
 }
 
-void addCommon(CLI::App* sub, std::string& file, std::string& format,
-               std::vector<std::string>& maps, bool& showMapping) {
-  sub->add_option("FILE", file, "The file to read, - for standard input")->required();
-  sub->add_option("--format", format, "Output form")
+// What every command that reads a file takes.
+struct FileOptions {
+  std::string file;
+  std::string format = "csv";
+  std::vector<std::string> maps;
+  bool showMapping = false;
+};
+
+void addCommon(CLI::App* sub, FileOptions& o) {
+  sub->add_option("FILE", o.file, "The file to read, - for standard input")->required();
+  sub->add_option("--format", o.format, "Output form")
       ->check(CLI::IsMember({"csv", "jsonl"}))
       ->capture_default_str();
-  sub->add_option("--map", maps,
+  sub->add_option("--map", o.maps,
                   "A column set by hand: its number or header, =, what it holds as a header "
                   "would say it (2=\"Cs [nF]\", Status=-)");
-  sub->add_flag("--show-mapping", showMapping,
+  sub->add_flag("--show-mapping", o.showMapping,
                 "Print how the file's columns are read to standard error first");
 }
 
@@ -355,12 +362,8 @@ std::optional<calcmod::Decision> decide(const app::Analysis& analysis,
 }  // namespace
 
 void addAnnotateCommand(CLI::App& app, Action& action) {
-  struct Options {
+  struct Options : FileOptions {
     Settings settings;
-    std::string file;
-    std::string format = "csv";
-    std::vector<std::string> maps;
-    bool showMapping = false;
     std::string part = "none";
     std::string circuit = "auto";
   };
@@ -373,7 +376,7 @@ void addAnnotateCommand(CLI::App& app, Action& action) {
   sub->remove_option(sub->get_option("--impedance"));
   sub->remove_option(sub->get_option("--frequency"));
   sub->remove_option(sub->get_option("--mode"));
-  addCommon(sub, o->file, o->format, o->maps, o->showMapping);
+  addCommon(sub, *o);
   sub->add_option("--part", o->part, "Add the intervals of a part's quantities")
       ->check(CLI::IsMember({"none", "capacitor", "inductor", "resistor"}))
       ->capture_default_str();
@@ -417,12 +420,8 @@ void addAnnotateCommand(CLI::App& app, Action& action) {
 }
 
 void addLotCommand(CLI::App& app, Action& action) {
-  struct Options {
+  struct Options : FileOptions {
     Settings settings;
-    std::string file;
-    std::string format = "csv";
-    std::vector<std::string> maps;
-    bool showMapping = false;
     std::string circuit = "auto";
     std::string rule;
     double ratio = 1;
@@ -435,7 +434,7 @@ void addLotCommand(CLI::App& app, Action& action) {
   addSettings(sub, o->settings, false);
   sub->remove_option(sub->get_option("--impedance"));
   sub->remove_option(sub->get_option("--mode"));
-  addCommon(sub, o->file, o->format, o->maps, o->showMapping);
+  addCommon(sub, *o);
   sub->add_option("--circuit", o->circuit, "Equivalent circuit the values mean")
       ->check(CLI::IsMember({"auto", "series", "parallel"}))
       ->capture_default_str();
