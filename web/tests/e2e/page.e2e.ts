@@ -214,7 +214,8 @@ describe('impedance accuracy', () => {
       if (request.url().endsWith('/api/assessment')) points.push(request.postData() ?? '');
     });
     await page.getByRole('tab', { name: 'Accuracy map and curves' }).click();
-    await expect.poll(() => page.locator('#comparison td').count()).toBe(4);
+    // The first row holds the four figures; the spans' row may follow it at any moment.
+    await expect.poll(() => page.locator('#comparison tr').first().locator('td').count()).toBe(4);
     await page.getByRole('tab', { name: 'Impedance accuracy' }).click();
     await waitForText(page, 'accuracy', 'imp_acc', /^± /);
     await page.waitForTimeout(300);
