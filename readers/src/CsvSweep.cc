@@ -91,17 +91,17 @@ class CsvSweepReader final : public SweepReader {
       const HeaderCell cell = splitHeader(mapping_.columns[c].header);
       if (auto q = quantityNamed(cell.name)) assign(c, *q, cell.unit, false);
     }
-    for (const auto& [key, spec] : options.columns) {
+    for (const auto& [key, given] : options.columns) {
       const std::size_t c = columnNamed(key, mapping_, lines_);
-      if (trim(spec) == "-") {
+      if (trim(given) == "-") {
         mapping_.columns[c].meaning.clear();
         mapping_.columns[c].quantity.reset();
         mapping_.columns[c].byHand = true;
         continue;
       }
-      const HeaderCell cell = splitHeader(spec);
+      const HeaderCell cell = splitHeader(given);
       const std::optional<Quantity> q = quantityNamed(cell.name);
-      if (!q) lines_.fail(fmt::format("unknown quantity \"{}\" for column {}", spec, c + 1));
+      if (!q) lines_.fail(fmt::format("unknown quantity \"{}\" for column {}", given, c + 1));
       for (ColumnMapping& other : mapping_.columns) {  // the hand's choice replaces the header's
         if (other.quantity == q) other.quantity.reset(), other.meaning.clear();
       }

@@ -102,16 +102,16 @@ LotReader::LotReader(std::istream& in, std::string file, const CsvOptions& optio
     const HeaderCell cell = splitHeader(s.mapping.columns[c].header);
     if (auto r = roleNamed(cell.name)) s.assign(c, *r, cell.unit, false);
   }
-  for (const auto& [key, spec] : options.columns) {
+  for (const auto& [key, given] : options.columns) {
     const std::size_t c = columnNamed(key, s.mapping, s.lines);
-    if (trim(spec) == "-") {
+    if (trim(given) == "-") {
       s.mapping.columns[c].meaning.clear();
       s.mapping.columns[c].byHand = true;
       continue;
     }
-    const HeaderCell cell = splitHeader(spec);
+    const HeaderCell cell = splitHeader(given);
     const std::optional<Role> r = roleNamed(cell.name);
-    if (!r) s.lines.fail(fmt::format("unknown column kind \"{}\" for column {}", spec, c + 1));
+    if (!r) s.lines.fail(fmt::format("unknown column kind \"{}\" for column {}", given, c + 1));
     for (ColumnMapping& other : s.mapping.columns) {
       if (other.meaning == kRoleNames[static_cast<std::size_t>(*r)]) other.meaning.clear();
     }
