@@ -117,6 +117,9 @@ std::string statusLineOf(std::string_view response) {
   return std::string(response.substr(0, response.find("\r\n")));
 }
 
+// How many "slow" calls have reached their handler.
+std::atomic<int> slow_calls_begun = 0;
+
 // Serves base/index.html; "echo" answers its arguments, "slow" does so after 50 ms. Its clients
 // run on threads of their own beside the server's, so ThreadSanitizer runs these too.
 class ConcurrentClientsTest : public testing::Test {
@@ -135,7 +138,10 @@ class ConcurrentClientsTest : public testing::Test {
   // Complete before the server starts serving it on its own threads.
   static ScriptInterface makeScript() {
     return {{"echo", "slow"}, [](std::string_view op, const Json& args) -> Reply {
-              if (op == "slow") std::this_thread::sleep_for(50ms);
+              if (op == "slow") {
+                ++slow_calls_begun;
+                std::this_thread::sleep_for(50ms);
+              }
               return Payload{toText(args)};
             }};
   }
@@ -325,6 +331,7 @@ TEST_F(ConcurrentClientsTest, MakesRoomBeyondTheConnectionLimit) {
 // A stop used to cut most calls in flight, and never ended while a slow client kept sending.
 TEST_F(ConcurrentClientsTest, StopAnswersTheCallsInFlightThenEnds) {
   constexpr int kCalls = 100;
+  slow_calls_begun = 0;
   std::atomic<int> answered = 0;
   std::vector<std::thread> callers;
   std::atomic<int> sent = 0;
@@ -347,8 +354,12 @@ TEST_F(ConcurrentClientsTest, StopAnswersTheCallsInFlightThenEnds) {
     }
   });
   while (sent < kCalls) std::this_thread::yield();
-  std::this_thread::sleep_for(20ms);  // the calls reach the server
-  server_.reset();                    // stops and waits for listen() to return
+  // Every call has reached its handler, so each is in flight when the stop begins.
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (slow_calls_begun < kCalls && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+  }
+  server_.reset();  // stops and waits for listen() to return
   done = true;
   dribble.join();
   for (auto& caller : callers) caller.join();
