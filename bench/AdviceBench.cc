@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The advisor's full search: a 10 µH inductor within 0.5 % over 1 kHz to 1 MHz (31 frequencies,
 // both sources, every speed and the 1-2-5 levels of each point's span), and 100 nF whose ESR is
-// to be resolved at one frequency.
+// to be resolved at one frequency; and the band with "U of Ls at most 0.5 %", a budget a setting.
 #include <benchmark/benchmark.h>
 
 #include "app/Advice.h"
@@ -38,6 +38,17 @@ void BM_AdviseBand(benchmark::State& state) {
   state.counters["settings"] = static_cast<double>(searched);
 }
 BENCHMARK(BM_AdviseBand)->Unit(benchmark::kMillisecond);
+
+void BM_AdviseBandUncertainty(benchmark::State& state) {
+  const app::Analysis analysis;
+  app::AdviceRequest request = band();
+  request.target.kind = app::AdviceTarget::Kind::uncertainty;
+  for (auto _ : state) {
+    const app::Advice advice = analysis.advise(request);
+    benchmark::DoNotOptimize(advice.proposals.data());
+  }
+}
+BENCHMARK(BM_AdviseBandUncertainty)->Unit(benchmark::kMillisecond);
 
 void BM_AdviseEsrAtOneFrequency(benchmark::State& state) {
   const app::Analysis analysis;

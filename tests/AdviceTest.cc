@@ -14,6 +14,7 @@
 #include "app/Advice.h"
 #include "app/Analysis.h"
 #include "app/Api.h"
+#include "app/Budget.h"
 #include "app/Component.h"
 #include "app/JsonSurface.h"
 
@@ -307,6 +308,96 @@ TEST(Advise, RatioTargetTakesTheToleranceJudgement) {
   }
 }
 
+// "U at most X": each setting's budget (the data sheet's rows alone) asked for here, the
+// settings meeting X picked by hand, and their Pareto front of speed and U compared with the
+// proposals. For |Z| itself U is also 2/√3 of the |Z| accuracy: a rectangular limit at k = 2.
+TEST(Advise, UncertaintyTargetIsTheBudgetsUPickedByHand) {
+  struct Case {
+    const char* name;
+    double frequency;
+    std::optional<BudgetQuantity> of;
+    double percent;
+  };
+  const Case cases[] = {
+      {"Cp at 1 kHz", 1000, std::nullopt, 0.3},
+      {"Cs at 120 Hz", 120, BudgetQuantity::Cs, 0.5},
+      {"Z at 100 kHz", 100e3, BudgetQuantity::Z, 0.5},
+      {"ESR at 1 kHz", 1000, BudgetQuantity::ESR, 40},
+  };
+  const ComponentPart part = capacitor(100e-9, 0.01);
+  const Analysis analysis;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct Cell {
+      Key key;
+      double u;
+    };
+    std::vector<Cell> meeting;
+    const PartPoint point = partPoint(part, c.frequency);
+    for (const char* source : {"10R", "100R"}) {
+      for (const char* speed : {"fast", "medium", "slow"}) {
+        for (int e = -4; e <= 1; ++e) {
+          for (const double m : {1.0, 2.0, 5.0}) {
+            const double v = e < 0 ? m / std::pow(10.0, -e) : m * std::pow(10.0, e);
+            if (v > 10) continue;
+            Settings at = quorinAt(c.frequency);
+            at.src_imp = source;
+            at.speed = speed;
+            at.test_volt = v;
+            at.imp = point.impedance;
+            const Assessment a = analysis.assessment(at);
+            if (a.verdict != Verdict::guaranteed) continue;
+            BudgetRequest b;
+            b.settings = at;
+            b.part = part;
+            b.quantity = c.of;
+            b.monte_carlo = false;
+            const Budget budget = analysis.budget(b);
+            const double u = budget.expanded / std::abs(budget.value) * 100;
+            if (c.of == BudgetQuantity::Z) {
+              // abs_acc is rounded in the record: within its last digit.
+              EXPECT_NEAR(u, 2 / std::sqrt(3.0) * a.result.abs_acc, 2e-3);
+            }
+            if (u <= c.percent) meeting.push_back({{speed, source, v, c.frequency}, u});
+          }
+        }
+      }
+    }
+    std::set<Key> front;
+    for (const Cell& x : meeting) {
+      const bool dominated = std::any_of(meeting.begin(), meeting.end(), [&](const Cell& o) {
+        const int rx = rankOf(std::get<0>(x.key)), ro = rankOf(std::get<0>(o.key));
+        return ro <= rx && o.u <= x.u && (ro < rx || o.u < x.u);
+      });
+      if (!dominated) front.insert(x.key);
+    }
+    ASSERT_FALSE(front.empty());
+
+    AdviceRequest request;
+    request.settings = quorinAt(c.frequency);
+    request.part = part;
+    request.target.kind = AdviceTarget::Kind::uncertainty;
+    request.target.percent = c.percent;
+    request.target.budget_of = c.of;
+    const Advice advice = analysis.advise(request);
+    std::set<Key> proposed;
+    for (const Proposal& p : advice.proposals) {
+      proposed.insert(keyOf(p.settings));
+      EXPECT_LE(p.figure, c.percent);
+      ASSERT_TRUE(p.expanded);
+      const auto hand = std::find_if(meeting.begin(), meeting.end(),
+                                     [&](const Cell& x) { return x.key == keyOf(p.settings); });
+      ASSERT_NE(hand, meeting.end());
+      EXPECT_DOUBLE_EQ(p.figure, hand->u);
+    }
+    EXPECT_EQ(proposed, front);
+    ASSERT_TRUE(advice.uncertainty_of);
+    EXPECT_EQ(
+        *advice.uncertainty_of,
+        c.of.value_or(point.circuit == Circuit::series ? BudgetQuantity::Cs : BudgetQuantity::Cp));
+  }
+}
+
 // What no setting meets is an empty list with the best figure and what limits it.
 TEST(Advise, UnreachableTargetAnswersTheBestAndItsLimit) {
   struct Case {
@@ -328,6 +419,10 @@ TEST(Advise, UnreachableTargetAnswersTheBestAndItsLimit) {
        {AdviceTarget::Kind::ratio, 0, "Rs", 0.1, 10},
        capacitor(100e-9, 0.001),
        "below the 10 : 1 asked"},
+      {"uncertainty",
+       {AdviceTarget::Kind::uncertainty, 0.01},
+       capacitor(100e-9, 0.001),
+       "The smallest U of Cp reached is"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -395,6 +490,17 @@ TEST(Advise, ContradictoryPinsAndEmptyBandsAreArgumentsErrors) {
       {"zero target",
        "[" + settings + "," + part + R"(,{"kind":"accuracy","percent":0},null,null])", "above 0 %"},
       {"arity", "[" + settings + "," + part + "]", "5 arguments"},
+      {"uncertainty of no budget quantity",
+       "[" + settings + "," + part +
+           R"(,{"kind":"uncertainty","percent":1,"quantity":"Xs"},null,null])",
+       "'Xs' is no quantity of a budget"},
+      {"uncertainty's coverage of 1",
+       "[" + settings + "," + part +
+           R"(,{"kind":"uncertainty","percent":1,"coverage":1},null,null])",
+       "coverage: "},
+      {"uncertainty without a percent",
+       "[" + settings + "," + part + R"(,{"kind":"uncertainty"},null,null])",
+       "the target needs a number 'percent'"},
   };
   const Api api;
   const Analysis analysis;

@@ -685,6 +685,30 @@ TEST(Advise, ProposesTheSettingsThatResolveAnEsrAndSaysWhatLimitsAnUnmetTarget) 
   EXPECT_THAT(empty.err, HasSubstr("advise: the band from 1e+06 Hz to 1000 Hz is empty"));
 }
 
+// U of the data sheet's budget: 0.3 % of Cp is met at medium and slow speed (0.21 % and 0.093 %
+// of 100 nF with D 0.01 at 1 kHz), never fast.
+TEST(Advise, UncertaintyTargetTakesItsQuantityAndCoverage) {
+  const Outcome r = cli({"advise", "-C", "100n", "-D", "0.01", "-f", "1k", "--uncertainty", "0.3"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Target: U at most 0.3 %;"));
+  EXPECT_THAT(r.out, HasSubstr(" 1  medium  100 \u03a9  1 V        1 kHz       \u00b10.18 %     "
+                               "\u00b10.2084 %"));
+  EXPECT_THAT(r.out, HasSubstr(" 2  slow    "));
+  EXPECT_THAT(r.out, Not(HasSubstr("fast")));
+
+  const Outcome esr = cli({"advise", "-C", "100n", "-D", "0.01", "-f", "1k", "--uncertainty", "40",
+                           "--quantity", "ESR", "--coverage", "99", "--json"});
+  ASSERT_EQ(esr.status, 0) << esr.err;
+  const nlohmann::json a = nlohmann::json::parse(esr.out);
+  EXPECT_EQ(a["uncertainty_of"], "ESR");
+  ASSERT_FALSE(a["proposals"].empty());
+  for (const auto& p : a["proposals"]) EXPECT_LE(p["figure"].get<double>(), 40);
+
+  const Outcome lone = cli({"advise", "-C", "100n", "-f", "1k", "--quantity", "ESR"});
+  EXPECT_EQ(lone.status, 2);
+  EXPECT_THAT(lone.err, HasSubstr("--quantity requires --uncertainty"));
+}
+
 TEST(Advise, IsABatchOperation) {
   const Outcome r = cli(
       {"batch"},

@@ -106,6 +106,14 @@ void validate(const AdviceRequest& r) {
       }
       if (!(std::isfinite(t.ratio) && t.ratio > 0)) bad("the ratio must be a number above 0");
       break;
+    case AdviceTarget::Kind::uncertainty:
+      if (!(std::isfinite(t.percent) && t.percent > 0)) bad("the uncertainty must be above 0 %");
+      try {
+        calcmod::coverageProbability(t.coverage);
+      } catch (const std::invalid_argument& e) {
+        bad(fmt::format("coverage: {}", e.what()));
+      }
+      break;
   }
 }
 
@@ -369,6 +377,29 @@ Advice Analysis::advise(const AdviceRequest& request) const {
               c.key = p.figure;
               c.meets = p.ratio && *p.ratio >= target.ratio;
               break;
+            case AdviceTarget::Kind::uncertainty:
+              c.meets = false;
+              p.figure = std::numeric_limits<double>::infinity();
+              try {
+                const Budget b = budget(BudgetRequest{.settings = at,
+                                                      .part = part,
+                                                      .quantity = target.budget_of,
+                                                      .rows = {},
+                                                      .coverage = target.coverage,
+                                                      .monte_carlo = false,
+                                                      .trials = 0,
+                                                      .decision = std::nullopt});
+                if (b.value != 0) {
+                  p.expanded = b.expanded;
+                  p.figure = b.expanded / std::abs(b.value) * kPercent;
+                  c.meets = p.figure <= target.percent;
+                }
+                advice.uncertainty_of = b.quantity;
+              } catch (const BudgetInputError& e) {
+                ++refusals[e.what()];
+              }
+              c.key = p.figure;
+              break;
           }
           if (condition != nullptr && condition->level_high > 0 &&
               !(there.voltage >= condition->level_low && there.voltage <= condition->level_high)) {
@@ -439,6 +470,21 @@ Advice Analysis::advise(const AdviceRequest& request) const {
                             *p.ratio, where, target.ratio, p.figure, terms)
                       : fmt::format("The part's value {} at every setting searched.", kUnresolved);
           break;
+        case AdviceTarget::Kind::uncertainty:
+          if (!std::isfinite(p.figure)) {
+            const auto most =
+                std::max_element(refusals.begin(), refusals.end(),
+                                 [](auto& x, auto& y) { return x.second < y.second; });
+            advice.limit = fmt::format("No budget at any setting searched{}",
+                                       most == refusals.end() ? "." : ": " + most->first + ".");
+            break;
+          }
+          advice.limit = fmt::format(
+              "The smallest U of {} reached is {:.3g} % ({}), above the {:g} % asked; the data "
+              "sheet's limit there comes from {}.",
+              toString(advice.uncertainty_of.value_or(BudgetQuantity::Z)), p.figure, where,
+              target.percent, terms);
+          break;
       }
       advice.best = p;
     }
@@ -487,8 +533,23 @@ AdviceTarget readTarget(const Json& j) {
     t.kind = AdviceTarget::Kind::ratio;
     t.tolerance = requiredNumber(j, "tolerance", "the target");
     if (j.contains("ratio")) t.ratio = requiredNumber(j, "ratio", "the target");
+  } else if (kind == "uncertainty") {
+    onlyKeys(j, "the target", {"kind", "percent", "quantity", "coverage"});
+    t.kind = AdviceTarget::Kind::uncertainty;
+    t.percent = requiredNumber(j, "percent", "the target");
+    if (j.contains("quantity") && !j["quantity"].is_null()) {
+      const std::string name = requiredText(j, "quantity", "the target");
+      t.budget_of = budgetQuantityNamed(name);
+      if (!t.budget_of) {
+        bad(
+            fmt::format("'{}' is no quantity of a budget: use Z, theta, Cs, Cp, Ls, Lp, ESR, Rp, "
+                        "D or Q",
+                        name));
+      }
+    }
+    if (j.contains("coverage")) t.coverage = requiredNumber(j, "coverage", "the target");
   } else {
-    bad(fmt::format("unknown target '{}': use accuracy, resolvable or ratio", kind));
+    bad(fmt::format("unknown target '{}': use accuracy, resolvable, ratio or uncertainty", kind));
   }
   return t;
 }
@@ -543,6 +604,7 @@ Json toJson(const Proposal& p) {
   out["result"] = toJson(p.result);
   out["figure"] = number(p.figure);
   out["ratio"] = p.ratio ? number(*p.ratio) : Json(nullptr);
+  out["expanded"] = p.expanded ? number(*p.expanded) : Json(nullptr);
   out["part_voltage"] = number(p.part_voltage);
   out["part_current"] = number(p.part_current);
   out["warning"] = p.warning ? Json(*p.warning) : Json(nullptr);
@@ -581,6 +643,7 @@ Json toJson(const Advice& a) {
   out["condition"] =
       a.condition ? Json{{"name", a.condition->name}, {"description", a.condition->description}}
                   : Json(nullptr);
+  out["uncertainty_of"] = a.uncertainty_of ? Json(toString(*a.uncertainty_of)) : Json(nullptr);
   out["best"] = a.best ? toJson(*a.best) : Json(nullptr);
   out["limit"] = a.limit ? Json(*a.limit) : Json(nullptr);
   return out;

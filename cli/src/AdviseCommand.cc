@@ -76,7 +76,10 @@ int printAdvice(const Json& a, const std::string& target, const std::string& lab
     return 0;  // an answer, as with --json: the target is out of reach, not the call wrong
   }
   std::printf("\n #  Speed   Source Level      Frequency   |Z| acc.    %-12sAt the part\n",
-              target == "ratio" ? "Ratio" : (target == "accuracy" ? "Figure" : "Within"));
+              target == "ratio"         ? "Ratio"
+              : target == "accuracy"    ? "Figure"
+              : target == "uncertainty" ? "U"
+                                        : "Within");
   std::size_t i = 0;
   for (const Json& p : list) printProposal(p, target, ++i);
   return 0;
@@ -91,6 +94,9 @@ void addAdviseCommand(CLI::App& app, Action& action) {
     std::string resolve;
     double tolerance = 0;
     double ratio = 4;
+    double uncertainty = 0;
+    std::string quantity;
+    double coverage = 95.45;  // percent, as budget takes it
     std::vector<std::string> band;
     std::uint32_t count = 0;
     std::string preset = "auto";
@@ -114,8 +120,18 @@ void addAdviseCommand(CLI::App& app, Action& action) {
   sub->add_option("--ratio", o->ratio, "Tolerance : accuracy at least this")
       ->capture_default_str()
       ->needs(tolerance);
-  accuracy->excludes(resolve)->excludes(tolerance);
-  resolve->excludes(tolerance);
+  CLI::Option* uncertainty =
+      sub->add_option("--uncertainty", o->uncertainty,
+                      "Target: U of the data sheet's budget at most this, percent of the value");
+  sub->add_option("--quantity", o->quantity, "The budget's quantity; default the part's own")
+      ->check(CLI::IsMember({"Z", "theta", "Cs", "Cp", "Ls", "Lp", "ESR", "Rp", "D", "Q"}))
+      ->needs(uncertainty);
+  sub->add_option("--coverage", o->coverage, "The coverage probability of U, percent")
+      ->capture_default_str()
+      ->needs(uncertainty);
+  accuracy->excludes(resolve)->excludes(tolerance)->excludes(uncertainty);
+  resolve->excludes(tolerance)->excludes(uncertainty);
+  tolerance->excludes(uncertainty);
   CLI::Option* band = sub->add_option("--band", o->band, "Search the frequencies FROM TO (1k 1M)")
                           ->expected(2)
                           ->type_name("FROM TO");
@@ -133,7 +149,7 @@ void addAdviseCommand(CLI::App& app, Action& action) {
                   "and --level pin theirs when given)");
   sub->add_flag("--json", o->json, "Print the result as JSON, as the batch mode does");
   sub->footer(footer("lcr-accuracy-cli advise -C 100n -D 0.001 -f 1k --resolve ESR"));
-  sub->callback([o, sub, part, accuracy, resolve, tolerance, band, preset, &action] {
+  sub->callback([o, sub, part, accuracy, resolve, tolerance, uncertainty, band, preset, &action] {
     Json target;
     std::string label;
     if (accuracy->count() > 0) {
@@ -145,8 +161,14 @@ void addAdviseCommand(CLI::App& app, Action& action) {
     } else if (tolerance->count() > 0) {
       target = {{"kind", "ratio"}, {"tolerance", o->tolerance}, {"ratio", o->ratio}};
       label = fmt::format("\u00b1{:g} % at {:g} : 1", o->tolerance, o->ratio);
+    } else if (uncertainty->count() > 0) {
+      target = {
+          {"kind", "uncertainty"}, {"percent", o->uncertainty}, {"coverage", o->coverage / 100}};
+      if (!o->quantity.empty()) target["quantity"] = o->quantity;
+      label = fmt::format("U{} at most {:g} %", o->quantity.empty() ? "" : "(" + o->quantity + ")",
+                          o->uncertainty);
     } else {
-      throw CLI::RequiredError("--accuracy, --resolve or --tolerance");
+      throw CLI::RequiredError("--accuracy, --resolve, --tolerance or --uncertainty");
     }
     Json frequency = {{"kind", "fixed"}};
     if (band->count() > 0) {

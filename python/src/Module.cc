@@ -449,13 +449,15 @@ cause for bad input.)doc");
 
 settings: the ten settings of `calculation` (model, cable, bias and temperature are kept; imp
 is ignored); part: as for `budget`; target: {"kind": "accuracy", "percent"}, {"kind":
-"resolvable", "quantity": "ESR" | "Rs" | "D" | "Q" | "Rp"} or {"kind": "ratio", "tolerance",
-"ratio" (4)}; frequency: None or {"kind": "fixed"}, {"kind": "band", "from", "to", "count"} or
+"resolvable", "quantity": "ESR" | "Rs" | "D" | "Q" | "Rp"}, {"kind": "ratio", "tolerance",
+"ratio" (4)} or {"kind": "uncertainty", "percent", "quantity" (a budget's, default the part's
+own), "coverage" (0.9545)}: U of the data sheet's budget at most percent of the value; frequency: None or {"kind": "fixed"}, {"kind": "band", "from", "to", "count"} or
 {"kind": "preset", "preset": "auto" or a test condition's name}; pins: names of settings kept
 as given ("src_imp", "speed", "test_volt", "freq").
 
-Answers a dict: "proposals" (each with its settings, verdict, record, figure, ratio, the
-voltage across and current through the part, and a warning), "searched", "condition", and
+Answers a dict: "proposals" (each with its settings, verdict, record, figure, ratio, U as
+"expanded", the voltage across and current through the part, and a warning), "searched",
+"condition", "uncertainty_of", and
 where nothing meets the target "best" and "limit". Raises ValueError for contradictory pins,
 an empty band or a bad part.)doc");
 

@@ -40,3 +40,29 @@ def test_contradictions_are_value_errors(frequency, pins, message):
     with pytest.raises(ValueError, match=message):
         lcr.advise(AT_1K, {"value": 100, "unit": "nF"}, {"kind": "accuracy", "percent": 1},
                    frequency, pins)
+
+
+def test_u_target_matches_the_budgets_of_every_setting_picked_by_hand():
+    part = {"value": 100, "unit": "nF", "d": 0.01}
+    a = lcr.advise(AT_1K, part, {"kind": "uncertainty", "percent": 0.3})
+    assert a["uncertainty_of"] == "Cp"
+    # Each guaranteed setting's budget, U in percent of Cp, and per speed the smallest.
+    best = {}
+    for source in ("10R", "100R"):
+        for speed in ("fast", "medium", "slow"):
+            for level in (0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10):
+                s = ("QUORIN", source, None, 1000, level, speed, "0m", "Off", "AC", 23)
+                at = list(s)
+                at[2] = 1 / (2 * math.pi * 1000 * 100e-9) / math.hypot(1, 0.01)
+                if lcr.assessment(*at)["verdict"] != "guaranteed":
+                    continue
+                b = lcr.budget(s, part, monte_carlo=False)
+                u = b["expanded"] / abs(b["value"]) * 100
+                if u <= 0.3 and u < best.get(speed, (math.inf,))[0]:
+                    best[speed] = (u, source, level)
+    assert "fast" not in best
+    got = {p["settings"]["speed"]: (p["figure"], p["settings"]["src_imp"],
+                                     p["settings"]["test_volt"]) for p in a["proposals"]}
+    assert got.keys() == best.keys()
+    for speed, (u, source, level) in best.items():
+        assert got[speed] == (pytest.approx(u, rel=1e-12), source, level)

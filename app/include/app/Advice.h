@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Analysis.h"
+#include "app/Budget.h"
 #include "app/Component.h"
 #include "app/JsonWriter.h"
 
@@ -24,12 +25,18 @@ struct AdviceTarget {
     accuracy,    ///< the absolute |Z| accuracy at most `percent`
     resolvable,  ///< `quantity` (Rs, the ESR, or D, Q, Rp) resolved: a bounded interval off zero
     ratio,       ///< the tolerance at least `ratio` times the accuracy of the part's own value
+    /// the expanded uncertainty U of the budget (the data sheet's rows alone) of `budget_of`
+    /// at most `percent` of its value
+    uncertainty,
   };
   Kind kind = Kind::accuracy;
   double percent = 0;           ///< accuracy: percent
   std::string quantity = "Rs";  ///< resolvable: "Rs" (also "ESR"), "D", "Q" or "Rp"
   double tolerance = 0;         ///< ratio: the tolerance, percent of the value
   double ratio = 4;             ///< ratio: tolerance : accuracy at least this
+  /// uncertainty: the budget's quantity, by default the part's own (Cs, Cp, Ls, Lp or Z)
+  std::optional<BudgetQuantity> budget_of = std::nullopt;
+  double coverage = calcmod::kTwoSigmaCoverage;  ///< uncertainty: the coverage probability of U
 };
 
 /// A common test condition of a kind of part: where it applies, its frequency, and the level
@@ -88,9 +95,12 @@ struct Proposal {
   Verdict verdict = Verdict::guaranteed;
   CalculationResult result;  ///< the record of `calculation` there
   /// What the target is judged by, smaller is better: the |Z| accuracy (accuracy), the relative
-  /// half width of the quantity's interval (resolvable), the accuracy of the own value (ratio).
-  double figure = 0;                   ///< percent
-  std::optional<double> ratio;         ///< ratio: tolerance : accuracy
+  /// half width of the quantity's interval (resolvable), the accuracy of the own value (ratio),
+  /// U relative to the quantity's value (uncertainty).
+  double figure = 0;            ///< percent
+  std::optional<double> ratio;  ///< ratio: tolerance : accuracy
+  /// uncertainty: U in the quantity's unit (`figure` is U in percent of the value)
+  std::optional<double> expanded;
   double part_voltage = 0;             ///< volts across the part: V·|Z| / |Z + R_source|
   double part_current = 0;             ///< amperes through it: V / |Z + R_source|
   std::optional<std::string> warning;  ///< the test condition's level not reached at the part
@@ -99,8 +109,9 @@ struct Proposal {
 struct Advice {
   /// The fastest first, then the most accurate; none both slower and less accurate than another.
   std::vector<Proposal> proposals;
-  std::size_t searched = 0;                  ///< settings assessed
-  const TestCondition* condition = nullptr;  ///< the test condition, for a preset
+  std::size_t searched = 0;                      ///< settings assessed
+  const TestCondition* condition = nullptr;      ///< the test condition, for a preset
+  std::optional<BudgetQuantity> uncertainty_of;  ///< uncertainty: the budget's quantity
   /// No proposal: the best the search reaches (absent where no setting is guaranteed) and
   /// what limits it.
   std::optional<Proposal> best;
