@@ -22,6 +22,9 @@ import type { AssessmentChange } from './views/accuracyPanel';
 import { SettingsStore } from './settings';
 import { installTheme } from './theme';
 import { ComponentSettings } from './views/componentSettings';
+import type { ShowMap } from './views/componentView';
+import { type MapPreview, pointStore, previewBar, previewStyles } from './views/mapPreview';
+import { formatEngineering } from './lib/arb_and_log';
 
 const TABS = [
   { id: 'accuracy', label: 'Impedance accuracy' },
@@ -32,99 +35,114 @@ const TABS = [
 
 @customElement('lcr-app')
 export class LcrApp extends LitElement {
-  static override styles = css`
-    :host {
-      display: flex;
-      flex-direction: column;
-      height: 100vh;
-      overflow: hidden;
-    }
-    header {
-      display: flex;
-      align-items: center;
-      gap: 12px;
-      padding: 10px 20px;
-      background: var(--surface);
-    }
-    header img {
-      width: 32px;
-      height: 32px;
-    }
-    h1 {
-      font-size: 1.15rem;
-      margin: 0;
-      flex: 1;
-    }
-    button.reset {
-      font: inherit;
-      font-size: 0.8125rem;
-      padding: 3px 10px;
-      border-radius: 6px;
-      border: 1px solid var(--border);
-      background: var(--field);
-      color: var(--text);
-      cursor: pointer;
-    }
-    button.reset:focus-visible {
-      outline: 2px solid var(--focus);
-      outline-offset: 2px;
-    }
-    p.dropped {
-      margin: 0;
-      padding: 6px 20px;
-      font-size: 0.8125rem;
-      background: var(--surface);
-      color: var(--muted);
-    }
-    lcr-tabs {
-      flex: 1;
-      background: var(--surface);
-    }
-    .panel {
-      display: grid;
-      grid-template-columns: minmax(0, 1.15fr) minmax(0, 1fr);
-      gap: 16px;
-      padding: 16px 20px;
-      background: var(--bg);
-      height: 100%;
-      box-sizing: border-box;
-      overflow: auto;
-      align-content: start;
-    }
-    .panel.map {
-      grid-template-columns: minmax(0, 1fr) minmax(0, 1fr);
-      grid-template-rows: auto minmax(0, 1fr);
-      align-content: stretch;
-      gap: 12px;
-      padding: 12px 20px;
-    }
-    .panel.budget {
-      grid-template-columns: minmax(0, 0.85fr) minmax(0, 1.3fr);
-    }
-    .panel .wide {
-      grid-column: 1 / -1;
-    }
-    .column {
-      display: flex;
-      flex-direction: column;
-      gap: 16px;
-      min-width: 0;
-    }
-    @media (min-width: 1400px) and (min-height: 900px) {
-      .panel,
-      .column {
-        gap: 24px;
+  static override styles = [
+    previewStyles,
+    css`
+      :host {
+        display: flex;
+        flex-direction: column;
+        height: 100vh;
+        overflow: hidden;
+      }
+      header {
+        display: flex;
+        align-items: center;
+        gap: 12px;
+        padding: 10px 20px;
+        background: var(--surface);
+      }
+      header img {
+        width: 32px;
+        height: 32px;
+      }
+      h1 {
+        font-size: 1.15rem;
+        margin: 0;
+        flex: 1;
+      }
+      button.reset {
+        font: inherit;
+        font-size: 0.8125rem;
+        padding: 3px 10px;
+        border-radius: 6px;
+        border: 1px solid var(--border);
+        background: var(--field);
+        color: var(--text);
+        cursor: pointer;
+      }
+      button.reset:focus-visible {
+        outline: 2px solid var(--focus);
+        outline-offset: 2px;
+      }
+      p.dropped {
+        margin: 0;
+        padding: 6px 20px;
+        font-size: 0.8125rem;
+        background: var(--surface);
+        color: var(--muted);
+      }
+      lcr-tabs {
+        flex: 1;
+        background: var(--surface);
       }
       .panel {
-        padding: 24px 32px;
+        display: grid;
+        grid-template-columns: minmax(0, 1.15fr) minmax(0, 1fr);
+        gap: 16px;
+        padding: 16px 20px;
+        background: var(--bg);
+        height: 100%;
+        box-sizing: border-box;
+        overflow: auto;
+        align-content: start;
       }
-    }
-  `;
+      .panel.map {
+        grid-template-columns: minmax(0, 1fr) minmax(0, 1fr);
+        grid-template-rows: auto minmax(0, 1fr);
+        align-content: stretch;
+        gap: 12px;
+        padding: 12px 20px;
+      }
+      .panel.budget {
+        grid-template-columns: minmax(0, 0.85fr) minmax(0, 1.3fr);
+      }
+      .panel .wide {
+        grid-column: 1 / -1;
+      }
+      .advice-link {
+        margin: 0;
+        display: flex;
+        align-items: center;
+        gap: 10px;
+        font-size: 0.875rem;
+        color: var(--muted);
+      }
+      .column {
+        display: flex;
+        flex-direction: column;
+        gap: 16px;
+        min-width: 0;
+      }
+      @media (min-width: 1400px) and (min-height: 900px) {
+        .panel,
+        .column {
+          gap: 24px;
+        }
+        .panel {
+          padding: 24px 32px;
+        }
+      }
+    `,
+  ];
 
   @state() private tab = 'accuracy';
   @state() private shown: AssessmentChange = { assessment: null, imp: 0, stale: false };
   /** What of the kept settings was dropped on restore, until dismissed. */
   @state() private dropped: string[] = [];
+  /** A proposal the map tab shows in place of the shared settings, until applied or left. */
+  @state() private preview: MapPreview | null = null;
+  /** The component tab opens at its "Best settings" panel (asked from the impedance tab). */
+  private adviceAsked = false;
   private readonly store = new SettingsStore();
   /** The component tab's own fields, kept here so they survive switching tabs. */
   private readonly componentFields = new ComponentSettings();
@@ -141,7 +159,8 @@ export class LcrApp extends LitElement {
           <lcr-component-tab
             .store=${this.store}
             .fields=${this.componentFields}
-            @show-map=${() => (this.tab = 'map')}
+            ?show-advice=${this.adviceAsked}
+            @show-map=${(e: CustomEvent<ShowMap>) => this.showMap(e.detail)}
           ></lcr-component-tab>
         </div>`;
       case 'budget':
@@ -149,12 +168,27 @@ export class LcrApp extends LitElement {
           <lcr-settings-panel class="wide" compact .store=${this.store}></lcr-settings-panel>
           <lcr-budget-panel .store=${this.store}></lcr-budget-panel>
         </div>`;
-      case 'map':
+      case 'map': {
+        const p = this.preview;
+        const store = p?.store ?? this.store;
         return html`<div class="panel map" slot="map">
-          <lcr-settings-panel class="wide" compact .store=${this.store}></lcr-settings-panel>
-          <lcr-map-panel .store=${this.store}></lcr-map-panel>
-          <lcr-curves-panel .store=${this.store}></lcr-curves-panel>
+          ${
+            p
+              ? previewBar(
+                  p,
+                  () => this.applyPreview(p),
+                  () => (this.preview = null),
+                )
+              : html`<lcr-settings-panel
+                  class="wide"
+                  compact
+                  .store=${this.store}
+                ></lcr-settings-panel>`
+          }
+          <lcr-map-panel .store=${store}></lcr-map-panel>
+          <lcr-curves-panel .store=${store}></lcr-curves-panel>
         </div>`;
+      }
       default:
         return html`<div class="panel" slot="accuracy">
           <div class="column">
@@ -165,12 +199,51 @@ export class LcrApp extends LitElement {
               ?stale=${this.shown.stale}
             ></lcr-breakdown-panel>
           </div>
-          <lcr-accuracy-panel
-            .store=${this.store}
-            @assessment-change=${(e: CustomEvent<AssessmentChange>) => (this.shown = e.detail)}
-          ></lcr-accuracy-panel>
+          <div class="column">
+            <lcr-accuracy-panel
+              .store=${this.store}
+              @assessment-change=${(e: CustomEvent<AssessmentChange>) => (this.shown = e.detail)}
+            ></lcr-accuracy-panel>
+            <p class="advice-link">
+              Which source, speed and level measure a part best?
+              <button type="button" class="reset" @click=${() => this.openAdvice()}>
+                Best settings for a part
+              </button>
+            </p>
+          </div>
         </div>`;
     }
+  }
+
+  /** The map tab, at a proposal of its own or at the shared settings' point. */
+  private showMap(detail: ShowMap): void {
+    this.preview = detail.settings
+      ? {
+          label: detail.label ?? 'the proposal',
+          point: detail.settings,
+          store: pointStore(detail.settings),
+        }
+      : null;
+    this.adviceAsked = false;
+    this.tab = 'map';
+  }
+
+  /** Takes the shown proposal's source, speed, level, frequency and |Z| into the settings. */
+  private applyPreview(p: MapPreview): void {
+    const { src_imp, speed, test_volt, freq, imp } = p.point;
+    this.store.chooseAll({ src_imp, speed });
+    const typed = (v: number) => ({
+      text: formatEngineering(v, { separator: '', digits: 4 }),
+      value: v,
+    });
+    this.store.assign({ test_volt: typed(test_volt), freq: typed(freq), imp: typed(imp) });
+    this.preview = null;
+  }
+
+  private openAdvice(): void {
+    this.adviceAsked = true;
+    this.preview = null;
+    this.tab = 'components';
   }
 
   protected override render() {
@@ -204,7 +277,11 @@ export class LcrApp extends LitElement {
       <lcr-tabs
         .tabs=${TABS}
         .selected=${this.tab}
-        @tab-change=${(e: CustomEvent<TabChange>) => (this.tab = e.detail.id)}
+        @tab-change=${(e: CustomEvent<TabChange>) => {
+          this.adviceAsked = false;
+          this.preview = null;
+          this.tab = e.detail.id;
+        }}
       >
         ${this.renderTab()}
       </lcr-tabs>

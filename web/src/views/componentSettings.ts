@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The component tab's own fields, which the page holds (and keeps) from its start.
 import type { ComponentPart, ComponentTolerance } from '../bridge';
+import { AdviceChoices } from './adviceChoices';
 
 export type ComponentKind = 'cap' | 'ind';
 export type Circuit = 'auto' | 'series' | 'parallel';
@@ -22,6 +23,8 @@ export class ComponentSettings {
   /** A reading to judge, in farads or henries; empty text: none. */
   readingText = '';
   reading: number | null = null;
+  /** What the "Best settings" panel asks for (not kept across starts). */
+  readonly advice = new AdviceChoices();
   /** Told of every edit of these fields (the page keeps them). */
   changed: () => void = () => {};
 

@@ -104,11 +104,12 @@ export function componentReport(
   if (view.status === 'stale' || view.status === 'error') {
     notes.push('These figures are from the last valid settings.');
   }
-  if (view.suggestions) {
+  if (view.advice) {
+    const { target, proposals, limit } = view.advice;
     notes.push(
-      view.suggestions.length > 0
-        ? `The ESR would resolve with: ${view.suggestions.map((s) => s.label).join('; ')}.`
-        : 'No single change of speed, cable, source or frequency resolves the ESR.',
+      proposals.length > 0
+        ? `Best settings for ${target}: ${proposals.join('; ')}.`
+        : `No setting meets ${target}. ${limit ?? ''}`.trim(),
     );
   }
   return {

@@ -1,33 +1,41 @@
 // SPDX-License-Identifier: MIT
 // What the component tab shows, apart from the tab, so that its report and share tools read it
 // without importing the tab.
+import type { AdviceTargetKind } from '../advice';
 import type { ComponentAnswer } from '../bridge';
 import type { Point } from '../settings';
 import type { Status } from './banner';
 
-/** A change of settings that would resolve what cannot be resolved now. */
-export interface Suggestion {
-  label: string;
-  abs_d: number;
-  change: Partial<Point>;
+/** The advisor's answer as the report words it. */
+export interface AdviceSummary {
+  kind: AdviceTargetKind;
+  target: string;
+  /** The proposals' settings in words, fastest first. */
+  proposals: string[];
+  /** Where nothing meets the target: what limits it. */
+  limit: string | null;
 }
 
 export interface ComponentView {
   status: Status;
   answer?: ComponentAnswer;
   message?: string;
-  /** Undefined: nothing to resolve; null: still looking. */
-  suggestions?: Suggestion[] | null;
+  advice?: AdviceSummary;
 }
 
-/** Sent as `show-map` when the user asks for the accuracy map at the part's point. */
+/** Sent as `show-map` when the user asks to see a point on the accuracy map. */
 export interface ShowMap {
   imp: number;
   freq: number;
+  /** A proposal's settings, shown on the map without changing the shared settings. */
+  settings?: Point;
+  /** What the settings are, in words. */
+  label?: string;
 }
 
 declare global {
   interface HTMLElementEventMap {
     'show-map': CustomEvent<ShowMap>;
+    'advice-change': CustomEvent<AdviceSummary>;
   }
 }

@@ -68,7 +68,7 @@ describe('component tab', () => {
     await context.close();
   });
 
-  it('says a low-loss ceramic capacitor has an ESR it cannot resolve, and what would', async () => {
+  it('says a low-loss ceramic capacitor has an ESR it cannot resolve at these settings', async () => {
     const { page, context } = await openComponents();
     await page.getByLabel('Capacitance').fill('100n');
     await page.getByLabel('Measured loss').selectOption('d');
@@ -76,23 +76,7 @@ describe('component tab', () => {
     await expect
       .poll(() => quantity(page, 'Rs'))
       .toMatch(/^cannot be resolved at these settings \(at most [\d.]+ Ω\)$/);
-    const resolve = page.locator('#component-resolve');
-    await expect.poll(() => resolve.textContent()).toMatch(/would resolve it|No single change/);
-    await expect.poll(() => resolve.textContent()).toContain('accuracy map');
     await page.screenshot({ path: path.join(screenshotDir(), 'component-esr.png') });
-    await page.getByRole('button', { name: 'Open the accuracy map' }).click();
-    await expect
-      .poll(() =>
-        page.getByRole('tab', { name: 'Accuracy map and curves' }).getAttribute('aria-selected'),
-      )
-      .toBe('true');
-    await page.getByRole('tab', { name: 'Component values' }).click();
-    await settled(page);
-    // The first suggestion (slow speed) applied: the D accuracy is small enough for an interval.
-    await expect.poll(() => resolve.textContent()).toMatch(/slow speed: D accuracy/);
-    await page.getByRole('button', { name: 'Apply' }).first().click();
-    await expect(page.getByLabel('Speed').inputValue()).resolves.toBe('slow');
-    await expect.poll(() => quantity(page, 'Rs')).toMatch(/ … .*Ω$/);
     await context.close();
   });
 
@@ -297,8 +281,8 @@ describe('keep and share', () => {
     await page.getByLabel('Reading to judge').fill('101n');
     await expect.poll(() => text(page, 'outcome')).toBe('pass');
     await expect
-      .poll(() => page.locator('#component-resolve').textContent())
-      .toMatch(/would resolve it|No single change/);
+      .poll(() => page.locator('lcr-advice-panel ol.proposals li').count())
+      .toBeGreaterThan(0);
     // Printing itself opens a dialog; the report is built as the button builds it.
     await page.evaluate(() => {
       (globalThis as unknown as { printed: number }).printed = 0;
@@ -318,6 +302,7 @@ describe('keep and share', () => {
     expect(pdfText).toContain("Within the instrument's specified range");
     expect(pdfText).toMatch(/Absolute impedance(\s+accuracy)?\s+± 0\.\d+ %/);
     expect(pdfText).toContain('cannot be resolved at these settings');
+    expect(pdfText).toMatch(/Best settings for ESR resolvable: Slow speed at 1 V, 100 Ω/);
     expect(pdfText).toMatch(/Reading 101 nF\s+pass/);
     expect(pdfText).toContain('How the accuracy is calculated');
     expect(pdfText).toContain("Accuracy map and curves at the part's point");
