@@ -133,6 +133,29 @@ describe('best settings', () => {
     await context.close();
   });
 
+  it('takes U of the part’s value as a target, and the part’s test condition', async () => {
+    const { page, context } = await program.open();
+    await page.getByRole('tab', { name: 'Component values' }).click();
+    await advice(page).getByLabel('Target').selectOption('uncertainty');
+    await advice(page).getByLabel('U of the part’s value (%)').fill('0.3');
+    await expect
+      .poll(() => proposals(page))
+      .toEqual([
+        'Medium speed at 1 V, 100 Ω source, 1 kHz',
+        'Slow speed at 1 V, 100 Ω source, 1 kHz',
+      ]);
+    const figures = advice(page).locator('ol.proposals li .figures strong');
+    await expect(figures.allTextContents()).resolves.toEqual([
+      'U(Cp) = 0.208 %',
+      'U(Cp) = 0.0925 %',
+    ]);
+    await advice(page).getByLabel('Frequencies searched').selectOption('preset');
+    await expect
+      .poll(() => advice(page).locator('#advice-status').textContent())
+      .toMatch(/capacitors up to 10 µF: 1 kHz at 1\.0 V ± 0\.2 V/);
+    await context.close();
+  });
+
   it('is reachable from the impedance tab', async () => {
     const { page, context } = await program.open();
     await page.getByRole('button', { name: 'Best settings for a part' }).click();
