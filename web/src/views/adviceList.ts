@@ -18,7 +18,12 @@ export type AdviceView =
 export interface ProposalActions {
   apply(p: Proposal): void;
   showMap(p: Proposal): void;
+  /** Lists every proposal, not only the first few. */
+  showAll(): void;
 }
+
+/** Proposals listed before "Show all": a band's ties at one speed can be many. */
+export const FIRST_PROPOSALS = 5;
 
 /** One proposal: its settings, figures and level at the part, and what to do with it. */
 export function renderProposal(
@@ -74,7 +79,12 @@ export function renderUnmet(
 }
 
 /** The search's state: its answer, why there is none, or the refusal (shown at its field). */
-export function renderAnswer(v: AdviceView, target: AdviceTarget | null, actions: ProposalActions) {
+export function renderAnswer(
+  v: AdviceView,
+  target: AdviceTarget | null,
+  actions: ProposalActions,
+  all: boolean,
+) {
   if (v.status === 'error') {
     return html`<p class="field-error" role="alert">No advice: ${v.message}</p>`;
   }
@@ -94,8 +104,17 @@ export function renderAnswer(v: AdviceView, target: AdviceTarget | null, actions
               searched${a.condition ? `; ${a.condition.description}` : ''}).
             </p>
             <ol class="proposals" aria-label="Proposed settings">
-              ${a.proposals.map((p, i) => renderProposal(p, i, a, target, actions))}
-            </ol>`
+              ${a.proposals
+                .slice(0, all ? undefined : FIRST_PROPOSALS)
+                .map((p, i) => renderProposal(p, i, a, target, actions))}
+            </ol>
+            ${
+              !all && a.proposals.length > FIRST_PROPOSALS
+                ? html`<button type="button" class="more" @click=${() => actions.showAll()}>
+                    Show all ${a.proposals.length}
+                  </button>`
+                : nothing
+            }`
     }
   </div>`;
 }

@@ -41,6 +41,8 @@ export class LcrAdvicePanel extends LitElement {
   /** What the panel asks for; the component tab keeps it. */
   @property({ attribute: false }) choices = new AdviceChoices();
   @state() private view: AdviceView = { status: 'pending' };
+  /** Every proposal listed; a new answer lists the first few again. */
+  @state() private all = false;
   private request = 0;
   private partKey = '';
   private timer: ReturnType<typeof setTimeout> | undefined;
@@ -106,10 +108,16 @@ export class LcrAdvicePanel extends LitElement {
             : nothing
         }
       </div>
-      ${renderAnswer(this.view, this.choices.targetArgument, {
-        apply: (p) => this.apply(p),
-        showMap: (p) => this.showMap(p),
-      })}
+      ${renderAnswer(
+        this.view,
+        this.choices.targetArgument,
+        {
+          apply: (p) => this.apply(p),
+          showMap: (p) => this.showMap(p),
+          showAll: () => (this.all = true),
+        },
+        this.all,
+      )}
     </section>`;
   }
 
@@ -215,6 +223,7 @@ export class LcrAdvicePanel extends LitElement {
       const answer = await advise(point, this.forPart, target, frequency, c.pins);
       if (request !== this.request) return;
       this.view = { status: 'ok', answer };
+      this.all = false;
       emitChange<AdviceSummary>(
         this,
         {

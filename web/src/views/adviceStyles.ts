@@ -94,6 +94,9 @@ export const adviceStyles = css`
     outline: 2px solid var(--focus);
     outline-offset: 2px;
   }
+  button.more {
+    margin-top: 6px;
+  }
   .unmet {
     margin-top: 8px;
     padding: 8px 12px;

@@ -128,8 +128,20 @@ describe('best settings', () => {
     await expect
       .poll(() => advice(page).locator('[data-error-for="band"]').textContent())
       .toMatch(/The band from 1e\+06 Hz to 1000 Hz is empty/);
+    await advice(page).getByLabel('Absolute |Z| accuracy (%)').fill('0.2');
     await advice(page).getByLabel('Band from').fill('100');
-    await expect.poll(() => proposals(page)).not.toHaveLength(0);
+    // 100 Hz to 1 kHz, ten per decade: medium at 631 Hz and up, slow at 200 Hz and up.
+    await expect.poll(() => proposals(page)).toHaveLength(5);
+    await advice(page).getByRole('button', { name: 'Show all 11' }).click();
+    await expect.poll(() => proposals(page)).toHaveLength(11);
+    await expect(proposals(page)).resolves.toContain('Slow speed at 1 V, 100 Ω source, 199.5 Hz');
+    // A level kept as set that the instrument has not: said at the boxes that keep it.
+    await advice(page).getByLabel('Frequencies searched').selectOption('fixed');
+    await page.getByLabel('Test signal level').fill('20');
+    await advice(page).getByRole('checkbox', { name: '20 V' }).check();
+    await expect
+      .poll(() => advice(page).locator('[data-error-for="pins"]').textContent())
+      .toMatch(/The pinned level 20 V lies outside the instrument's levels/);
     await context.close();
   });
 
