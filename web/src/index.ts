@@ -23,8 +23,13 @@ import { SettingsStore } from './settings';
 import { installTheme } from './theme';
 import { ComponentSettings } from './views/componentSettings';
 import type { ShowMap } from './views/componentView';
-import { type MapPreview, pointStore, previewBar, previewStyles } from './views/mapPreview';
-import { formatEngineering } from './lib/arb_and_log';
+import {
+  type MapPreview,
+  pointStore,
+  previewBar,
+  previewStyles,
+  settingValue,
+} from './views/mapPreview';
 
 const TABS = [
   { id: 'accuracy', label: 'Impedance accuracy' },
@@ -232,11 +237,11 @@ export class LcrApp extends LitElement {
   private applyPreview(p: MapPreview): void {
     const { src_imp, speed, test_volt, freq, imp } = p.point;
     this.store.chooseAll({ src_imp, speed });
-    const typed = (v: number) => ({
-      text: formatEngineering(v, { separator: '', digits: 4 }),
-      value: v,
+    this.store.assign({
+      test_volt: settingValue(test_volt),
+      freq: settingValue(freq),
+      imp: settingValue(imp),
     });
-    this.store.assign({ test_volt: typed(test_volt), freq: typed(freq), imp: typed(imp) });
     this.preview = null;
   }
 

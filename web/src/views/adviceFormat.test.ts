@@ -2,8 +2,10 @@
 import { describe, expect, it } from 'vitest';
 
 import type { Proposal } from '../advice';
+import { parseEngineering } from '../lib/arb_and_log';
 import { SettingsStore } from '../settings';
 import { fieldOf, figureText, levelText, proposalTitle, refusalText } from './adviceFormat';
+import { settingValue } from './mapPreview';
 
 function proposal(changes: Partial<Proposal> = {}): Proposal {
   const settings = { ...new SettingsStore().point!, speed: 'slow', src_imp: '100R' } as const;
@@ -62,5 +64,14 @@ describe('a refusal at its field', () => {
     expect(refusalText('advise: the band from 1 Hz to 0.5 Hz is empty')).toBe(
       'The band from 1 Hz to 0.5 Hz is empty',
     );
+  });
+});
+
+describe('a proposal taken into the settings', () => {
+  it.each([1.00262, 794.328235, 1591.549431, 0.05])('writes %d as a text that reads back', (v) => {
+    const { text, value } = settingValue(v);
+    const read = parseEngineering(text);
+    expect(read).toEqual({ ok: true, value });
+    expect(Math.abs(value / v - 1)).toBeLessThan(1e-5);
   });
 });

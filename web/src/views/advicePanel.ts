@@ -21,13 +21,13 @@ import {
 } from '../components/input/input';
 import type { NumericChange } from '../components/numericInput/numericInput';
 import { failureText } from '../compose';
-import { formatEngineering } from '../lib/arb_and_log';
 import { SettingsController, SettingsStore } from '../settings';
 import { type AdviceField, fieldOf, proposalTitle, refusalText, targetText } from './adviceFormat';
 import { AdviceChoices, FREQUENCIES, PINS, TARGETS, type Typed } from './adviceChoices';
 import { type AdviceView, renderAnswer } from './adviceList';
 import { adviceStyles } from './adviceStyles';
 import type { AdviceSummary, ShowMap } from './componentView';
+import { settingValue } from './mapPreview';
 import { sectionStyles } from './styles';
 
 @customElement('lcr-advice-panel')
@@ -168,11 +168,7 @@ export class LcrAdvicePanel extends LitElement {
   private apply(p: Proposal): void {
     const s = p.settings;
     this.store.chooseAll({ src_imp: s.src_imp, speed: s.speed });
-    const text = (v: number) => formatEngineering(v, { separator: '', digits: 4 });
-    this.store.assign({
-      test_volt: { text: text(s.test_volt), value: s.test_volt },
-      freq: { text: text(s.freq), value: s.freq },
-    });
+    this.store.assign({ test_volt: settingValue(s.test_volt), freq: settingValue(s.freq) });
   }
 
   private showMap(p: Proposal): void {

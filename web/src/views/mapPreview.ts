@@ -2,6 +2,7 @@
 // A point of settings on a store of its own (the map and curves of a proposal, or of the
 // printed report), and the bar that says the map shows such a point instead of the settings.
 import { css, html } from '../components/input/input';
+import { formatEngineering } from '../lib/arb_and_log';
 import { NUMERIC_SETTINGS, type Point, SettingsStore } from '../settings';
 
 /** A store that holds `point` (in AC mode) and sends its changes at once. */
@@ -15,6 +16,15 @@ export function pointStore(point: Point): SettingsStore {
     ),
   );
   return store;
+}
+
+/**
+ * A proposal's number as a field takes it: six significant digits, so that the kept text and
+ * number agree (a level or frequency from a search has more).
+ */
+export function settingValue(v: number): { text: string; value: number } {
+  const value = Number(v.toPrecision(6));
+  return { text: formatEngineering(value, { separator: '', digits: 6 }), value };
 }
 
 /** A proposal shown on the map tab, and its settings. */
