@@ -2,6 +2,8 @@
 #include "calcmod/Ranges.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <span>
@@ -43,17 +45,134 @@ const AccuracyChoice* chooseTables(Source r_source, Model model) {
   return nullptr;
 }
 
-bool inImpedanceBand(const Accuracy& row, double z) { return row.imp_l <= z && z < row.imp_h; }
+constexpr bool inImpedanceBand(const Accuracy& row, double z) {
+  return row.imp_l <= z && z < row.imp_h;
+}
 
-bool inFrequencyBand(const Accuracy& row, double f) {
+constexpr bool inFrequencyBand(const Accuracy& row, double f) {
   return f <= row.freq_h && (row.freq_l < f || (f == kLowestFrequency && row.freq_l <= f));
 }
 
-const Accuracy* firstMatch(std::span<const Accuracy> rows, double z, double f) {
+constexpr bool inNoGuaranteeBand(const Accuracy& row, double z, double f) {
+  return inImpedanceBand(row, z) && row.freq_l <= f && f <= row.freq_h;
+}
+
+constexpr const Accuracy* firstMatch(std::span<const Accuracy> rows, double z, double f) {
   for (const Accuracy& row : rows) {
     if (inImpedanceBand(row, z) && inFrequencyBand(row, f)) return &row;
   }
   return nullptr;
+}
+
+// --- the per-band index of the accuracy rows ----------------------------------------------------
+// Every row edge of a table set cuts its axis into classes: class 2k + 1 is edge k itself, class
+// 2k the open span below it, class 2N everything above the last edge. The rows compare a point
+// with their edges only, so every point of a pair of classes selects the same row: the row is
+// looked up instead of scanned for, without branches that follow the data.
+
+// Places for the edges of an axis: a power of two, for the binary search. The last places hold
+// +inf, which bounds the search; at least the last one is such.
+constexpr std::size_t kEdgePlaces = 16;
+constexpr std::size_t kClasses = 2 * kEdgePlaces;
+constexpr double kNoEdge = std::numeric_limits<double>::infinity();
+
+struct Axis {
+  std::array<double, kEdgePlaces> edges{};  // ascending and distinct, then +inf
+  std::size_t count = 0;
+
+  // How many edges lie below x, by a search without branches, and then whether x is the next
+  // edge. NaN lies in class 0, as every value below the first edge: it passes no row's test
+  // either; +inf is class 2 count + 1, the first place of +inf.
+  [[gnu::always_inline]] constexpr std::size_t classOf(double x) const noexcept {
+    static_assert(kEdgePlaces == 16);  // the steps below, written out: GCC keeps a loop
+    std::size_t below = static_cast<std::size_t>(edges[7] < x) * 8;
+    below += static_cast<std::size_t>(edges[below + 3] < x) * 4;
+    below += static_cast<std::size_t>(edges[below + 1] < x) * 2;
+    below += static_cast<std::size_t>(edges[below] < x);
+    return 2 * below + (edges[below] == x);
+  }
+
+  // A value of class c.
+  constexpr double representative(std::size_t c) const noexcept {
+    if (c % 2 == 1) return edges[c / 2];
+    const double first = edges[0];
+    const double last = edges[count - 1];
+    if (c == 0) return first - (first < 0 ? -first : first) - 1;
+    if (c == 2 * count) return last + (last < 0 ? -last : last) + 1;
+    return (edges[c / 2 - 1] + edges[c / 2]) / 2;
+  }
+};
+
+template <typename Edge>
+constexpr Axis axisOf(const AccuracyChoice& choice, Edge edge) {
+  std::array<double, 4 * (std::size(accuracy_ranges_100R) + std::size(accuracy_ranges_100R_abng))>
+      all{};
+  std::size_t n = 0;
+  for (const std::span<const Accuracy> table : {choice.main, choice.noGuarantee}) {
+    for (const Accuracy& row : table) {
+      const auto [low, high] = edge(row);
+      all[n++] = low;
+      all[n++] = high;
+    }
+  }
+  std::sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
+  Axis axis;
+  axis.edges.fill(kNoEdge);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (axis.count == 0 || axis.edges[axis.count - 1] != all[i]) {
+      if (axis.count + 1 == kEdgePlaces || all[i] == kNoEdge) {
+        throw "an accuracy table has more edges than the index holds, or an infinite one";
+      }
+      axis.edges[axis.count++] = all[i];
+    }
+  }
+  return axis;
+}
+
+// The row a class pair selects: a main row by its place, a no-guarantee row after them, or none.
+constexpr std::uint8_t kNoRow = 0xff;
+
+struct RowIndex {
+  Axis z;
+  Axis f;
+  std::array<std::array<std::uint8_t, kClasses>, kClasses> row{};
+};
+
+// Built by the very scans of the rows, at one value of each class.
+constexpr RowIndex indexOf(const AccuracyChoice& choice) {
+  RowIndex index;
+  index.z = axisOf(choice, [](const Accuracy& row) { return std::pair{row.imp_l, row.imp_h}; });
+  index.f = axisOf(choice, [](const Accuracy& row) { return std::pair{row.freq_l, row.freq_h}; });
+  if (index.f.classOf(kLowestFrequency) % 2 == 0) throw "the lowest frequency is not an edge";
+  for (auto& line : index.row) line.fill(kNoRow);
+  for (std::size_t zc = 0; zc <= 2 * index.z.count + 1; ++zc) {
+    const double z = index.z.representative(zc);
+    if (index.z.classOf(z) != zc) throw "a class's value lies in another class";
+    for (std::size_t fc = 0; fc <= 2 * index.f.count + 1; ++fc) {
+      const double f = index.f.representative(fc);
+      if (index.f.classOf(f) != fc) throw "a class's value lies in another class";
+      std::uint8_t& place = index.row[zc][fc];
+      if (const Accuracy* row = firstMatch(choice.main, z, f)) {
+        place = static_cast<std::uint8_t>(row - choice.main.data());
+        continue;
+      }
+      for (std::size_t k = 0; k < choice.noGuarantee.size(); ++k) {
+        if (inNoGuaranteeBand(choice.noGuarantee[k], z, f)) {
+          place = static_cast<std::uint8_t>(choice.main.size() + k);
+          break;
+        }
+      }
+    }
+  }
+  return index;
+}
+
+constexpr RowIndex kQuorinIndex = indexOf(kQuorin);
+constexpr RowIndex kPelkarIndex = indexOf(kPelkar);
+constexpr RowIndex k10RIndex = indexOf(k10R);
+
+const RowIndex& indexFor(const AccuracyChoice* choice) {
+  return choice == &kQuorin ? kQuorinIndex : choice == &kPelkar ? kPelkarIndex : k10RIndex;
 }
 
 const Accuracy* identified(const Accuracy& row, std::string_view label, bool debug) {
@@ -140,18 +259,17 @@ Outcome<const Accuracy*> getAccuracyRange(Source r_source, double z, double f, M
                                           bool generous, bool debug) {
   const AccuracyChoice* choice = chooseTables(r_source, model);
   if (choice == nullptr) return {nullptr, Fault::invalidSource};
-  if (const Accuracy* row = firstMatch(choice->main, z, f)) {
-    return {identified(*row, choice->label, debug)};
-  }
+  const RowIndex& index = indexFor(choice);
+  const std::size_t place = index.row[index.z.classOf(z)][index.f.classOf(f)];
+  const std::size_t mainRows = choice->main.size();
+  if (place < mainRows) return {identified(choice->main[place], choice->label, debug)};
   if (generous) {
     if (const Accuracy* row = firstMatch(choice->generous, z, f)) {
       return {identified(*row, choice->label, debug)};
     }
   }
-  for (const Accuracy& row : choice->noGuarantee) {
-    if (inImpedanceBand(row, z) && row.freq_l <= f && f <= row.freq_h) {
-      return {identified(row, choice->noGuaranteeLabel, debug)};
-    }
+  if (place != kNoRow) {
+    return {identified(choice->noGuarantee[place - mainRows], choice->noGuaranteeLabel, debug)};
   }
   return {nullptr, Fault::outOfRange};
 }
