@@ -81,12 +81,35 @@ constexpr LevelStep kLevelSteps[] = {
 };
 // clang-format on
 
+// firstPassing needs the bounds in order.
+constexpr bool ascending(auto bound, const auto& rows) {
+  for (std::size_t i = 1; i < std::size(rows); ++i) {
+    if (!(bound(rows[i - 1]) < bound(rows[i]))) return false;
+  }
+  return true;
+}
+constexpr auto kBandTop = [](const auto& band) { return band.f_h; };
+static_assert(ascending(kBandTop, kBands100R_PELKAR) && ascending(kBandTop, kBands100R) &&
+              ascending(kBandTop, kBands10R));
+static_assert(ascending([](const DcBand& b) { return -b.zm_l; }, kDcBands));
+static_assert(ascending([](const LevelStep& s) { return s.v_h; }, kLevelSteps));
+
 // Below this frequency a current bias costs more, hertz.
 constexpr double kCurrentBiasCorner = 1000;
 // The calibration terms' frequency bands (hertz, upper bounds included) and the highest level
 // of the low-level terms (volts, included).
 constexpr double kCalibrationBands[] = {1000000, 5000000, 10000000};
 constexpr double kLowLevelMax = 2;
+
+// The first of `rows` whose test passes, when the tests pass from some row on and fail before it
+// (bounds that rise or fall with the rows): the failing ones counted without a branch per row,
+// which would follow the data. rows.size() when none passes.
+template <typename Row, typename Test>
+[[gnu::always_inline]] inline std::size_t firstPassing(std::span<const Row> rows, Test test) {
+  std::size_t failing = 0;
+  for (const Row& row : rows) failing += static_cast<std::size_t>(!test(row));
+  return failing;
+}
 
 const CorrectionBand* correctionBand(Model model, Source r_source, double f) {
   std::span<const CorrectionBand> bands;
@@ -96,10 +119,8 @@ const CorrectionBand* correctionBand(Model model, Source r_source, double f) {
   } else if (r_source == Source::r10) {
     bands = kBands10R;
   }
-  for (const CorrectionBand& band : bands) {
-    if (f <= band.f_h) return &band;
-  }
-  return nullptr;
+  const std::size_t k = firstPassing(bands, [f](const CorrectionBand& b) { return f <= b.f_h; });
+  return k < bands.size() ? &bands[k] : nullptr;
 }
 
 }  // namespace
@@ -133,13 +154,9 @@ Outcome<BasicAccuracy> getBasicAccuracy(std::string_view model, double accuracy,
 
 Outcome<BasicAccuracy> getBasicAccuracyRDC(double zm, bool debug) {
   if (zm > kMaxDcResistance) return {{}, Fault::rdcOutOfRange};
-  double figure = kDcFigureBelowBands;
-  for (const DcBand& band : kDcBands) {
-    if (zm >= band.zm_l) {
-      figure = band.figure;
-      break;
-    }
-  }
+  const std::size_t k = firstPassing(std::span<const DcBand>(kDcBands),
+                                     [zm](const DcBand& b) { return zm >= b.zm_l; });
+  const double figure = k < std::size(kDcBands) ? kDcBands[k].figure : kDcFigureBelowBands;
   if (zm == 0) return {{}, Fault::zeroDivision};
   const double correction = zm / kDcZ0 * kPercent + kDcZs / zm * kPercent;
   const double basic = figure + correction;
@@ -157,14 +174,12 @@ Outcome<BasicAccuracy> getBasicAccuracyRDC(double zm) {
 
 Outcome<double> getKsl(double v, bool debug) {
   if (v == 0) return {0, Fault::zeroDivision};
-  for (const LevelStep& step : kLevelSteps) {
-    if (v <= step.v_h) {
-      const double factor = step.offset + step.numerator / v;
-      debugLine(debug, [&] { return "Test Signal Level Factor (Ksl): " + formatFixed(factor, 6); });
-      return {factor};
-    }
-  }
-  return {0, Fault::invalidVoltage};
+  const std::size_t k = firstPassing(std::span<const LevelStep>(kLevelSteps),
+                                     [v](const LevelStep& s) { return v <= s.v_h; });
+  if (k == std::size(kLevelSteps)) return {0, Fault::invalidVoltage};
+  const double factor = kLevelSteps[k].offset + kLevelSteps[k].numerator / v;
+  debugLine(debug, [&] { return "Test Signal Level Factor (Ksl): " + formatFixed(factor, 6); });
+  return {factor};
 }
 
 Outcome<double> getKsl(double v) { return getKsl(v, debugEnabled()); }
