@@ -72,20 +72,24 @@ constexpr const Accuracy* firstMatch(std::span<const Accuracy> rows, double z, d
 
 // Places for the edges of an axis: a power of two, for the binary search. The last places hold
 // +inf, which bounds the search; at least the last one is such.
-constexpr std::size_t kEdgePlaces = 16;
-constexpr std::size_t kClasses = 2 * kEdgePlaces;
 constexpr double kNoEdge = std::numeric_limits<double>::infinity();
 
+template <std::size_t Places>
 struct Axis {
-  std::array<double, kEdgePlaces> edges{};  // ascending and distinct, then +inf
+  static_assert(Places == 16 || Places == 32);
+  static constexpr std::size_t kClasses = 2 * Places;
+
+  std::array<double, Places> edges{};  // ascending and distinct, then +inf
   std::size_t count = 0;
 
   // How many edges lie below x, by a search without branches, and then whether x is the next
   // edge. NaN lies in class 0, as every value below the first edge: it passes no row's test
-  // either; +inf is class 2 count + 1, the first place of +inf.
+  // either; +inf is class 2 count + 1, the first place of +inf. The steps are written out:
+  // GCC keeps a loop.
   [[gnu::always_inline]] constexpr std::size_t classOf(double x) const noexcept {
-    static_assert(kEdgePlaces == 16);  // the steps below, written out: GCC keeps a loop
-    std::size_t below = static_cast<std::size_t>(edges[7] < x) * 8;
+    std::size_t below = 0;
+    if constexpr (Places == 32) below = static_cast<std::size_t>(edges[15] < x) * 16;
+    below += static_cast<std::size_t>(edges[below + 7] < x) * 8;
     below += static_cast<std::size_t>(edges[below + 3] < x) * 4;
     below += static_cast<std::size_t>(edges[below + 1] < x) * 2;
     below += static_cast<std::size_t>(edges[below] < x);
@@ -101,10 +105,30 @@ struct Axis {
     if (c == 2 * count) return last + (last < 0 ? -last : last) + 1;
     return (edges[c / 2 - 1] + edges[c / 2]) / 2;
   }
+
+  // The axis of these edges, in any order and repeated.
+  template <std::size_t N>
+  static constexpr Axis of(std::array<double, N> all, std::size_t n) {
+    std::sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
+    Axis axis;
+    axis.edges.fill(kNoEdge);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (axis.count == 0 || axis.edges[axis.count - 1] != all[i]) {
+        if (axis.count + 1 == Places || all[i] == kNoEdge) {
+          throw "a table has more edges than the index holds, or an infinite one";
+        }
+        axis.edges[axis.count++] = all[i];
+      }
+    }
+    for (std::size_t c = 0; c <= 2 * axis.count + 1; ++c) {
+      if (axis.classOf(axis.representative(c)) != c) throw "a class's value lies in another class";
+    }
+    return axis;
+  }
 };
 
 template <typename Edge>
-constexpr Axis axisOf(const AccuracyChoice& choice, Edge edge) {
+constexpr Axis<16> axisOf(const AccuracyChoice& choice, Edge edge) {
   std::array<double, 4 * (std::size(accuracy_ranges_100R) + std::size(accuracy_ranges_100R_abng))>
       all{};
   std::size_t n = 0;
@@ -115,27 +139,16 @@ constexpr Axis axisOf(const AccuracyChoice& choice, Edge edge) {
       all[n++] = high;
     }
   }
-  std::sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
-  Axis axis;
-  axis.edges.fill(kNoEdge);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (axis.count == 0 || axis.edges[axis.count - 1] != all[i]) {
-      if (axis.count + 1 == kEdgePlaces || all[i] == kNoEdge) {
-        throw "an accuracy table has more edges than the index holds, or an infinite one";
-      }
-      axis.edges[axis.count++] = all[i];
-    }
-  }
-  return axis;
+  return Axis<16>::of(all, n);
 }
 
 // The row a class pair selects: a main row by its place, a no-guarantee row after them, or none.
 constexpr std::uint8_t kNoRow = 0xff;
 
 struct RowIndex {
-  Axis z;
-  Axis f;
-  std::array<std::array<std::uint8_t, kClasses>, kClasses> row{};
+  Axis<16> z;
+  Axis<16> f;
+  std::array<std::array<std::uint8_t, Axis<16>::kClasses>, Axis<16>::kClasses> row{};
 };
 
 // Built by the very scans of the rows, at one value of each class.
@@ -147,10 +160,8 @@ constexpr RowIndex indexOf(const AccuracyChoice& choice) {
   for (auto& line : index.row) line.fill(kNoRow);
   for (std::size_t zc = 0; zc <= 2 * index.z.count + 1; ++zc) {
     const double z = index.z.representative(zc);
-    if (index.z.classOf(z) != zc) throw "a class's value lies in another class";
     for (std::size_t fc = 0; fc <= 2 * index.f.count + 1; ++fc) {
       const double f = index.f.representative(fc);
-      if (index.f.classOf(f) != fc) throw "a class's value lies in another class";
       std::uint8_t& place = index.row[zc][fc];
       if (const Accuracy* row = firstMatch(choice.main, z, f)) {
         place = static_cast<std::uint8_t>(row - choice.main.data());
@@ -191,7 +202,46 @@ std::optional<std::span<const Range>> measurementTable(Source r_source) {
   return std::nullopt;
 }
 
-bool holds(const Range& row, double z) { return row.imp_l <= z && z <= row.imp_h; }
+constexpr bool holds(const Range& row, double z) { return row.imp_l <= z && z <= row.imp_h; }
+
+// The measurement range of each class of impedance: of overlapping ranges "10R" takes the lower
+// one and "100R" the next. Built by the scan it stands for, at one value of each class.
+constexpr std::uint8_t kNoRange = 0xff;
+
+struct RangeIndex {
+  Axis<32> z;
+  std::array<std::uint8_t, Axis<32>::kClasses> range{};
+};
+
+constexpr std::size_t rangeOf(std::span<const Range> table, std::size_t wanted, double z) {
+  std::size_t first = kNoRange;
+  std::size_t found = 0;
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    if (!holds(table[k], z)) continue;
+    if (first == kNoRange) first = k;
+    if (++found == wanted) return k;
+  }
+  return first;
+}
+
+template <std::size_t N>
+constexpr RangeIndex rangeIndexOf(const Range (&table)[N], std::size_t wanted) {
+  std::array<double, 2 * N> all{};
+  for (std::size_t k = 0; k < N; ++k) {
+    all[2 * k] = table[k].imp_l;
+    all[2 * k + 1] = table[k].imp_h;
+  }
+  RangeIndex index;
+  index.z = Axis<32>::of(all, all.size());
+  index.range.fill(kNoRange);
+  for (std::size_t c = 0; c <= 2 * index.z.count + 1; ++c) {
+    index.range[c] = static_cast<std::uint8_t>(rangeOf(table, wanted, index.z.representative(c)));
+  }
+  return index;
+}
+
+constexpr RangeIndex kRanges100R = rangeIndexOf(r100_ranges, 2);
+constexpr RangeIndex kRanges10R = rangeIndexOf(r10_ranges, 1);
 
 bool inTable(const Accuracy& row, std::span<const Accuracy> table) {
   return !table.empty() && &row >= table.data() && &row < table.data() + table.size();
@@ -293,17 +343,9 @@ Outcome<RangeMatches> getMeasurementRanges(std::string_view r_source, double z) 
 Outcome<const Range*> getMeasurementRange(Source r_source, double z) {
   const auto table = measurementTable(r_source);
   if (!table) return {nullptr, Fault::invalidMeasurementSource};
-  // Of overlapping ranges "10R" takes the lower one and "100R" the next, so the scan can stop at
-  // the first or second range that holds z.
-  const std::size_t wanted = r_source == Source::r10 ? 1 : 2;
-  const Range* first = nullptr;
-  std::size_t found = 0;
-  for (const Range& row : *table) {
-    if (!holds(row, z)) continue;
-    if (first == nullptr) first = &row;
-    if (++found == wanted) return {&row};
-  }
-  if (first != nullptr) return {first};
+  const RangeIndex& index = r_source == Source::r10 ? kRanges10R : kRanges100R;
+  const std::size_t k = index.range[index.z.classOf(z)];
+  if (k != kNoRange) return {&(*table)[k]};
   printLine(kNoMeasurementRange);
   return {nullptr, Fault::undefinedMeasurementRange};
 }
