@@ -9,6 +9,8 @@
 #include <limits>
 #include <span>
 
+#include "app/Annotation.h"
+
 namespace app {
 namespace {
 
@@ -182,6 +184,9 @@ Json callAnalysis(const Analysis& analysis, std::string_view op, const Json& arg
   if (op == "budget") return translatingFailures([&] { return callBudget(analysis, args); });
   if (op == "spans") return translatingFailures([&] { return callSpans(analysis, args); });
   if (op == "advise") return translatingFailures([&] { return callAdvise(analysis, args); });
+  if (op == "annotate" || op == "lot") {
+    return translatingFailures([&] { return Json::parse(callAnnotate(analysis, op, args)); });
+  }
   if (op == "grid") {
     throw CallError(ErrorKind::arguments, "grid answers binary data: call it through answer()");
   }
@@ -196,6 +201,12 @@ Answer answer(const Api& api, const Analysis& analysis, std::string_view op, con
     } catch (const GridError& e) {
       throw CallError(ErrorKind::arguments, e.what());
     }
+  }
+  if (op == "annotate" || op == "lot") {
+    // Written row by row by the annotation's writer, not built as a Json value.
+    requireArray(op, args);
+    requireShallow(op, args);
+    return {translatingFailures([&] { return callAnnotate(analysis, op, args); })};
   }
   for (std::string_view name : kAnalysisOperations) {
     if (op == name) return {jsonText(callAnalysis(analysis, op, args))};

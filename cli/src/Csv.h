@@ -10,6 +10,7 @@
 
 #include "LineReader.h"
 #include "app/Analysis.h"
+#include "app/CsvField.h"
 #include "app/Description.h"
 
 namespace cli {
@@ -20,15 +21,8 @@ namespace cli {
 /// why.
 std::optional<std::vector<std::string>> splitCsv(std::string_view record, std::string& error);
 
-/// Whether `text` is a plain decimal number ("-40", "+1.5e3", ".5"), which a spreadsheet reads
-/// as that number, not as a formula.
-bool plainNumber(std::string_view text);
-
-/// Appends the text `field` to `out` as one CSV field that a spreadsheet shows as that text: one
-/// that it would take for a formula (beginning with =, +, -, @, a tab or a carriage return, and
-/// not a plain number) gains a leading apostrophe; the field goes in double quotes when it holds
-/// a comma, a quote or a line break.
-void appendCsvField(std::string_view field, std::string& out);
+using app::appendCsvField;
+using app::plainNumber;
 
 /// Joins the lines of a LineReader into CSV records: a record goes on past a line break that
 /// stands inside a quoted field (one opened at the start of a field), up to the reader's length

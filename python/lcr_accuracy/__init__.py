@@ -24,6 +24,7 @@ from ._core import (
     assessment,
     budget,
     _SETTING_DEFAULTS,
+    _annotate,
     _read_sweep,
     calc_back_cap,
     calc_back_ind,
@@ -129,23 +130,46 @@ def annotate(
     frame: "pandas.DataFrame",
     *,
     prefix: str = "",
-    threads: int = 1,
+    part: Optional[str] = None,
+    circuit: str = "auto",
     **fixed: Any,
 ) -> "pandas.DataFrame":
-    """`add_figures` for a frame of `read_sweep`: its impedance and frequency columns give each
-    row's point, and the other settings are given as keywords (``device="PELKAR"``) or keep
-    the page's defaults."""
-    settings = {
-        k: v for k, v in _SETTING_DEFAULTS.items() if k not in ("imp", "freq") and k not in frame
-    }
-    settings.update(fixed)
-    return add_figures(
-        frame,
-        columns={"imp": "impedance", "freq": "frequency"},
-        prefix=prefix,
-        threads=threads,
-        **settings,
-    )
+    """A copy of a `read_sweep` frame with each point answered as ``lcr-accuracy-cli annotate``
+    answers it: the seven figures and ``defined`` (NaN figures where there is no statement),
+    ``verdict``, with `part` ("capacitor", "inductor" or "resistor") the bounds of its quantities
+    (``Ls_lower``, ``Ls_upper``, ...; NaN where unresolved or without phase), and ``reasons``;
+    each column named ``prefix + name``. Its impedance, frequency and theta columns give each
+    row's point; the other settings come from keywords (``device="PELKAR"``), from columns of
+    their names, or keep the page's defaults."""
+    import numpy
+
+    unknown = sorted(set(fixed) - set(SETTINGS))
+    if unknown:
+        raise TypeError(f"annotate() got unknown settings: {', '.join(unknown)}")
+    per_row = [k for k in SETTINGS if k not in ("imp", "freq") and k not in fixed and k in frame]
+    theta = frame["theta"] if "theta" in frame else numpy.full(len(frame), numpy.nan)
+    columns: Dict[str, Any] = {}
+    groups = frame.groupby(per_row, sort=False).indices if per_row else {(): numpy.arange(len(frame))}
+    for key, rows in groups.items():
+        values = dict(fixed)
+        values.update(zip(per_row, key if isinstance(key, tuple) else (key,)))
+        answer = _annotate(
+            {k: (v.item() if hasattr(v, "item") else v) for k, v in values.items()},
+            numpy.asarray(frame["frequency"], dtype=float)[rows],
+            numpy.asarray(frame["impedance"], dtype=float)[rows],
+            numpy.asarray(theta, dtype=float)[rows],
+            part,
+            circuit,
+        )
+        for name, column in answer.items():
+            if name not in columns:
+                kind = object if isinstance(column, list) else numpy.asarray(column).dtype
+                columns[name] = numpy.empty(len(frame), dtype=kind)
+            columns[name][rows] = column
+    out = frame.copy()
+    for name, column in columns.items():
+        out[prefix + name] = column
+    return out
 
 
 def budget_array(

@@ -62,3 +62,17 @@ def test_annotate_adds_the_figures_of_each_point():
     )
     assert row["acc_abs_acc"] == one.abs_acc
     assert row["acc_defined"]
+
+
+def test_annotate_gives_the_verdict_and_the_parts_intervals():
+    # The fixture is a 1 µH inductor with 0.5 Ω in series.
+    frame = lcr_accuracy.read_sweep(os.path.join(DATA, "inductor-sma.s1p"))
+    out = lcr_accuracy.annotate(frame, part="inductor", circuit="series")
+    assert set(out["verdict"]) <= {"guaranteed", "no_guarantee", "level_not_permitted",
+                                   "beyond_meaning", "outside"}
+    resolved = out.dropna(subset=["Ls_lower"])
+    assert len(resolved) > 0
+    assert ((resolved["Ls_lower"] < 1e-6) & (resolved["Ls_upper"] > 1e-6)).all()
+    rs = out.dropna(subset=["Rs_lower"])
+    assert len(rs) > 0 and ((rs["Rs_lower"] < 0.5) & (rs["Rs_upper"] > 0.5)).all()
+    assert out["reasons"].map(type).eq(str).all()

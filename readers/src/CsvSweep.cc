@@ -284,6 +284,11 @@ const CsvMapping& mappingOf(const SweepReader& reader) {
   return dynamic_cast<const CsvSweepReader&>(reader).mapping();
 }
 
+const CsvMapping* csvMappingOf(const SweepReader& reader) noexcept {
+  const auto* csv = dynamic_cast<const CsvSweepReader*>(&reader);
+  return csv ? &csv->mapping() : nullptr;
+}
+
 std::unique_ptr<SweepReader> openSweep(std::istream& in, std::string file,
                                        const CsvOptions& options) {
   for (std::string_view ext : {".s1p", ".z1p", ".y1p", ".ts"}) {

@@ -64,8 +64,8 @@ GivenSettings readSettings(std::string_view op, const Json& array, SettingsForm 
 Json callOperation(const Api& api, std::string_view op, const Json& args);
 
 /// The operations of `Analysis` that the bridges offer beside kOperations.
-inline constexpr std::string_view kAnalysisOperations[] = {"assessment", "grid",  "component",
-                                                           "budget",     "spans", "advise"};
+inline constexpr std::string_view kAnalysisOperations[] = {
+    "assessment", "grid", "component", "budget", "spans", "advise", "annotate", "lot"};
 
 /// Deepest nesting of arrays and objects that an argument list may have; deeper lists are an
 /// `arguments` error before anything reads them.
@@ -114,7 +114,7 @@ void requireArray(std::string_view op, const Json& args);
 /// Answers `call()`, with the model's failures turned into CallError of their kind: value,
 /// zero_division or missing_key. For callers that offer operations beside the five.
 template <typename Call>
-Json translatingFailures(Call&& call) {
+auto translatingFailures(Call&& call) {
   try {
     return std::forward<Call>(call)();
   } catch (const calcmod::ZeroDivisionError& e) {

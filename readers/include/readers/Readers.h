@@ -111,6 +111,8 @@ std::unique_ptr<SweepReader> csvSweep(std::istream& in, std::string file,
 
 /// The header's mapping of a CSV sweep reader made by csvSweep.
 const CsvMapping& mappingOf(const SweepReader& reader);
+/// The header's mapping of a sweep reader when it reads CSV; null for a Touchstone reader.
+const CsvMapping* csvMappingOf(const SweepReader& reader) noexcept;
 
 /// What a Touchstone file's option line says.
 struct TouchstoneOptions {

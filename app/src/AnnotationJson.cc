@@ -1,0 +1,331 @@
+// SPDX-License-Identifier: MIT
+// `annotate` and `lot` through the JSON surface: a file's text in, its rows and mapping out.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "app/Annotation.h"
+#include "app/JsonSurface.h"
+
+namespace app {
+namespace {
+
+[[noreturn]] void bad(std::string_view op, const std::string& why) {
+  throw CallError(ErrorKind::arguments, fmt::format("{}: {}", op, why));
+}
+
+void onlyMembers(std::string_view op, const Json& object, std::string_view what,
+                 std::initializer_list<std::string_view> known) {
+  if (!object.is_object()) bad(op, fmt::format("{} must be an object", what));
+  for (auto m = object.begin(); m != object.end(); ++m) {
+    if (std::find(known.begin(), known.end(), m.key()) == known.end())
+      bad(op, fmt::format("{} has an unknown member '{}'", what, m.key()));
+  }
+}
+
+const std::string* textMember(std::string_view op, const Json& object, std::string_view what,
+                              std::string_view name) {
+  if (!object.contains(name) || object[name].is_null()) return nullptr;
+  const Json& v = object[name];
+  if (!v.is_string()) bad(op, fmt::format("{}.{} must be a text", what, name));
+  return &v.get_ref<const std::string&>();
+}
+
+// The file: its name (which chooses the reader), its text and, for a later piece, the lines
+// before its data and the line number its text starts at.
+struct FileText {
+  std::string name;
+  std::string text;
+  std::uint64_t prefixLines = 0;
+  std::uint64_t firstLine = 1;
+
+  // The line of the file that line `read` of prefix + text is.
+  std::uint64_t lineOf(std::uint64_t read) const {
+    return read <= prefixLines ? read : read - prefixLines - 1 + firstLine;
+  }
+};
+
+FileText readFile(std::string_view op, const Json& file) {
+  onlyMembers(op, file, "the file", {"name", "text", "prefix", "first_line"});
+  const std::string* name = textMember(op, file, "file", "name");
+  const std::string* text = textMember(op, file, "file", "text");
+  if (name == nullptr || text == nullptr) bad(op, "the file needs a name and a text");
+  const std::string* prefix = textMember(op, file, "file", "prefix");
+  FileText out;
+  out.name = *name;
+  if (prefix != nullptr && !prefix->empty()) {
+    out.text = *prefix;
+    if (out.text.back() != '\n') out.text += '\n';
+    out.prefixLines =
+        static_cast<std::uint64_t>(std::count(out.text.begin(), out.text.end(), '\n'));
+  }
+  if (out.text.size() + text->size() > kMaxAnnotateText) {
+    bad(op, fmt::format("the text is {} bytes, more than {} KiB: send it in pieces of whole lines "
+                        "(prefix, first_line)",
+                        out.text.size() + text->size(), kMaxAnnotateText / 1024));
+  }
+  out.text += *text;
+  out.firstLine = out.prefixLines + 1;
+  if (file.contains("first_line") && !file["first_line"].is_null()) {
+    const Json& first = file["first_line"];
+    const double n = first.is_number() ? first.get<double>() : 0;
+    if (!(n >= 1 && n <= 1e15 && n == std::floor(n)))
+      bad(op, "file.first_line must be a whole number, 1 or more");
+    if (static_cast<std::uint64_t>(n) <= out.prefixLines)
+      bad(op, "file.first_line must come after the prefix's lines");
+    out.firstLine = static_cast<std::uint64_t>(n);
+  }
+  return out;
+}
+
+readers::CsvOptions csvOptions(std::string_view op, const Json& options) {
+  readers::CsvOptions out;
+  if (options.contains("map") && !options["map"].is_null()) {
+    const Json& map = options["map"];
+    if (!map.is_object()) bad(op, "options.map must be an object {column: meaning}");
+    for (auto m = map.begin(); m != map.end(); ++m) {
+      if (!m.value().is_string()) bad(op, fmt::format("options.map['{}'] must be a text", m.key()));
+      out.columns.emplace_back(m.key(), m.value().get<std::string>());
+    }
+  }
+  if (const std::string* s = textMember(op, options, "options", "separator")) {
+    if (s->size() != 1) bad(op, "options.separator must be one character");
+    out.separator = (*s)[0];
+  }
+  return out;
+}
+
+Circuit circuitOf(std::string_view op, const Json& options) {
+  const std::string* c = textMember(op, options, "options", "circuit");
+  if (c == nullptr || *c == "auto") return Circuit::automatic;
+  if (*c == "series") return Circuit::series;
+  if (*c == "parallel") return Circuit::parallel;
+  bad(op, "options.circuit must be auto, series or parallel");
+}
+
+void mappingJson(const readers::CsvMapping* m, std::string& out) {
+  if (m == nullptr) {
+    out += "null";
+    return;
+  }
+  out += "{\"separator\":";
+  writeJson(Json(std::string(1, m->separator)), out);
+  out += fmt::format(",\"decimal_comma\":{},\"header_line\":{},\"columns\":[",
+                     m->decimalComma ? "true" : "false", m->headerLine);
+  for (const readers::ColumnMapping& c : m->columns) {
+    if (&c != &m->columns.front()) out += ',';
+    out += "{\"header\":";
+    writeJson(Json(c.header), out);
+    out += ",\"meaning\":";
+    writeJson(Json(c.meaning), out);
+    out += ",\"unit\":";
+    writeJson(Json(c.unit), out);
+    out += fmt::format(",\"by_hand\":{}}}", c.byHand ? "true" : "false");
+  }
+  out += "]}";
+}
+
+void errorJson(const FileText& file, const readers::ReadError& e, std::string& out) {
+  const std::uint64_t line = e.line() == 0 ? 0 : file.lineOf(e.line());
+  out += fmt::format("{{\"line\":{},\"message\":", line);
+  writeJson(Json(fmt::format("{}:{}: {}", e.file(), line, e.cause())), out);
+  out += ",\"cause\":";
+  writeJson(Json(e.cause()), out);
+  out += '}';
+}
+
+// {"mapping":…,"description":…,"data_line":…,<rows>,"error":…}; `rows` writes its members.
+template <typename Open, typename Rows>
+std::string answerOf(const FileText& file, Open&& open, Rows&& rows) {
+  std::istringstream in(file.text);
+  std::string out = "{";
+  std::string body;
+  std::optional<std::uint64_t> dataLine;
+  try {
+    auto reader = open(in);
+    out += "\"mapping\":";
+    mappingJson(reader.mapping, out);
+    out += ",\"description\":";
+    writeJson(Json(reader.description), out);
+    try {
+      rows(reader, body, dataLine);
+    } catch (const readers::ReadError& e) {
+      rows.finish(body);
+      body += ",\"error\":";
+      errorJson(file, e, body);
+      out += ",\"data_line\":";
+      out += dataLine ? std::to_string(*dataLine) : "null";
+      return out + ',' + body + '}';
+    }
+    rows.finish(body);
+  } catch (const readers::ReadError& e) {
+    // Nothing read: no header, or a file that is not text.
+    out += "\"mapping\":null,\"description\":\"\",\"data_line\":null,";
+    rows.none(body);
+    out += body;
+    out += ",\"error\":";
+    errorJson(file, e, out);
+    return out + '}';
+  }
+  out += ",\"data_line\":";
+  out += dataLine ? std::to_string(*dataLine) : "null";
+  return out + ',' + body + ",\"error\":null}";
+}
+
+struct Opened {
+  std::unique_ptr<readers::SweepReader> sweep;
+  std::unique_ptr<readers::LotReader> lot;
+  const readers::CsvMapping* mapping = nullptr;
+  std::string description;
+};
+
+std::string annotateSweep(const Analysis& analysis, const Json& args) {
+  constexpr std::string_view op = "annotate";
+  SweepRequest request;
+  request.settings = readPointSettings(args[0], op);
+  const FileText file = readFile(op, args[1]);
+  const Json options = args.size() > 2 && !args[2].is_null() ? args[2] : Json::object();
+  onlyMembers(op, options, "options", {"map", "separator", "part", "circuit"});
+  const readers::CsvOptions csv = csvOptions(op, options);
+  if (const std::string* part = textMember(op, options, "options", "part")) {
+    if (*part == "capacitor") {
+      request.part = PartKind::capacitor;
+    } else if (*part == "inductor") {
+      request.part = PartKind::inductor;
+    } else if (*part == "resistor") {
+      request.part = PartKind::resistor;
+    } else if (*part != "none") {
+      bad(op, "options.part must be none, capacitor, inductor or resistor");
+    }
+  }
+  request.circuit = circuitOf(op, options);
+  const SweepAnnotator annotator(analysis, request);
+  struct Rows {
+    const SweepAnnotator& annotator;
+    const FileText& file;
+    bool open = false;
+    void start(std::string& body) {
+      body += "\"quantities\":[";
+      for (const DerivedQuantity& d : annotator.derived()) {
+        if (&d != &annotator.derived().front()) body += ',';
+        writeJson(Json(d.name), body);
+      }
+      body += "],\"points\":[";
+      open = true;
+    }
+    void operator()(Opened& reader, std::string& body, std::optional<std::uint64_t>& dataLine) {
+      start(body);
+      readers::SweepPoint p;
+      AnnotatedPoint a;
+      bool first = true;
+      while (reader.sweep->next(p)) {
+        if (!dataLine) dataLine = p.line;
+        p.line = file.lineOf(p.line);
+        annotator.annotate(p, a);
+        if (!first) body += ',';
+        first = false;
+        writeSweepJson(a, annotator.derived(), body);
+      }
+    }
+    void finish(std::string& body) {
+      if (!open) start(body);
+      body += ']';
+    }
+    void none(std::string& body) {
+      start(body);
+      body += ']';
+    }
+  } rows{annotator, file};
+  return answerOf(
+      file,
+      [&](std::istream& in) {
+        Opened o;
+        o.sweep = readers::openSweep(in, file.name, csv);
+        o.mapping = readers::csvMappingOf(*o.sweep);
+        o.description = o.sweep->describe();
+        return o;
+      },
+      rows);
+}
+
+std::string judgeLot(const Analysis& analysis, const Json& args) {
+  constexpr std::string_view op = "lot";
+  LotRequest request;
+  request.settings = readPointSettings(args[0], op);
+  const FileText file = readFile(op, args[1]);
+  const Json options = args.size() > 2 && !args[2].is_null() ? args[2] : Json::object();
+  onlyMembers(op, options, "options", {"map", "separator", "circuit", "rule", "ratio"});
+  const readers::CsvOptions csv = csvOptions(op, options);
+  request.circuit = circuitOf(op, options);
+  if (const std::string* rule = textMember(op, options, "options", "rule")) {
+    request.rule = calcmod::decisionRuleNamed(*rule);
+    if (!request.rule) bad(op, "options.rule must be simple, guard_banded or non_binary");
+  }
+  if (options.contains("ratio") && !options["ratio"].is_null()) {
+    const Json& r = options["ratio"];
+    if (!r.is_number() || !(r.get<double>() > 0) || !std::isfinite(r.get<double>()))
+      bad(op, "options.ratio must be a positive number");
+    request.ratio = r.get<double>();
+  }
+  const LotJudge judge(analysis, request);
+  struct Rows {
+    const LotJudge& judge;
+    const LotRequest& request;
+    const FileText& file;
+    LotCounts counts;
+    bool open = false;
+    void start(std::string& body) {
+      body += "\"parts\":[";
+      open = true;
+    }
+    void operator()(Opened& reader, std::string& body, std::optional<std::uint64_t>& dataLine) {
+      start(body);
+      readers::LotPart p;
+      JudgedPart j;
+      bool first = true;
+      while (reader.lot->next(p)) {
+        if (!dataLine) dataLine = p.line;
+        p.line = file.lineOf(p.line);
+        judge.judge(p, j);
+        counts.add(j);
+        if (!first) body += ',';
+        first = false;
+        writeLotJson(j, judge.decides(), body);
+      }
+    }
+    void finish(std::string& body) {
+      if (!open) start(body);
+      body += "],\"counts\":";
+      writeLotCountsJson(counts, request.rule, body);
+    }
+    void none(std::string& body) { finish(body); }
+  } rows{judge, request, file, {}};
+  return answerOf(
+      file,
+      [&](std::istream& in) {
+        Opened o;
+        o.lot = std::make_unique<readers::LotReader>(in, file.name, csv);
+        o.mapping = &o.lot->mapping();
+        o.description = readers::describe(o.lot->mapping());
+        return o;
+      },
+      rows);
+}
+
+}  // namespace
+
+std::string callAnnotate(const Analysis& analysis, std::string_view op, const Json& args) {
+  requireArray(op, args);
+  if (args.size() < 2 || args.size() > 3) {
+    bad(op, fmt::format("takes 2 or 3 arguments (settings, file, options), {} given", args.size()));
+  }
+  try {
+    return op == "lot" ? judgeLot(analysis, args) : annotateSweep(analysis, args);
+  } catch (const ComponentInputError& e) {
+    bad(op, e.what());
+  }
+}
+
+}  // namespace app
