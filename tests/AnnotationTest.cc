@@ -151,7 +151,11 @@ TEST(AnnotateCall, AFileThatCannotBeReadIsAnErrorWithNoPoints) {
   const Json noImpedance = call(
       "annotate",
       Json::array({settingsArray(Settings{}), {{"name", "x.csv"}, {"text", "f,Status\n1,OK\n"}}}));
-  EXPECT_TRUE(noImpedance["mapping"].is_null());
+  // The header's columns, to set by hand.
+  EXPECT_EQ(noImpedance["mapping"]["columns"][0]["meaning"], "frequency");
+  EXPECT_EQ(noImpedance["mapping"]["columns"][1]["header"], "Status");
+  EXPECT_EQ(noImpedance["mapping"]["columns"][1]["meaning"], "");
+  EXPECT_TRUE(binary["mapping"].is_null());
   EXPECT_EQ(noImpedance["error"]["line"], 1);
 }
 

@@ -137,8 +137,21 @@ void errorJson(const FileText& file, const readers::ReadError& e, std::string& o
 }
 
 // {"mapping":…,"description":…,"data_line":…,<rows>,"error":…}; `rows` writes its members.
-template <typename Open, typename Rows>
-std::string answerOf(const FileText& file, Open&& open, Rows&& rows) {
+// The header's columns where the file does not read whole, to set them by hand; null when there
+// is none to show.
+template <typename Header>
+void headerJson(const FileText& file, Header&& header, std::string& out) {
+  try {
+    std::istringstream in(file.text);
+    const std::optional<readers::CsvMapping> m = header(in);
+    mappingJson(m ? &*m : nullptr, out);
+  } catch (const readers::ReadError&) {
+    out += "null";
+  }
+}
+
+template <typename Open, typename Header, typename Rows>
+std::string answerOf(const FileText& file, Open&& open, Header&& header, Rows&& rows) {
   std::istringstream in(file.text);
   std::string out = "{";
   std::string body;
@@ -162,7 +175,9 @@ std::string answerOf(const FileText& file, Open&& open, Rows&& rows) {
     rows.finish(body);
   } catch (const readers::ReadError& e) {
     // Nothing read: no header, or a file that is not text.
-    out += "\"mapping\":null,\"description\":\"\",\"data_line\":null,";
+    out += "\"mapping\":";
+    headerJson(file, header, out);
+    out += ",\"description\":\"\",\"data_line\":null,";
     rows.none(body);
     out += body;
     out += ",\"error\":";
@@ -247,6 +262,10 @@ std::string annotateSweep(const Analysis& analysis, const Json& args) {
         o.description = o.sweep->describe();
         return o;
       },
+      [&](std::istream& in) -> std::optional<readers::CsvMapping> {
+        if (readers::touchstoneNamed(file.name)) return std::nullopt;
+        return readers::csvHeader(in, file.name, csv);
+      },
       rows);
 }
 
@@ -310,6 +329,11 @@ std::string judgeLot(const Analysis& analysis, const Json& args) {
         o.mapping = &o.lot->mapping();
         o.description = readers::describe(o.lot->mapping());
         return o;
+      },
+      [&](std::istream& in) -> std::optional<readers::CsvMapping> {
+        readers::CsvMapping m = readers::csvHeader(in, file.name, csv);
+        for (readers::ColumnMapping& c : m.columns) c.meaning.clear(), c.unit.clear();
+        return m;
       },
       rows);
 }

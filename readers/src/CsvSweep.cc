@@ -284,15 +284,30 @@ const CsvMapping& mappingOf(const SweepReader& reader) {
   return dynamic_cast<const CsvSweepReader&>(reader).mapping();
 }
 
+CsvMapping csvHeader(std::istream& in, std::string file, const CsvOptions& options) {
+  TextLines lines(in, std::move(file));
+  CsvMapping mapping;
+  Fields fields;
+  readHeader(lines, options, mapping, fields);
+  for (ColumnMapping& m : mapping.columns) {
+    const HeaderCell cell = splitHeader(m.header);
+    if (const auto q = quantityNamed(cell.name)) {
+      m.quantity = q;
+      m.meaning = std::string(name(*q));
+      m.unit = cell.unit;
+    }
+  }
+  return mapping;
+}
+
 const CsvMapping* csvMappingOf(const SweepReader& reader) noexcept {
   const auto* csv = dynamic_cast<const CsvSweepReader*>(&reader);
   return csv ? &csv->mapping() : nullptr;
 }
 
-std::unique_ptr<SweepReader> openSweep(std::istream& in, std::string file,
-                                       const CsvOptions& options) {
+bool touchstoneNamed(std::string_view file) noexcept {
   for (std::string_view ext : {".s1p", ".z1p", ".y1p", ".ts"}) {
-    if (endsWithNoCase(file, ext)) return touchstoneSweep(in, std::move(file));
+    if (endsWithNoCase(file, ext)) return true;
   }
   // .s2p, .s3p, ...: Touchstone too, which refuses them for their ports.
   const std::size_t dot = file.rfind('.');
@@ -303,9 +318,15 @@ std::unique_ptr<SweepReader> openSweep(std::istream& in, std::string file,
       for (std::size_t i = dot + 2; i + 1 < file.size(); ++i) {
         digits = digits && file[i] >= '0' && file[i] <= '9';
       }
-      if (digits) return touchstoneSweep(in, std::move(file));
+      return digits;
     }
   }
+  return false;
+}
+
+std::unique_ptr<SweepReader> openSweep(std::istream& in, std::string file,
+                                       const CsvOptions& options) {
+  if (touchstoneNamed(file)) return touchstoneSweep(in, std::move(file));
   return csvSweep(in, std::move(file), options);
 }
 

@@ -114,6 +114,11 @@ const CsvMapping& mappingOf(const SweepReader& reader);
 /// The header's mapping of a sweep reader when it reads CSV; null for a Touchstone reader.
 const CsvMapping* csvMappingOf(const SweepReader& reader) noexcept;
 
+/// The header of a CSV sweep alone, each column with the quantity its text names (unit as
+/// written) or none: what a reader shows to set columns by hand where the header does not read
+/// whole. Throws ReadError for a file that is not text or holds no header.
+CsvMapping csvHeader(std::istream& in, std::string file, const CsvOptions& options = {});
+
 /// What a Touchstone file's option line says.
 struct TouchstoneOptions {
   int version = 1;
@@ -127,6 +132,9 @@ struct TouchstoneOptions {
 /// [Number of Ports] 1), each point converted to |Z| and θ. Throws ReadError for a file that is
 /// not text or has more than one port at once, and at the first line it cannot read.
 std::unique_ptr<SweepReader> touchstoneSweep(std::istream& in, std::string file);
+
+/// Whether a file's name makes it Touchstone: .s1p .z1p .y1p .snp .ts, in any case.
+bool touchstoneNamed(std::string_view file) noexcept;
 
 /// A sweep reader chosen by the file's name: Touchstone for .s1p .z1p .y1p .snp .ts (any case),
 /// CSV otherwise.
