@@ -17,6 +17,7 @@ import quorinImage from './assets/images/quorin.png';
 import warningImage from './assets/images/warning.png';
 import { LitElement, css, customElement, html, nothing, state } from './components/input/input';
 import type { TabChange } from './components/tabs/tabs';
+import { MeasuredStore } from './measured';
 import { keepSettings, resetKept } from './persist';
 import type { AssessmentChange } from './views/accuracyPanel';
 import { SettingsStore } from './settings';
@@ -103,7 +104,7 @@ export class LcrApp extends LitElement {
       }
       .panel.map {
         grid-template-columns: minmax(0, 1fr) minmax(0, 1fr);
-        grid-template-rows: auto minmax(0, 1fr);
+        grid-template-rows: auto auto minmax(0, 1fr);
         align-content: stretch;
         gap: 12px;
         padding: 12px 20px;
@@ -149,6 +150,8 @@ export class LcrApp extends LitElement {
   /** The component tab opens at its "Best settings" panel (asked from the impedance tab). */
   private adviceAsked = false;
   private readonly store = new SettingsStore();
+  /** A measured file opened on the map tab, kept while switching tabs. */
+  private readonly measured = new MeasuredStore();
   /** The component tab's own fields, kept here so they survive switching tabs. */
   private readonly componentFields = new ComponentSettings();
 
@@ -190,8 +193,13 @@ export class LcrApp extends LitElement {
                   .store=${this.store}
                 ></lcr-settings-panel>`
           }
-          <lcr-map-panel .store=${store}></lcr-map-panel>
-          <lcr-curves-panel .store=${store}></lcr-curves-panel>
+          <lcr-measured-panel
+            class="wide"
+            .store=${this.store}
+            .measured=${this.measured}
+          ></lcr-measured-panel>
+          <lcr-map-panel .store=${store} .measured=${this.measured}></lcr-map-panel>
+          <lcr-curves-panel .store=${store} .measured=${this.measured}></lcr-curves-panel>
         </div>`;
       }
       default:

@@ -7,6 +7,7 @@ import '../components/dropdown/dropdown';
 import './advicePanel';
 import './curvesPanel';
 import './mapPanel';
+import './measuredPanel';
 
 import { component } from '../bridge';
 import { BIASES, CELSIUS_UNITS, DEVICES, SOURCES, SPEEDS, VOLT_UNITS } from '../choices';

@@ -27,6 +27,8 @@ import {
   frameFor,
   zoneOf,
 } from '../map/mapDraw';
+import { drawTrajectory } from '../map/mapTrajectory';
+import { MeasuredStore } from '../measured';
 import { SettingsController, SettingsStore } from '../settings';
 import { sectionStyles } from './styles';
 
@@ -180,6 +182,9 @@ export class LcrMapPanel extends LitElement {
   ];
 
   @property({ attribute: false }) store = new SettingsStore();
+  /** A measured sweep, drawn over the map as its path of (f, |Z|). */
+  @property({ attribute: false }) measured = new MeasuredStore();
+  private readonly onMeasured = () => this.draw();
   @state() private grid: Grid | null = null;
   @state() private failure = '';
   @state() private tip: { x: number; y: number; text: string } | null = null;
@@ -205,12 +210,14 @@ export class LcrMapPanel extends LitElement {
     super.connectedCallback();
     this.themeWatch = new MutationObserver(() => this.draw());
     this.themeWatch.observe(document.documentElement, { attributeFilter: ['data-theme'] });
+    this.measured.addEventListener('change', this.onMeasured);
   }
 
   override disconnectedCallback(): void {
     super.disconnectedCallback();
     this.resize?.disconnect();
     this.themeWatch?.disconnect();
+    this.measured.removeEventListener('change', this.onMeasured);
   }
 
   protected override firstUpdated(): void {
@@ -396,7 +403,17 @@ export class LcrMapPanel extends LitElement {
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     this.frame = frameFor(this.grid, width, height);
     const point = this.store.point;
-    drawMap(ctx, this.grid, this.frame, this.colours(), point, this.cursor, ratio);
+    const colours = this.colours();
+    drawMap(ctx, this.grid, this.frame, colours, point, this.cursor, ratio);
+    const sweep = this.measured.sweep;
+    if (sweep) {
+      const outside = getComputedStyle(this).getPropertyValue('--error').trim();
+      drawTrajectory(ctx, this.frame, sweep.points, {
+        line: colours.point,
+        outside,
+        halo: colours.halo,
+      });
+    }
   }
 
   private async recalculate(): Promise<void> {

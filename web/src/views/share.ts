@@ -48,6 +48,8 @@ export interface Report {
   /** How the accuracy came about: the steps of the composition with their numbers. */
   breakdown: Array<[string, string]>;
   notes: string[];
+  /** The title of the printed charts' section. */
+  chartsTitle?: string;
 }
 
 /** The shared settings of a part's AC measurement, as a report's rows. */
@@ -253,7 +255,7 @@ export function buildPrintReport(r: Report, charts: readonly HTMLElement[] = [])
     const box = document.createElement('div');
     box.className = 'charts';
     box.append(...charts);
-    root.append(section("Accuracy map and curves at the part's point", box));
+    root.append(section(r.chartsTitle ?? "Accuracy map and curves at the part's point", box));
   }
   document.body.append(root);
   return root;

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: MIT
+// The uPlot charts of the curves panel: accuracy curves over a log axis with the limit line and
+// the operating point, in the theme's colours.
+import uPlot from 'uplot';
+
+import type { Curve } from '../../curves';
+import { formatEngineering } from '../../lib/arb_and_log';
+
+/** The x values, each curve, and the limit as a flat line. */
+export function chartData(
+  x: number[],
+  curves: readonly Curve[],
+  limit: number | null,
+): uPlot.AlignedData {
+  return [x, ...curves.map((c) => c.y), ...(limit !== null ? [x.map(() => limit)] : [])];
+}
+
+/** The theme's text and grid colours, read from `from`'s computed style. */
+export function themeColours(from: Element): { text: string; grid: string } {
+  const style = getComputedStyle(from);
+  return {
+    text: style.getPropertyValue('--text').trim(),
+    grid: style.getPropertyValue('--border').trim(),
+  };
+}
+
+/** An axis in the theme's colours. */
+export function axis(
+  from: Element,
+  values: (u: uPlot, v: number[]) => string[],
+  size = 42,
+): uPlot.Axis {
+  const { text, grid } = themeColours(from);
+  return {
+    stroke: text,
+    grid: { stroke: grid, width: 0.5 },
+    ticks: { stroke: grid, width: 0.5 },
+    values,
+    font: '10px Inter, system-ui, sans-serif',
+    size,
+  };
+}
+
+/** The size a chart takes in its host: the host's, less the room for its caption. */
+export function sizeIn(host: HTMLElement): { width: number; height: number } {
+  const { width, height } = host.getBoundingClientRect();
+  return { width: Math.max(100, width), height: Math.max(80, height - 28) };
+}
+
+/** A vertical dashed line at x = `at`, drawn over the plot. */
+export function verticalLine(u: uPlot, at: number | undefined, colour: string): void {
+  if (at === undefined || !Number.isFinite(at)) return;
+  const ctx = u.ctx;
+  const px = u.valToPos(at, 'x', true);
+  ctx.save();
+  ctx.strokeStyle = colour;
+  ctx.lineWidth = 1.5 * devicePixelRatio;
+  ctx.setLineDash([3 * devicePixelRatio, 3 * devicePixelRatio]);
+  ctx.beginPath();
+  ctx.moveTo(px, u.bbox.top);
+  ctx.lineTo(px, u.bbox.top + u.bbox.height);
+  ctx.stroke();
+  ctx.restore();
+}
+
+export interface AccuracyChart {
+  host: HTMLElement;
+  /** The element whose style holds the theme's colours. */
+  themed: Element;
+  x: number[];
+  curves: Curve[];
+  names: readonly string[];
+  colours: readonly string[];
+  unit: string;
+  limit: number | null;
+  operatingPoint: () => number | undefined;
+}
+
+/** The chart of accuracy curves, the first of them (these settings) bold, the others dashed. */
+export function accuracyPlot(c: AccuracyChart): uPlot {
+  const { text } = themeColours(c.themed);
+  const series: uPlot.Series[] = [
+    { label: c.unit === 'Hz' ? 'f' : 'level' },
+    ...c.curves.map((_, i) => ({
+      label: c.names[i] ?? '',
+      stroke: c.colours[i] ?? text,
+      width: i === 0 ? 2.5 : 1.25,
+      ...(i === 0 ? {} : { dash: [4, 3] }),
+      spanGaps: false,
+    })),
+    ...(c.limit !== null ? [{ label: `${c.limit} %`, stroke: text, width: 1, dash: [2, 2] }] : []),
+  ];
+  const unit = c.unit;
+  return new uPlot(
+    {
+      ...sizeIn(c.host),
+      scales: { x: { distr: 3 }, y: { distr: 3 } },
+      axes: [
+        axis(c.themed, (_, vs) => vs.map((v) => (v == null ? '' : formatEngineering(v, { unit })))),
+        axis(c.themed, (_, vs) => vs.map((v) => (v == null ? '' : `${Number(v.toPrecision(2))}`))),
+      ],
+      series,
+      cursor: { drag: { x: true, y: false } },
+      legend: { show: false },
+      hooks: {
+        draw: [(u) => verticalLine(u, c.operatingPoint(), c.colours[0] ?? text)],
+      },
+    },
+    chartData(c.x, c.curves, c.limit),
+    c.host,
+  );
+}
+
+export interface AccuracyChartsInput {
+  themed: Element;
+  names: readonly string[];
+  limit: number | null;
+  charts: ReadonlyArray<Pick<AccuracyChart, 'host' | 'x' | 'curves' | 'unit' | 'operatingPoint'>>;
+}
+
+/** The panel's accuracy charts, built once for a shape of curves and fed new data after. */
+export class AccuracyCharts {
+  private plots: Array<{ plot: uPlot; host: HTMLElement }> = [];
+  /** What the charts were built for: the curves' names and whether a limit line is drawn. */
+  private shape = '';
+
+  /**
+   * New data into the charts there are, or every chart built anew from the theme's colours
+   * when `force` (the theme changed), the set of curves or the limit's presence changed.
+   */
+  show(force: boolean, input: AccuracyChartsInput): void {
+    const { limit } = input;
+    const shape = `${input.names.join()}|${limit !== null}`;
+    if (!force && shape === this.shape && this.plots.length === input.charts.length) {
+      this.plots.forEach(({ plot }, i) => {
+        const chart = input.charts[i];
+        if (chart) plot.setData(chartData(chart.x, chart.curves, limit));
+      });
+      return;
+    }
+    this.destroy();
+    this.shape = shape;
+    const style = getComputedStyle(input.themed);
+    const v = (name: string) => style.getPropertyValue(name).trim();
+    const colours = [v('--curve-1'), v('--curve-2'), v('--curve-3'), v('--curve-4')];
+    this.plots = input.charts.map((chart) => ({
+      plot: accuracyPlot({ ...chart, themed: input.themed, names: input.names, colours, limit }),
+      host: chart.host,
+    }));
+  }
+
+  fit(): void {
+    for (const { plot, host } of this.plots) plot.setSize(sizeIn(host));
+  }
+
+  destroy(): void {
+    this.plots.forEach(({ plot }) => plot.destroy());
+    this.plots = [];
+    this.shape = '';
+  }
+}

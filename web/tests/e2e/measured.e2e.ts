@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: MIT
+// Measured files on the map tab in Chromium against the real program: a sweep's curve, band and
+// points outside guarantee, its path on the map, the mapping dialog, a lot's histogram, print.
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+
+import { screenshotDir, usePage } from './harness';
+
+const program = usePage();
+const dir = mkdtempSync(path.join(os.tmpdir(), 'lcr-measured-'));
+
+/** |Z| and θ of a 1 µH inductor with 0.2 Ω in series at f, worked out here. */
+function inductor(f: number): { z: number; theta: number } {
+  const x = 2 * Math.PI * f * 1e-6;
+  return { z: Math.hypot(0.2, x), theta: (Math.atan2(x, 0.2) * 180) / Math.PI };
+}
+
+/** 201 points from 100 Hz to 100 MHz, log-spaced: the top decades lie beyond the instrument. */
+const FREQUENCIES = Array.from({ length: 201 }, (_, i) => 100 * 10 ** ((6 * i) / 200));
+
+function write(name: string, text: string): string {
+  const file = path.join(dir, name);
+  writeFileSync(file, text);
+  return file;
+}
+
+const sweepFile = write(
+  'inductor-1uH.csv',
+  'Frequency (Hz),|Z| (ohm),theta (deg)\n' +
+    FREQUENCIES.map((f) => {
+      const { z, theta } = inductor(f);
+      return `${f},${z},${theta}`;
+    }).join('\n') +
+    '\n',
+);
+
+async function openMap(
+  options: { width?: number; height?: number; colorScheme?: 'light' | 'dark' } = {},
+) {
+  const opened = await program.open({ ...options, acceptDownloads: true });
+  await opened.page.getByRole('tab', { name: 'Accuracy map and curves' }).click();
+  await opened.page.getByRole('button', { name: 'Open file…' }).waitFor();
+  return opened;
+}
+
+async function load(page: Page, file: string) {
+  await page.getByLabel('Measured file').setInputFiles(file);
+  await page.locator('#measured-status strong').waitFor();
+}
+
+/** A direct calculation at a point with the page's default settings but the point's |Z| and f. */
+async function calculation(page: Page, z: number, f: number) {
+  return page.evaluate(
+    async ([imp, freq]) =>
+      (
+        globalThis as unknown as {
+          lcrBridge: { callJson(op: string, args: unknown[]): Promise<unknown> };
+        }
+      ).lcrBridge.callJson('calculation', [
+        'QUORIN',
+        '100R',
+        imp,
+        freq,
+        1,
+        'medium',
+        '0m',
+        'Off',
+        'AC',
+        23,
+      ]),
+    [z, f] as const,
+  ) as Promise<Record<string, number | string>>;
+}
+
+describe('a measured sweep', () => {
+  it('loads a 1 µH sweep of 201 points in two actions and shows its band and outside points', async () => {
+    const { page, problems, context } = await openMap({ width: 1500, height: 1005 });
+    await load(page, sweepFile);
+    const status = page.locator('#measured-status');
+    await expect.poll(() => status.textContent()).toMatch(/201 points/);
+    // The instrument ends at 10 MHz: every point above it, at least, lies outside.
+    const beyond = FREQUENCIES.filter((f) => f > 1e7).length;
+    const outside = Number(
+      await page.locator('#measured-status [data-outside]').getAttribute('data-outside'),
+    );
+    expect(outside).toBeGreaterThanOrEqual(beyond);
+    expect(outside).toBeLessThan(201);
+    const chart = page.locator('lcr-measured-chart');
+    await expect.poll(() => chart.locator('#measured-chart canvas').count()).toBeGreaterThan(0);
+    expect(await chart.locator('#measured-caption').textContent()).toMatch(
+      new RegExp(`${outside} of 201 outside guarantee`),
+    );
+    await page.screenshot({ path: path.join(screenshotDir(), 'measured-sweep-1500-light.png') });
+    expect(problems).toEqual([]);
+    await context.close();
+  });
+
+  it('gives each point the figures of a direct calculation at its |Z| and f', async () => {
+    const { page, context } = await openMap();
+    await load(page, sweepFile);
+    await page.getByText('Points as a table, report and exports').click();
+    for (const i of [0, 100, 150]) {
+      const f = FREQUENCIES[i]!;
+      const { z } = inductor(f);
+      const record = await calculation(page, z, f);
+      const row = page.locator(`#measured-points tr[data-line="${i + 2}"]`);
+      const abs = (await row.locator('[data-figure="abs_acc"]').textContent())?.trim();
+      expect(abs).toBe(`± ${record.abs_acc} %`);
+    }
+    await context.close();
+  });
+
+  it('reads columns set by hand in the mapping dialog', async () => {
+    const { page, context } = await openMap();
+    // A script's file: semicolons, a decimal comma, the frequency in kHz but headed "a".
+    const file = write('hand.csv', 'a;Z;Status\n1;2,5;OK\n10;3;OK\n');
+    await load(page, file);
+    const status = page.locator('#measured-status');
+    await expect.poll(() => status.textContent()).toMatch(/none gives the frequency/);
+    await page.getByRole('button', { name: 'Columns…' }).click();
+    const dialog = page.getByRole('dialog');
+    await dialog.getByLabel('Meaning of column 1').selectOption('frequency');
+    await dialog.getByLabel('Unit of column 1').fill('kHz');
+    await dialog.getByLabel('Meaning of column 2').selectOption('|Z|');
+    await dialog.getByRole('button', { name: 'Read again' }).click();
+    await expect.poll(() => status.textContent()).toMatch(/2 points/);
+    await page.getByText('Points as a table, report and exports').click();
+    const first = page.locator('#measured-points tr[data-line="2"] td');
+    expect(await first.nth(1).textContent()).toBe('1 kHz');
+    expect(await first.nth(2).textContent()).toBe('2.5 Ω');
+    const second = page.locator('#measured-points tr[data-line="3"] td');
+    expect(await second.nth(1).textContent()).toBe('10 kHz');
+    await context.close();
+  });
+});
+
+describe('the measured views', () => {
+  it.each([
+    { width: 1500, height: 1005, colorScheme: 'light' as const },
+    { width: 1500, height: 1005, colorScheme: 'dark' as const },
+    { width: 1000, height: 700, colorScheme: 'light' as const },
+    { width: 1000, height: 700, colorScheme: 'dark' as const },
+  ])('fit $width × $height in the $colorScheme theme', async ({ width, height, colorScheme }) => {
+    const { page, problems, context } = await openMap({ width, height, colorScheme });
+    await load(page, sweepFile);
+    const chart = page.locator('lcr-measured-chart #measured-chart');
+    await expect.poll(() => chart.locator('canvas').count()).toBeGreaterThan(0);
+    await page.screenshot({
+      path: path.join(screenshotDir(), `measured-sweep-${width}-${colorScheme}.png`),
+    });
+    // In view (scrolled to, in the smaller window), and big enough to read.
+    await chart.scrollIntoViewIfNeeded();
+    const box = await chart.boundingBox();
+    expect(box && box.y >= 0 && box.y + box.height <= height).toBe(true);
+    expect(box && box.width >= 200 && box.height >= 80).toBe(true);
+    expect(problems).toEqual([]);
+    await context.close();
+  });
+});
+
+describe('a lot of parts', () => {
+  it('shows the histogram with its limits and the counts', async () => {
+    const { page, problems, context } = await openMap({ width: 1500, height: 1005 });
+    const lines = ['Part,Nominal,Tolerance (%),Reading'];
+    for (let i = 0; i < 400; i++) {
+      // Readings spread about 100 nF, ± 2 %, some beyond ± 1 %.
+      const reading = 100 * (1 + 0.02 * Math.sin(i * 1.7));
+      lines.push(`C${i},100nF,1,${reading.toFixed(4)}nF`);
+    }
+    await load(page, write('reel.csv', `${lines.join('\n')}\n`));
+    const status = page.locator('#measured-status');
+    await expect.poll(() => status.textContent()).toMatch(/400 parts/);
+    const bins = page.locator('lcr-measured-chart rect.bin');
+    await expect.poll(() => bins.count()).toBe(30);
+    const counted = await bins.evaluateAll((rects) =>
+      rects.reduce((n, r) => n + Number(r.getAttribute('data-count')), 0),
+    );
+    expect(counted).toBe(400);
+    expect(await page.locator('lcr-measured-chart line.tolerance').count()).toBe(2);
+    expect(await page.locator('lcr-measured-chart line.acceptance').count()).toBe(2);
+    await page.screenshot({ path: path.join(screenshotDir(), 'measured-lot-1500-light.png') });
+    expect(problems).toEqual([]);
+    await context.close();
+  });
+});
