@@ -101,6 +101,7 @@ export function measuredReport(store: SettingsStore, d: Measured): Report {
       tolerance: [],
       breakdown: [],
       notes,
+      chartsTitle: 'The readings, the tolerance and the acceptance limits',
     };
   }
   const outside = d.points.filter(outsideGuarantee).length;
@@ -134,12 +135,12 @@ export function measuredReport(store: SettingsStore, d: Measured): Report {
 
 /** What the share buttons keep: the report, the file's answer, and a chart of it to print. */
 export function measuredShared(store: SettingsStore, d: Measured): Shared {
-  const charts: HTMLElement[] = [];
-  if (d.kind === 'sweep') {
-    const chart = document.createElement('lcr-measured-chart');
-    chart.data = d;
-    chart.style.cssText = 'display:flex;width:17cm;height:8cm';
-    charts.push(chart);
-  }
-  return { report: measuredReport(store, d), answer: d, charts };
+  // In a box of its own: the report waits for what the box holds to be drawn.
+  const box = document.createElement('div');
+  box.style.gridColumn = '1 / -1';
+  const chart = document.createElement('lcr-measured-chart');
+  chart.data = d;
+  chart.style.cssText = 'display:flex;width:100%;height:100%';
+  box.append(chart);
+  return { report: measuredReport(store, d), answer: d, charts: [box] };
 }

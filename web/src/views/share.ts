@@ -191,20 +191,25 @@ function section(title: string, content: Node): HTMLElement {
   return s;
 }
 
-/** Every canvas below `root`, through shadow roots. */
-function canvases(root: Element | ShadowRoot): HTMLCanvasElement[] {
-  const found: HTMLCanvasElement[] = [];
+/** Every canvas and SVG drawing below `root`, through shadow roots. */
+function drawings(root: Element | ShadowRoot): Array<HTMLCanvasElement | SVGSVGElement> {
+  const found: Array<HTMLCanvasElement | SVGSVGElement> = [];
   for (const el of root.querySelectorAll('*')) {
-    if (el instanceof HTMLCanvasElement) found.push(el);
-    if (el.shadowRoot) found.push(...canvases(el.shadowRoot));
+    if (el instanceof HTMLCanvasElement || el instanceof SVGSVGElement) found.push(el);
+    if (el.shadowRoot) found.push(...drawings(el.shadowRoot));
   }
   return found;
 }
 
-/** Waits until each chart has drawn something (a canvas with a size), at most `ms`. */
+/** Waits until each chart has drawn something (a canvas with a size, or an SVG), at most `ms`. */
 export async function chartsDrawn(charts: readonly Element[], ms = 5000): Promise<boolean> {
   const drawn = () =>
-    charts.every((c) => canvases(c).some((canvas) => canvas.width > 0 && canvas.height > 0));
+    charts.every((c) =>
+      drawings(c).some((d) =>
+        // A chart drawn in SVG (a histogram) says it is an image; an icon is no chart.
+        d instanceof SVGSVGElement ? d.getAttribute('role') === 'img' : d.width > 0 && d.height > 0,
+      ),
+    );
   for (let waited = 0; waited < ms; waited += 100) {
     if (drawn()) return true;
     await new Promise((resolve) => setTimeout(resolve, 100));

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Measured files on the map tab in Chromium against the real program: a sweep's curve, band and
 // points outside guarantee, its path on the map, the mapping dialog, a lot's histogram, print.
-import { mkdtempSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
@@ -138,6 +139,42 @@ describe('a measured sweep', () => {
   });
 });
 
+describe('the measured report', () => {
+  it('prints the sweep with its curve and points, and exports every point', async () => {
+    const { page, context } = await openMap({ width: 1500, height: 1005 });
+    await load(page, sweepFile);
+    await page.getByText('Points as a table, report and exports').click();
+    const download = page.waitForEvent('download');
+    await page.getByRole('button', { name: 'Export JSON' }).click();
+    const saved = await (await download).path();
+    const json = JSON.parse(readFileSync(saved, 'utf8')) as {
+      answer: { points: Array<{ line: number }> };
+    };
+    expect(json.answer.points).toHaveLength(201);
+    expect(json.answer.points[200]?.line).toBe(202);
+    await page.evaluate(() => {
+      (globalThis as unknown as { printed: number }).printed = 0;
+      globalThis.print = () => void ++(globalThis as unknown as { printed: number }).printed;
+    });
+    await page.getByRole('button', { name: 'Print' }).click();
+    await expect
+      .poll(() => page.evaluate(() => (globalThis as unknown as { printed: number }).printed))
+      .toBe(1);
+    await page.emulateMedia({ media: 'print' });
+    const pdf = path.join(dir, 'measured.pdf');
+    writeFileSync(pdf, await page.pdf({ format: 'A4', preferCSSPageSize: true }));
+    const text = execFileSync('pdftotext', ['-layout', pdf, '-']).toString();
+    expect(text).toContain('Measured sweep: inductor-1uH.csv');
+    expect(text).toMatch(/\d+ of 201 points outside the guaranteed zone/);
+    expect(text).toContain('The measured curve and its band');
+    expect(text).toMatch(/100 Hz \(line 2\)/);
+    const png = path.join(screenshotDir(), 'measured-print');
+    execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', '-singlefile', pdf, png]);
+    expect(existsSync(`${png}.png`)).toBe(true);
+    await context.close();
+  });
+});
+
 describe('the measured views', () => {
   it.each([
     { width: 1500, height: 1005, colorScheme: 'light' as const },
@@ -163,26 +200,43 @@ describe('the measured views', () => {
 });
 
 describe('a lot of parts', () => {
-  it('shows the histogram with its limits and the counts', async () => {
+  it('judges 10 000 parts and shows the histogram with its limits and the counts', async () => {
     const { page, problems, context } = await openMap({ width: 1500, height: 1005 });
     const lines = ['Part,Nominal,Tolerance (%),Reading'];
-    for (let i = 0; i < 400; i++) {
+    for (let i = 0; i < 10000; i++) {
       // Readings spread about 100 nF, ± 2 %, some beyond ± 1 %.
       const reading = 100 * (1 + 0.02 * Math.sin(i * 1.7));
       lines.push(`C${i},100nF,1,${reading.toFixed(4)}nF`);
     }
     await load(page, write('reel.csv', `${lines.join('\n')}\n`));
     const status = page.locator('#measured-status');
-    await expect.poll(() => status.textContent()).toMatch(/400 parts/);
+    await expect.poll(() => status.textContent()).toMatch(/10000 parts/);
     const bins = page.locator('lcr-measured-chart rect.bin');
     await expect.poll(() => bins.count()).toBe(30);
     const counted = await bins.evaluateAll((rects) =>
       rects.reduce((n, r) => n + Number(r.getAttribute('data-count')), 0),
     );
-    expect(counted).toBe(400);
+    expect(counted).toBe(10000);
+    await page.screenshot({ path: path.join(screenshotDir(), 'measured-lot-1500-light.png') });
+    await page
+      .locator('lcr-measured-chart')
+      .screenshot({ path: path.join(screenshotDir(), 'measured-lot-histogram.png') });
+    // Sent in pieces, numbered as in the whole file.
+    await page.getByText('Parts as a table, report and exports').click();
+    expect(
+      await page.locator('#measured-points tr[data-line]').first().getAttribute('data-line'),
+    ).toBe('2');
+    const download = page.waitForEvent('download');
+    await page.getByRole('button', { name: 'Export JSON' }).click();
+    const saved = JSON.parse(readFileSync(await (await download).path(), 'utf8')) as {
+      answer: { parts: Array<{ line: number; id: string }>; counts: { parts: number } };
+    };
+    expect(saved.answer.counts.parts).toBe(10000);
+    expect(saved.answer.parts.map((p) => p.line)).toEqual(
+      Array.from({ length: 10000 }, (_, i) => i + 2),
+    );
     expect(await page.locator('lcr-measured-chart line.tolerance').count()).toBe(2);
     expect(await page.locator('lcr-measured-chart line.acceptance').count()).toBe(2);
-    await page.screenshot({ path: path.join(screenshotDir(), 'measured-lot-1500-light.png') });
     expect(problems).toEqual([]);
     await context.close();
   });

@@ -57,6 +57,17 @@ export class LcrMeasuredChart extends LitElement {
         width: 100%;
         height: 100%;
       }
+      .tolerance {
+        color: var(--error);
+      }
+      .acceptance {
+        color: var(--curve-2);
+      }
+      @media print {
+        select {
+          display: none;
+        }
+      }
     `,
   ];
 
@@ -111,8 +122,10 @@ export class LcrMeasuredChart extends LitElement {
       const h = histogramOf(d);
       return html`<figure aria-describedby="measured-summary">
         <figcaption id="measured-caption">
-          Readings of ${d.name}: ${d.counts.parts} parts, ${d.counts.pass} pass, ${d.counts.fail}
-          fail, ${d.counts.undetermined} undetermined
+          Readings of ${d.counts.parts} parts: ${d.counts.pass} pass, ${d.counts.fail} fail,
+          ${d.counts.undetermined} undetermined;
+          <span class="tolerance">│ tolerance</span>,
+          <span class="acceptance">┆ acceptance</span>
         </figcaption>
         <p class="sr-only" id="measured-summary">
           A histogram of the readings with the tolerance limits (solid) and the acceptance limits
