@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "JsonText.h"
 #include "app/JsonWriter.h"
@@ -167,6 +171,81 @@ TEST(CalculationRequest, ReadsNumbersGivenAsTexts) {
   EXPECT_EQ(numberOf(r.freq), 10000);
   double t = 0;
   EXPECT_FALSE(r.temperature.toDouble(t));
+}
+
+// The quick road's number is the general parser's: every double bit for bit, the integers
+// converted as such ("-0" is 0), whatever the form; checked against an independent reader on
+// the usual forms and at the edges of the quick road's own arithmetic.
+TEST(CalculationRequest, ReadsEveryNumberAsTheGeneralParser) {
+  std::vector<std::string> numbers = {"0",
+                                      "-0",
+                                      "0.0",
+                                      "-0.0",
+                                      "7",
+                                      "-3",
+                                      "0.5",
+                                      "1e4",
+                                      "1E-3",
+                                      "2.5e+06",
+                                      "1e22",
+                                      "1e23",
+                                      "1e-22",
+                                      "1e-23",
+                                      "9007199254740991.0",
+                                      "9007199254740993.0",
+                                      "900719925474099.3",
+                                      "123456789012345678",
+                                      "-123456789012345678",
+                                      "9007199254740993",
+                                      "0.1",
+                                      "0.30000000000000004",
+                                      "1.7976931348623157e308",
+                                      "2.2250738585072014e-308",
+                                      "5e-324",
+                                      "4.9e-324",
+                                      "1e-400",
+                                      "12345678901234567.89",
+                                      "0.000000000000000000000000001",
+                                      "1e+999999",
+                                      "3.14159e-0"};
+  // The forms callers print, at random magnitudes.
+  std::uint64_t state = 5;
+  const auto next = [&state] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return state >> 11;
+  };
+  for (const char* form : {"%.17g", "%g", "%.3f", "%e", "%.12E", "%.19g", "%.1f", "%.6e"}) {
+    for (int i = 0; i < 2000; ++i) {
+      const double x = std::pow(10.0, static_cast<double>(next() % 30000) / 1000 - 12) *
+                       (next() % 4 == 0 ? -1 : 1);
+      char text[64];
+      std::snprintf(text, sizeof text, form, x);
+      numbers.emplace_back(text);
+    }
+  }
+  for (const std::string& number : numbers) {
+    const std::string line = R"({"op":"calculation","args":["QUORIN","100R",)" + number +
+                             R"(,1,1,"slow","0m","Off","AC",23]})";
+    CalculationRequest r{};
+    Json general;
+    try {
+      general = Json::parse(line)["args"][2];
+    } catch (const Json::exception&) {
+      EXPECT_FALSE(readCalculationRequest(line, r)) << number;  // beyond a double
+      continue;
+    }
+    if (!readCalculationRequest(line, r)) {
+      // Declined: the general road reads it (integers beyond 18 digits, for one).
+      std::string error;
+      EXPECT_TRUE(readJson(line, general, error)) << number;
+      continue;
+    }
+    double quick = 0;
+    ASSERT_TRUE(r.imp.toDouble(quick)) << number;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(quick),
+              std::bit_cast<std::uint64_t>(general.get<double>()))
+        << number;
+  }
 }
 
 class CalculationRequestDeclines : public testing::TestWithParam<TextCase> {};
