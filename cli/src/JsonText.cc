@@ -230,8 +230,12 @@ class Scanner {
   // read as one and then converted (so "-0" is 0), any other number rounded once.
   bool number(double& out) {
     skipSpace();
-    if (shortNumber(out)) return true;
     const std::string_view rest = text_.substr(at_);
+    // The usual number, in one pass; the rest below.
+    if (const std::size_t quick = calcmod::readQuickJsonNumber(rest, out)) {
+      at_ += quick;
+      return true;
+    }
     const std::size_t length = calcmod::numberLength(rest, calcmod::NumberGrammar::json);
     if (length == 0) return false;
     const std::string_view text = rest.substr(0, length);
@@ -256,67 +260,6 @@ class Scanner {
   }
 
  private:
-  // The usual number in one pass, as number() reads it: an integer of up to 18 digits, or up to
-  // 19 digits with a point or an exponent whose digits as an integer are below 2^53 and whose
-  // power of ten lies within 10^±22 (both exact doubles, so their one product or quotient is
-  // the nearest double, as from_chars rounds). Anything else is left where it is, for number().
-  bool shortNumber(double& out) {
-    static constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
-    constexpr std::size_t kMostDigits = 19;
-    constexpr std::ptrdiff_t kMostExponentDigits = 3;
-    constexpr auto kReach = static_cast<std::ptrdiff_t>(std::size(kExactPow10)) - 1;
-    const char* p = text_.data() + at_;
-    const char* const end = text_.data() + text_.size();
-    const auto digitAt = [&end](const char* q) { return q != end && calcmod::isDigit(*q); };
-    const bool negative = p != end && *p == '-';
-    p += negative;
-    const char* const whole = p;
-    std::uint64_t digits = 0;
-    while (digitAt(p)) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
-    std::size_t count = static_cast<std::size_t>(p - whole);
-    if (count == 0 || (*whole == '0' && count > 1)) return false;
-    std::ptrdiff_t exponent = 0;
-    bool integer = true;
-    if (p != end && *p == '.') {
-      const char* const fraction = ++p;
-      while (digitAt(p)) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
-      if (p == fraction) return false;
-      exponent = fraction - p;
-      count += static_cast<std::size_t>(p - fraction);
-      integer = false;
-    }
-    if (p != end && (*p == 'e' || *p == 'E')) {
-      ++p;
-      const bool below = p != end && *p == '-';
-      p += p != end && (*p == '-' || *p == '+');
-      const char* const start = p;
-      std::ptrdiff_t e = 0;
-      while (digitAt(p)) e = e * 10 + (*p++ - '0');
-      if (p == start || p - start > kMostExponentDigits) return false;
-      exponent += below ? -e : e;
-      integer = false;
-    }
-    if (integer) {
-      // As number() reads an integer: as one, then converted, so that "-0" is 0.
-      if (count > kMaxIntegerDigits) return false;
-      const auto n = static_cast<std::int64_t>(digits);
-      out = static_cast<double>(negative ? -n : n);
-    } else {
-      if (count > kMostDigits || digits >= kExactIntegers || exponent < -kReach ||
-          exponent > kReach) {
-        return false;
-      }
-      const auto m = static_cast<double>(digits);
-      const double value = exponent >= 0 ? m * kExactPow10[exponent] : m / kExactPow10[-exponent];
-      out = negative ? -value : value;
-    }
-    at_ = static_cast<std::size_t>(p - text_.data());
-    return true;
-  }
-
   std::string_view text_;
   std::size_t at_ = 0;
 };
