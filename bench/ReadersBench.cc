@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The readers of measured files alone: points per second of a CSV sweep and a Touchstone file.
+// The readers of measured files alone: points per second of a CSV sweep and a Touchstone file;
+// then annotate as the tool runs it (read, answer, write CSV) and a lot of 10 000 parts judged.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/Annotation.h"
 #include "readers/Readers.h"
 
 namespace {
@@ -56,6 +58,66 @@ void BM_Touchstone(benchmark::State& state) {
   read(state, text, "sweep.s1p");
 }
 BENCHMARK(BM_Touchstone)->Unit(benchmark::kMillisecond);
+
+// Read, answer and write each point as `lcr-accuracy-cli annotate` does, the text emptied every
+// 64 KiB as the tool flushes it.
+void annotate(benchmark::State& state, std::optional<app::PartKind> part) {
+  static const std::string text = csvSweep();
+  const app::Analysis analysis;
+  const app::SweepAnnotator annotator(analysis, {app::Settings{}, part, app::Circuit::automatic});
+  std::string out;
+  for (auto _ : state) {
+    std::istringstream in(text);
+    auto reader = readers::openSweep(in, "sweep.csv");
+    readers::SweepPoint p;
+    app::AnnotatedPoint a;
+    while (reader->next(p)) {
+      annotator.annotate(p, a);
+      app::writeSweepCsv(a, annotator.derived(), out);
+      if (out.size() >= 1 << 16) out.clear();
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+void BM_Annotate(benchmark::State& state) { annotate(state, std::nullopt); }
+BENCHMARK(BM_Annotate)->Unit(benchmark::kMillisecond);
+
+void BM_AnnotateInductor(benchmark::State& state) { annotate(state, app::PartKind::inductor); }
+BENCHMARK(BM_AnnotateInductor)->Unit(benchmark::kMillisecond);
+
+// A reel of 10 000 capacitors at 1 kHz judged against 100 nF ± 1 %, as `lot` does.
+void BM_Lot(benchmark::State& state) {
+  constexpr int kParts = 10000;
+  static const std::string text = [] {
+    std::string t = "Part,Nominal,Tolerance (%),Reading,D\n";
+    for (int i = 0; i < kParts; ++i) {
+      t += "C" + std::to_string(i) + ",100nF,1," + std::to_string(100 + 2 * std::sin(i * 1.7)) +
+           "nF,0.001\n";
+    }
+    return t;
+  }();
+  app::Settings settings;
+  settings.freq = 1000;
+  const app::Analysis analysis;
+  const app::LotJudge judge(analysis, {settings, app::Circuit::automatic, std::nullopt, 1});
+  std::string out;
+  for (auto _ : state) {
+    std::istringstream in(text);
+    readers::LotReader lot(in, "reel.csv");
+    readers::LotPart p;
+    app::JudgedPart j;
+    while (lot.next(p)) {
+      judge.judge(p, j);
+      app::writeLotCsv(j, false, out);
+      if (out.size() >= 1 << 16) out.clear();
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kParts);
+}
+BENCHMARK(BM_Lot)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
