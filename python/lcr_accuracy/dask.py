@@ -8,10 +8,15 @@
 >>> frame = dd.read_csv("measurements-*.csv")
 >>> lcr_accuracy.dask.add_figures(frame, device="QUORIN").to_parquet("assessed/")
 
+Measured sweeps, each file a partition, annotated where they lie:
+
+>>> sweeps = lcr_accuracy.dask.read_sweeps(["reel-01.s1p", "reel-02.s1p"])
+>>> lcr_accuracy.dask.annotate(sweeps, part="inductor").to_parquet("annotated/")
+
 Every worker needs lcr_accuracy importable (installed, or on its PYTHONPATH).
 """
 
-from typing import TYPE_CHECKING, Any, Mapping, Optional
+from typing import TYPE_CHECKING, Any, Iterable, Mapping, Optional
 
 import numpy
 import pandas
@@ -55,4 +60,56 @@ def add_figures(
     )
 
 
-__all__ = ["add_figures"]
+def _read_one(path: str, columns: Optional[Mapping[Any, str]], separator: Optional[str]):
+    frame = lcr_accuracy.read_sweep(path, columns=columns, separator=separator)
+    frame["file"] = path
+    return frame
+
+
+def read_sweeps(
+    paths: Iterable[Any],
+    *,
+    columns: Optional[Mapping[Any, str]] = None,
+    separator: Optional[str] = None,
+) -> "dask.dataframe.DataFrame":
+    """`lcr_accuracy.read_sweep` of each file as one partition (lazily), with a ``file`` column
+    naming it; a file that does not read raises its ValueError when computed."""
+    import dask
+    import dask.dataframe as dd
+
+    meta = pandas.DataFrame(
+        {
+            "line": numpy.array([], dtype="u8"),
+            "frequency": numpy.array([], dtype="f8"),
+            "impedance": numpy.array([], dtype="f8"),
+            "theta": numpy.array([], dtype="f8"),
+            "file": numpy.array([], dtype=object),
+        }
+    )
+    parts = [dask.delayed(_read_one)(str(p), columns, separator) for p in paths]
+    return dd.from_delayed(parts, meta=meta, verify_meta=False)
+
+
+def annotate(
+    frame: "dask.dataframe.DataFrame",
+    *,
+    prefix: str = "",
+    part: Optional[str] = None,
+    circuit: str = "auto",
+    **fixed: Any,
+) -> "dask.dataframe.DataFrame":
+    """`lcr_accuracy.annotate` mapped over the partitions of a Dask DataFrame (lazily): each
+    point's figures, verdict, the part's intervals and reasons. Bad settings are named at once,
+    from the empty partition, before anything is computed."""
+    meta = lcr_accuracy.annotate(frame._meta, prefix=prefix, part=part, circuit=circuit, **fixed)
+    return frame.map_partitions(
+        lcr_accuracy.annotate,
+        prefix=prefix,
+        part=part,
+        circuit=circuit,
+        meta=meta,
+        **fixed,
+    )
+
+
+__all__ = ["add_figures", "annotate", "read_sweeps"]

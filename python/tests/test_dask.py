@@ -69,3 +69,25 @@ def test_missing_settings_are_named_before_computing(csv_file):
     frame = read(csv_file, dd.read_csv).drop(columns=["bias"])
     with pytest.raises(ValueError, match="'bias'"):
         lcr_accuracy.dask.add_figures(frame)
+
+
+def test_sweeps_annotated_file_by_file_as_in_one_process(client):
+    data = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "readers")
+    names = ["inductor-sma.s1p", "inductor-v2.s1p", "capacitor-zri.z1p", "script-inductor.csv"]
+    paths = [os.path.join(data, n) for n in names]
+    sweeps = lcr_accuracy.dask.read_sweeps(paths)
+    assert sweeps.npartitions == len(paths)
+    lazy = lcr_accuracy.dask.annotate(sweeps, part="inductor", device="PELKAR")
+    on_cluster = client.compute(lazy).result().reset_index(drop=True)
+    single = pandas.concat(
+        [
+            lcr_accuracy.annotate(
+                lcr_accuracy.read_sweep(p).assign(file=p), part="inductor", device="PELKAR"
+            )
+            for p in paths
+        ],
+        ignore_index=True,
+    )
+    pandas.testing.assert_frame_equal(on_cluster, single)
+    assert set(on_cluster["file"]) == set(paths)
+    assert "Ls_lower" in on_cluster and "verdict" in on_cluster
