@@ -13,6 +13,7 @@
 #include "JsonText.h"
 #include "app/JsonSurface.h"
 #include "app/JsonWriter.h"
+#include "app/Operations.h"
 #include "calcmod/Diagnostics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   if (!cli::readJson(line, request, error)) std::abort();  // the quick road took no JSON
   std::string expected = R"({"result":)";
-  app::writeJson(app::callOperation(api, "calculation", request["args"]), expected);
+  app::writeJson(app::call(api, app::Analysis{}, "calculation", request["args"]), expected);
   expected += "}\n";
   if (answer != expected) {
     std::fprintf(stderr, "quick road:   %s\ngeneral road: %s", answer.c_str(), expected.c_str());

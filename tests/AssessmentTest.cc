@@ -8,6 +8,7 @@
 
 #include "app/Analysis.h"
 #include "app/JsonSurface.h"
+#include "app/Operations.h"
 #include "calcmod/CalcMod.h"
 
 namespace app {
@@ -21,7 +22,7 @@ const Api kApi;
 const Analysis kAnalysis;
 
 Json assessJson(const char* args) {
-  return callAnalysis(kAnalysis, "assessment", Json::parse(args));
+  return call(Api{}, kAnalysis, "assessment", Json::parse(args));
 }
 
 struct VerdictCase {
@@ -52,7 +53,7 @@ TEST_P(AssessmentVerdict, SaysWhatHoldsAndWhy) {
   }
   // The record is the one of calculation (but below absolute zero), and only `outside` has no
   // breakdown.
-  const Json calculation = callOperation(kApi, "calculation", Json::parse(c.args));
+  const Json calculation = call(kApi, Analysis{}, "calculation", Json::parse(c.args));
   if (c.verdict == Verdict::outside) {
     EXPECT_EQ(a["result"]["imp_acc"], "undefined");
   } else {

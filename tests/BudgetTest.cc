@@ -8,6 +8,7 @@
 
 #include "app/Budget.h"
 #include "app/JsonSurface.h"
+#include "app/Operations.h"
 
 namespace app {
 namespace {
@@ -265,7 +266,7 @@ class BudgetBadInput : public testing::TestWithParam<BadRequest> {};
 TEST_P(BudgetBadInput, IsAnArgumentsErrorNamingTheRowAndCause) {
   const BadRequest& c = GetParam();
   try {
-    callAnalysis(Analysis{}, "budget", Json::parse(c.args));
+    call(Api{}, Analysis{}, "budget", Json::parse(c.args));
     FAIL() << "no error";
   } catch (const CallError& e) {
     EXPECT_EQ(e.kind(), ErrorKind::arguments);
@@ -324,8 +325,8 @@ TEST(BudgetBadInput, TooManyRowsAreRefusedBeforeAnyIsRead) {
   Json rows = Json::array();
   for (int i = 0; i < 65; ++i) rows.push_back("not a row");
   try {
-    callAnalysis(Analysis{}, "budget",
-                 Json::array({Json::parse(LCR_SETTINGS), Json::parse(LCR_PART), rows, nullptr}));
+    call(Api{}, Analysis{}, "budget",
+         Json::array({Json::parse(LCR_SETTINGS), Json::parse(LCR_PART), rows, nullptr}));
     FAIL() << "no error";
   } catch (const CallError& e) {
     EXPECT_EQ(e.kind(), ErrorKind::arguments);
@@ -334,9 +335,8 @@ TEST(BudgetBadInput, TooManyRowsAreRefusedBeforeAnyIsRead) {
 }
 
 TEST(BudgetJson, WritesRowsAndInfiniteFreedomAsNull) {
-  const Json out =
-      callAnalysis(Analysis{}, "budget",
-                   Json::parse("[" LCR_SETTINGS "," LCR_PART R"(,[],{"monte_carlo":false}])"));
+  const Json out = call(Api{}, Analysis{}, "budget",
+                        Json::parse("[" LCR_SETTINGS "," LCR_PART R"(,[],{"monte_carlo":false}])"));
   EXPECT_EQ(out["quantity"], "Z");
   EXPECT_EQ(out["rows"][0]["distribution"], "rectangular");
   EXPECT_TRUE(out["rows"][0]["dof"].is_null());

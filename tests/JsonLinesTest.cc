@@ -12,6 +12,7 @@
 #include "PointMix.h"
 #include "app/JsonSurface.h"
 #include "app/JsonWriter.h"
+#include "app/Operations.h"
 #include "calcmod/Diagnostics.h"
 
 namespace cli {
@@ -121,7 +122,7 @@ TEST_P(CalculationLinesAsTheSurfaceAnswers, ByteForByte) {
   const app::Api api;
   const app::Json request = app::Json::parse(GetParam());
   std::string expected = R"({"result":)";
-  app::writeJson(app::callOperation(api, "calculation", request["args"]), expected);
+  app::writeJson(app::call(api, app::Analysis{}, "calculation", request["args"]), expected);
   expected += "}\n";
   std::string out;
   answerJsonLine(api, Record{GetParam(), 1, false}, kMaxLength, out);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/JsonSurface.h"
+#include "app/Operations.h"
 
 namespace app {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 const Api kApi;
 
 std::string call(std::string_view op, const char* args) {
-  return jsonText(callOperation(kApi, op, Json::parse(args)));
+  return jsonText(call(kApi, Analysis{}, op, Json::parse(args)));
 }
 
 constexpr const char* kFailureRecord =

@@ -4,10 +4,10 @@
 #include <ostream>
 #include <string>
 
-#include "Operations.h"
+#include "app/Operations.h"
 #include "calcmod/Diagnostics.h"
 
-namespace cli {
+namespace app {
 namespace {
 
 using app::CallError;
@@ -37,7 +37,7 @@ class ModelOperationResults : public QuietPrints, public testing::WithParamInter
 
 TEST_P(ModelOperationResults, TakeTheirFormsAsJson) {
   const ResultCase& c = GetParam();
-  EXPECT_EQ(callAny(api_, c.op, Json::parse(c.args)), Json::parse(c.result));
+  EXPECT_EQ(app::call(api_, app::Analysis{}, c.op, Json::parse(c.args)), Json::parse(c.result));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QuietPrints, GetAccuracyAnswersTheFractionAndTheDegreesOfAPoint) {
-  const Json r = callAny(
-      api_, "getAccuracy",
+  const Json r = app::call(
+      api_, app::Analysis{}, "getAccuracy",
       Json::parse(R"([100,1e6,1,"100R","100R","slow",23,"0m","Off","QUORIN","AC",false,false])"));
   EXPECT_NEAR(r[0].get<double>(), 0.00231567, 5e-9);
   EXPECT_NEAR(r[1].get<double>(), 0.140489, 5e-7);
@@ -92,7 +92,7 @@ class ModelOperationFailures : public QuietPrints,
 TEST_P(ModelOperationFailures, HaveTheirKindAndMessage) {
   const FailureCase& c = GetParam();
   try {
-    callAny(api_, c.op, Json::parse(c.args));
+    app::call(api_, app::Analysis{}, c.op, Json::parse(c.args));
     FAIL() << "no error";
   } catch (const CallError& e) {
     EXPECT_EQ(e.kind(), c.kind);
@@ -142,4 +142,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace cli
+}  // namespace app

@@ -9,6 +9,7 @@
 
 #include "app/Analysis.h"
 #include "app/JsonSurface.h"
+#include "app/Operations.h"
 #include "app/Spans.h"
 
 namespace app {
@@ -299,7 +300,7 @@ TEST_P(SpansBadInput, IsAnArgumentsErrorWithItsReason) {
   replace("S", R"(["QUORIN","100R",1000,1000,1,"medium","0m","Off","AC",23])");
   const Json args = Json::parse(text);
   try {
-    callAnalysis(kAnalysis, "spans", args);
+    call(Api{}, kAnalysis, "spans", args);
     FAIL() << "no error for " << text;
   } catch (const CallError& e) {
     EXPECT_EQ(e.kind(), ErrorKind::arguments);

@@ -20,6 +20,7 @@
 #include "app/Analysis.h"
 #include "app/Description.h"
 #include "app/JsonSurface.h"
+#include "app/Operations.h"
 #include "calcmod/Diagnostics.h"
 
 namespace cli {
@@ -95,7 +96,7 @@ TEST_F(JsonReader, AnUnreadableNumberIsTheReasonOfTheOutsideVerdict) {
     if (s.kind != SettingKind::number) continue;
     Json args = defaults();
     args[static_cast<std::size_t>(s.setting)] = "not a number";
-    const Json a = app::callAnalysis(app::Analysis{}, "assessment", args);
+    const Json a = app::call(app::Api{}, app::Analysis{}, "assessment", args);
     EXPECT_EQ(a["verdict"], "outside") << s.name;
     EXPECT_EQ(a["reasons"], Json::array({"The " + std::string(s.label) + " is not a number."}));
   }

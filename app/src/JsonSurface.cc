@@ -9,7 +9,7 @@
 #include <limits>
 #include <span>
 
-#include "app/Annotation.h"
+#include "app/Operations.h"
 
 namespace app {
 namespace {
@@ -23,42 +23,10 @@ void checkCount(std::string_view op, const Json& args, std::size_t expected) {
   }
 }
 
-double number(std::string_view op, const Json& args, std::size_t index, std::string_view name) {
-  const Json& arg = args[index];
-  if (!arg.is_number()) {
-    throw CallError(ErrorKind::arguments,
-                    fmt::format("{}: argument {} ({}) must be a number, not {}", op, index + 1,
-                                name, arg.type_name()));
-  }
-  return arg.get<double>();
-}
-
-std::string_view text(std::string_view op, const Json& args, std::size_t index,
-                      std::string_view name) {
-  const Json& arg = args[index];
-  if (!arg.is_string()) {
-    throw CallError(ErrorKind::arguments, fmt::format("{}: argument {} ({}) must be a text, not {}",
-                                                      op, index + 1, name, arg.type_name()));
-  }
-  return arg.get_ref<const std::string&>();
-}
-
 Numeric numeric(const Json& arg) {
   if (arg.is_number()) return Numeric(arg.get<double>());
   if (arg.is_string()) return Numeric(std::string_view(arg.get_ref<const std::string&>()));
   return Numeric::invalid();
-}
-
-Json limits(const ComponentLimits& l) {
-  Json out = Json::object();
-  out["lower"] = l.lower;
-  out["upper"] = l.upper;
-  return out;
-}
-
-Json calculation(const Api& api, const Json& args) {
-  std::array<std::string, kSettingCount> storage;
-  return toJson(calculate(api, readSettings("calculation", args, SettingsForm::lenient, storage)));
 }
 
 // Deeper than `limit` levels of arrays and objects? The recursion stops at the limit, so a list
@@ -72,6 +40,8 @@ bool deeperThan(const Json& value, std::size_t limit) {
   return false;
 }
 
+}  // namespace
+
 void requireShallow(std::string_view op, const Json& args) {
   // The list itself is the first level.
   if (deeperThan(args, kMaxArgumentDepth)) {
@@ -79,37 +49,6 @@ void requireShallow(std::string_view op, const Json& args) {
                                                       op, kMaxArgumentDepth));
   }
 }
-
-Json assessment(const Analysis& analysis, const Json& args) {
-  std::array<std::string, kSettingCount> storage;
-  return toJson(
-      analysis.assessment(readSettings("assessment", args, SettingsForm::strict, storage)));
-}
-
-Json dispatch(const Api& api, std::string_view op, const Json& args) {
-  if (op == "calculation") return calculation(api, args);
-  if (op == "calc_imp_cap" || op == "calc_imp_ind") {
-    checkCount(op, args, 3);
-    const double f = number(op, args, 0, "f");
-    const double value = number(op, args, 1, op == "calc_imp_cap" ? "C" : "L");
-    const std::string_view unit = text(op, args, 2, "unit");
-    return op == "calc_imp_cap" ? api.calc_imp_cap(f, value, unit)
-                                : api.calc_imp_ind(f, value, unit);
-  }
-  if (op == "calc_back_cap" || op == "calc_back_ind") {
-    checkCount(op, args, 5);
-    const double f = number(op, args, 0, "f");
-    const double imp_low = number(op, args, 1, "imp_low");
-    const double imp_up = number(op, args, 2, "imp_up");
-    const std::string_view unit = text(op, args, 3, "unit");
-    const double pha_acc = number(op, args, 4, "pha_acc");
-    return limits(op == "calc_back_cap" ? api.calc_back_cap(f, imp_low, imp_up, unit, pha_acc)
-                                        : api.calc_back_ind(f, imp_low, imp_up, unit, pha_acc));
-  }
-  throw CallError(ErrorKind::arguments, fmt::format("unknown operation '{}'", op));
-}
-
-}  // namespace
 
 std::string_view toString(ErrorKind kind) noexcept {
   switch (kind) {
@@ -170,48 +109,17 @@ GivenSettings readSettings(std::string_view op, const Json& array, SettingsForm 
   return given;
 }
 
-Json callOperation(const Api& api, std::string_view op, const Json& args) {
-  requireArray(op, args);
-  requireShallow(op, args);
-  return translatingFailures([&] { return dispatch(api, op, args); });
-}
-
-Json callAnalysis(const Analysis& analysis, std::string_view op, const Json& args) {
-  requireArray(op, args);
-  requireShallow(op, args);
-  if (op == "assessment") return translatingFailures([&] { return assessment(analysis, args); });
-  if (op == "component") return translatingFailures([&] { return callComponent(analysis, args); });
-  if (op == "budget") return translatingFailures([&] { return callBudget(analysis, args); });
-  if (op == "spans") return translatingFailures([&] { return callSpans(analysis, args); });
-  if (op == "advise") return translatingFailures([&] { return callAdvise(analysis, args); });
-  if (op == "annotate" || op == "lot") {
-    return translatingFailures([&] { return Json::parse(callAnnotate(analysis, op, args)); });
-  }
-  if (op == "grid") {
-    throw CallError(ErrorKind::arguments, "grid answers binary data: call it through answer()");
-  }
-  throw CallError(ErrorKind::arguments, fmt::format("unknown operation '{}'", op));
-}
-
 Answer answer(const Api& api, const Analysis& analysis, std::string_view op, const Json& args) {
-  if (op == "grid") {
-    const GridRequest request = gridRequest(args);
-    try {
-      return {encodeGrid(analysis.grid(request)), true};
-    } catch (const GridError& e) {
-      throw CallError(ErrorKind::arguments, e.what());
-    }
+  const OperationInfo* row = findOperation(op);
+  // The page is offered its operations only.
+  if (row == nullptr || row->offered != Offered::everywhere) {
+    throw CallError(ErrorKind::arguments, fmt::format("unknown operation '{}'", op));
   }
-  if (op == "annotate" || op == "lot") {
-    // Written row by row by the annotation's writer, not built as a Json value.
-    requireArray(op, args);
-    requireShallow(op, args);
-    return {translatingFailures([&] { return callAnnotate(analysis, op, args); })};
-  }
-  for (std::string_view name : kAnalysisOperations) {
-    if (op == name) return {jsonText(callAnalysis(analysis, op, args))};
-  }
-  return {jsonText(callOperation(api, op, args))};
+  if (row->form == AnswerForm::json) return {jsonText(call(api, analysis, op, args))};
+  requireArray(op, args);
+  requireShallow(op, args);
+  return {translatingFailures([&] { return row->encoded(analysis, args); }),
+          row->form == AnswerForm::binary};
 }
 
 namespace {

@@ -5,13 +5,15 @@
 
 #include "app/Analysis.h"
 #include "app/JsonSurface.h"
+#include "app/Operations.h"
 
 namespace app {
 
 host::ScriptInterface pageInterface(const Api& api) {
   host::ScriptInterface script;
-  for (const std::string_view op : kOperations) script.operations.emplace_back(op);
-  for (const std::string_view op : kAnalysisOperations) script.operations.emplace_back(op);
+  for (const OperationInfo& op : operations()) {
+    if (op.offered == Offered::everywhere) script.operations.emplace_back(op.name);
+  }
   // Analysis keeps no state: the interface holds its own.
   script.handler = [&api, analysis = Analysis()](std::string_view op,
                                                  const host::Json& args) -> host::Reply {

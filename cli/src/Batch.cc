@@ -22,6 +22,7 @@
 #include "Pipeline.h"
 #include "Present.h"
 #include "Signals.h"
+#include "app/Operations.h"
 #include "app/WorkPool.h"
 
 namespace cli {
@@ -30,40 +31,6 @@ namespace {
 constexpr std::size_t kDefaultMaxLineLength = 1024 * 1024;
 constexpr double kLongestMaxLineLength = 1e9;
 constexpr unsigned kMaxThreads = 256;
-
-// The operations a JSON line may name, with their arguments in order ([...]: may be left out).
-std::string operationList() {
-  return fmt::format(
-      "\nOperations and their arguments, in order:\n"
-      "  calculation     {} (the settings; the seven figures, or \"undefined\")\n"
-      "  assessment      the settings of calculation (verdict, reasons, permitted_level,\n"
-      "                  result, instead, breakdown)\n"
-      "  component       settings (those of calculation, imp ignored), part {{value, unit,\n"
-      "                  circuit, phase, d, q}}, tolerance {{percent, reading}} or null\n"
-      "  budget          settings (those of calculation, imp ignored), part, rows [{{name, kind,\n"
-      "                  target, distribution, divisor, dof, value, readings, ...}}], options\n"
-      "                  {{quantity, coverage, monte_carlo, decision}} or null\n"
-      "  spans           settings (those of calculation), path {{along: impedance, inductance,\n"
-      "                  capacitance, level or temperature, [value: H or F], from, to}}, figure,\n"
-      "                  limit (pieces, within, borders)\n"
-      "  advise          settings (model, cable, bias, temperature fixed), part, target\n"
-      "                  {{kind: accuracy|resolvable|ratio|uncertainty, percent, quantity,\n"
-      "                  tolerance, ratio, coverage}},\n"
-      "                  frequency {{kind: fixed|band|preset, from, to, count, preset}} or null,\n"
-      "                  pins [setting names] or null\n"
-      "  calc_imp_cap    f, C, unit\n"
-      "  calc_imp_ind    f, L, unit\n"
-      "  calc_back_cap   f, imp_low, imp_up, unit, pha_acc\n"
-      "  calc_back_ind   f, imp_low, imp_up, unit, pha_acc\n"
-      "  getAccuracy     z, f, v, r_source, range, speed, temperature, cable, bias, device, mode,\n"
-      "                  [generous], [useKf]\n"
-      "  isValidMeasurementPoint  z, f, v, range, r_source\n"
-      "  getVoltageRange          r_source, z, f\n"
-      "  getMinMaxFrequencyForSweepSettings  voltage, impedance, r_source, [generous]\n"
-      "  RangeToFloat    designation\n"
-      "  FloatToRange    value\n",
-      settingNames(", "));
-}
 
 // Shows progress on standard error while a file is read, at most ten times a second.
 class Progress {
@@ -191,7 +158,7 @@ void addBatchCommand(CLI::App& app, Action& action) {
   addQuantity(sub, "--max-line-length", o->maxLineLength,
               "Longest line read; a longer one gets an error line", units::kByte)
       ->default_str("1M");
-  sub->footer(operationList() +
+  sub->footer(app::operationHelp() +
               footer("lcr-accuracy-cli batch --csv --threads 4 points.csv > accuracy.csv\n"
                      "  echo '{\"op\": \"calc_imp_cap\", \"args\": [1000, 1e-6, \"\"]}' | "
                      "lcr-accuracy-cli batch"));

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "JsonText.h"
-#include "Operations.h"
 #include "app/JsonSurface.h"
 #include "app/JsonWriter.h"
+#include "app/Operations.h"
 
 namespace cli {
 namespace {
@@ -68,7 +68,7 @@ void answerJsonLine(const app::Api& api, const Record& line, std::size_t maxLeng
     return appendError("input", where() + R"(expected {"op": NAME, "args": [ARGUMENTS]})", out);
   }
   try {
-    const Json result = callAny(api, op->get_ref<const std::string&>(), *args);
+    const Json result = app::call(api, app::Analysis{}, op->get_ref<const std::string&>(), *args);
     app::JsonMembers(out).value("result", result).close();
     out += '\n';
   } catch (const app::CallError& e) {

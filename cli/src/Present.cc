@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Operations.h"
 #include "Options.h"
 #include "app/JsonWriter.h"
+#include "app/Operations.h"
 
 namespace cli {
 
@@ -45,7 +45,7 @@ int runSingle(std::string_view command, std::string_view op, const Json& args, b
   const app::Api api;
   Json result;
   try {
-    result = callAny(api, op, args);
+    result = app::call(api, app::Analysis{}, op, args);
   } catch (const app::CallError& e) {
     printFailure(command, e.what());
     return kFailure;

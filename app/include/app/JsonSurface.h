@@ -38,10 +38,6 @@ class CallError : public std::runtime_error {
   ErrorKind kind_;
 };
 
-/// The names of the five operations, in the service's declaration order.
-inline constexpr std::string_view kOperations[] = {"calc_imp_cap", "calc_imp_ind", "calc_back_cap",
-                                                   "calc_back_ind", "calculation"};
-
 /// How a JSON reader takes the settings of a point: the one place of its leniency.
 enum class SettingsForm {
   /// As `calculation` takes them: a choice that is not a text is read as its JSON text (which
@@ -58,22 +54,9 @@ enum class SettingsForm {
 GivenSettings readSettings(std::string_view op, const Json& array, SettingsForm form,
                            std::array<std::string, kSettingCount>& storage);
 
-/// Calls operation `op` of `api` with the positional arguments `args` (a JSON array) and answers
-/// its result as the page receives it: a number, {"lower", "upper"}, or the seven-member record
-/// of `calculation` (numbers, or "undefined" in every member). Throws CallError on failure.
-Json callOperation(const Api& api, std::string_view op, const Json& args);
-
-/// The operations of `Analysis` that the bridges offer beside kOperations.
-inline constexpr std::string_view kAnalysisOperations[] = {
-    "assessment", "grid", "component", "budget", "spans", "advise", "annotate", "lot"};
-
 /// Deepest nesting of arrays and objects that an argument list may have; deeper lists are an
 /// `arguments` error before anything reads them.
 inline constexpr std::size_t kMaxArgumentDepth = 32;
-
-/// Calls operation `op` of `analysis` that answers JSON ("assessment"), as callOperation does.
-/// Throws CallError on failure; "grid" answers binary, through `answer`.
-Json callAnalysis(const Analysis& analysis, std::string_view op, const Json& args);
 
 /// `component(settings, part, tolerance)` of `analysis` from its JSON arguments (Component.cc).
 Json callComponent(const Analysis& analysis, const Json& args);
@@ -91,8 +74,9 @@ struct Answer {
   bool binary = false;
 };
 
-/// Answers any operation of `api` or `analysis` by name, encoded: JSON text through the one
-/// writer (shortest numbers), or the grid's binary form. Throws CallError on failure.
+/// Answers an operation the page is offered (app/Operations.h) by name, encoded: JSON text
+/// through the one writer (shortest numbers), or the grid's binary form. Throws CallError on
+/// failure.
 Answer answer(const Api& api, const Analysis& analysis, std::string_view op, const Json& args);
 
 /// The request of `grid(settings, x, y, figures)` from its JSON arguments. Throws CallError
@@ -110,6 +94,9 @@ Json toJson(const Assessment& assessment);
 
 /// Throws CallError (arguments) unless `args` is a JSON array.
 void requireArray(std::string_view op, const Json& args);
+
+/// Throws CallError (arguments) when `args` nests deeper than kMaxArgumentDepth.
+void requireShallow(std::string_view op, const Json& args);
 
 /// Answers `call()`, with the model's failures turned into CallError of their kind: value,
 /// zero_division or missing_key. For callers that offer operations beside the five.
