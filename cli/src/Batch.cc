@@ -22,6 +22,7 @@
 #include "Pipeline.h"
 #include "Present.h"
 #include "Signals.h"
+#include "app/JsonWriter.h"
 #include "app/Operations.h"
 #include "app/WorkPool.h"
 
@@ -167,6 +168,23 @@ void addBatchCommand(CLI::App& app, Action& action) {
       throw CLI::ValidationError("--max-line-length", "must be from 1 byte to 1G");
     }
     action = [o] { return runBatch(*o); };
+  });
+}
+
+void addSchemaCommand(CLI::App& app, Action& action) {
+  CLI::App* sub = app.add_subcommand(
+      "schema",
+      "Print the JSON Schema (2020-12) of a batch line: each operation's arguments and answer "
+      "($defs NAME.arguments, NAME.answer), made from the table the operations are called by");
+  sub->footer(footer("lcr-accuracy-cli schema > lcr-accuracy-operations.schema.json"));
+  sub->callback([&action] {
+    action = [] {
+      std::string text;
+      app::writeJson(app::operationSchema(), text);
+      text += '\n';
+      writeAll(stdout, text);
+      return std::fflush(stdout) == 0 ? 0 : kFailure;
+    };
   });
 }
 

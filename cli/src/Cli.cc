@@ -122,6 +122,7 @@ int run(int argc, char** argv) {
   addSweepLimitsCommand(app, action);
   addRangeCommand(app, action);
   addBatchCommand(app, action);
+  addSchemaCommand(app, action);
   addCompletionOption(app);
   addComponentCommand(app, action);
   addBudgetCommand(app, action);

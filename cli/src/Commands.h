@@ -19,6 +19,7 @@ void addVoltageRangeCommand(CLI::App& app, Action& action);
 void addSweepLimitsCommand(CLI::App& app, Action& action);
 void addRangeCommand(CLI::App& app, Action& action);
 void addBatchCommand(CLI::App& app, Action& action);
+void addSchemaCommand(CLI::App& app, Action& action);
 void addGridCommand(CLI::App& app, Action& action);
 void addSweepCommand(CLI::App& app, Action& action);
 void addComponentCommand(CLI::App& app, Action& action);
