@@ -96,11 +96,26 @@ TEST(Sweep, FiguresThatAreNoNumbersAreNullInJsonLines) {
   EXPECT_THAT(rows[1], testing::EndsWith(",beyond_meaning"));
 }
 
+TEST(Sweep, TakesAHundredThousandValues) {
+  const Outcome r = cli({"sweep", "-z", "1k", "--from", "20", "--to", "10M", "--count", "100000",
+                         "--figures", "abs_acc"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> rows = lines(r.out);
+  ASSERT_EQ(rows.size(), 100001u);
+  EXPECT_EQ(rows[0], "frequency,abs_acc,verdict");
+  EXPECT_THAT(rows[1], StartsWith("20.0,"));
+  EXPECT_THAT(rows.back(), StartsWith("10000000.0,"));
+}
+
 TEST(Grid, RefusesAxesOutsideTheLimits) {
   EXPECT_EQ(cli({"grid", "--x-from", "0"}).status, 2);
   EXPECT_EQ(cli({"grid", "--x-from", "0"}).err,
             "lcr-accuracy-cli: grid: axis x (frequency): bounds must be positive on a log axis\n");
   EXPECT_EQ(cli({"grid", "--x-count", "401"}).status, 2);
+  const Outcome longest = cli({"sweep", "--count", "100001"});
+  EXPECT_EQ(longest.status, 2);
+  EXPECT_THAT(longest.err, HasSubstr("100000"));
+  EXPECT_THAT(longest.out, IsEmpty());
   EXPECT_EQ(cli({"sweep", "--from", "10k", "--to", "1k"}).status, 2);
   EXPECT_EQ(cli({"grid", "--x", "impedance"}).status, 2);  // the same quantity twice
   EXPECT_THAT(cli({"sweep", "--figures", "abs_acc,speed"}).err, HasSubstr("unknown figure"));

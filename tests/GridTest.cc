@@ -348,7 +348,14 @@ TEST(GridLimits, BoundsThatAreNotFinite) {
     request.x = {Quantity::frequency, -bad, 1, 5, false};
     EXPECT_THROW(kAnalysis.grid(request), GridError);
   }
+  request.x = {Quantity::frequency, 1, 2, kMaxCurveCount + 1, false};
+  EXPECT_THROW(kAnalysis.grid(request), GridError);
+  // A map's axes are shorter than curves.
   request.x = {Quantity::frequency, 1, 2, kMaxAxisCount + 1, false};
+  request.y = Axis{Quantity::impedance, 1, 2, 5, false};
+  EXPECT_THROW(kAnalysis.grid(request), GridError);
+  request.x.count = kMaxAxisCount;
+  request.y->count = kMaxAxisCount + 1;
   EXPECT_THROW(kAnalysis.grid(request), GridError);
 }
 
@@ -378,13 +385,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadGrid{"CountZero",
                 "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":0,"scale":"log")") ",null,[]]",
-                "count must be a whole number from 1 to 400"},
-        BadGrid{"CountTooLarge",
-                "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":401,"scale":"log")") ",null,[]]",
-                "from 1 to 400"},
+                "count must be a whole number from 1 to 100000"},
+        // Curves (no y) take up to 100 000 values, a map's axes 400 each.
+        BadGrid{"CurveCountTooLarge",
+                "[" SETTINGS
+                "," FREQ(R"("from":1,"to":2,"count":100001,"scale":"log")") ",null,[]]",
+                "axis x: count must be a whole number from 1 to 100000"},
+        BadGrid{
+            "MapCountTooLarge",
+            "[" SETTINGS "," FREQ(
+                R"("from":1,"to":2,"count":401,"scale":"log")") R"(,{"quantity":"impedance","from":1,"to":2,"count":5,"scale":"log"},[]])",
+            "axis x: count must be a whole number from 1 to 400"},
+        BadGrid{
+            "MapYCountTooLarge",
+            "[" SETTINGS "," FREQ(
+                R"("from":1,"to":2,"count":5,"scale":"log")") R"(,{"quantity":"impedance","from":1,"to":2,"count":401,"scale":"log"},[]])",
+            "axis y: count must be a whole number from 1 to 400"},
         BadGrid{"CountHuge",
                 "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":1e300,"scale":"log")") ",null,[]]",
-                "from 1 to 400"},
+                "from 1 to 100000"},
         BadGrid{"CountFraction",
                 "[" SETTINGS "," FREQ(R"("from":1,"to":2,"count":2.5,"scale":"log")") ",null,[]]",
                 "whole number"},

@@ -22,7 +22,7 @@ namespace {
 // Cells that one thread takes at a time: big enough to make the shared counter cheap, small
 // enough to share out the rows that fail fast and those that compute.
 constexpr std::size_t kChunk = 256;
-// More threads gain little on a grid of at most 160 000 cells.
+// More threads gain little on a grid of at most 160 000 cells, or curves of 100 000.
 constexpr unsigned kDefaultThreads = 8;
 
 std::string_view nameOf(Quantity q) {
@@ -39,12 +39,12 @@ std::string_view nameOf(Quantity q) {
   return "temperature";
 }
 
-void check(const Axis& axis, std::string_view which) {
+void check(const Axis& axis, std::string_view which, std::uint32_t most) {
   const auto fail = [&](std::string_view why) {
     throw GridError(fmt::format("grid: axis {} ({}): {}", which, nameOf(axis.quantity), why));
   };
   if (axis.count == 0) fail("count must be at least 1");
-  if (axis.count > kMaxAxisCount) fail(fmt::format("count must be at most {}", kMaxAxisCount));
+  if (axis.count > most) fail(fmt::format("count must be at most {}", most));
   if (!std::isfinite(axis.from) || !std::isfinite(axis.to)) fail("bounds must be finite");
   if (!(axis.from < axis.to)) fail("from must be less than to");
   if (axis.log && !(axis.from > 0)) fail("bounds must be positive on a log axis");
@@ -115,14 +115,14 @@ void put(std::string& out, T x) {
 }  // namespace
 
 std::vector<double> axisValues(const Axis& axis) {
-  check(axis, "x");
+  check(axis, "x", kMaxCurveCount);
   return valuesOf(axis, "x");
 }
 
 Grid Analysis::grid(const GridRequest& request) const {
-  check(request.x, "x");
+  check(request.x, "x", request.y ? kMaxAxisCount : kMaxCurveCount);
   if (request.y) {
-    check(*request.y, "y");
+    check(*request.y, "y", kMaxAxisCount);
     if (request.y->quantity == request.x.quantity) {
       throw GridError("grid: x and y must vary different quantities");
     }

@@ -133,7 +133,7 @@ double gridNumber(const Json& value, std::string_view what) {
   return value.get<double>();
 }
 
-Axis gridAxis(const Json& value, std::string_view which) {
+Axis gridAxis(const Json& value, std::string_view which, std::uint32_t most) {
   if (!value.is_object()) badGrid(fmt::format("axis {} must be an object", which));
   static constexpr std::string_view kMembers[] = {"quantity", "from", "to", "count", "scale"};
   for (auto member = value.begin(); member != value.end(); ++member) {
@@ -162,9 +162,8 @@ Axis gridAxis(const Json& value, std::string_view which) {
   axis.from = gridNumber(value["from"], fmt::format("axis {}: from", which));
   axis.to = gridNumber(value["to"], fmt::format("axis {}: to", which));
   const double count = gridNumber(value["count"], fmt::format("axis {}: count", which));
-  if (!(count >= 1 && count <= kMaxAxisCount && count == std::floor(count))) {
-    badGrid(
-        fmt::format("axis {}: count must be a whole number from 1 to {}", which, kMaxAxisCount));
+  if (!(count >= 1 && count <= most && count == std::floor(count))) {
+    badGrid(fmt::format("axis {}: count must be a whole number from 1 to {}", which, most));
   }
   axis.count = static_cast<std::uint32_t>(count);
   const Json& scale = value["scale"];
@@ -193,8 +192,9 @@ GridRequest gridRequest(const Json& args) {
   // A setting that no number reads from gives cells without figures, as calculation would.
   request.settings =
       settingsOf(readSettings("grid: settings", settings, SettingsForm::strict, storage));
-  request.x = gridAxis(args[1], "x");
-  if (!args[2].is_null()) request.y = gridAxis(args[2], "y");
+  // Curves may be longer than the axes of a map.
+  request.x = gridAxis(args[1], "x", args[2].is_null() ? kMaxCurveCount : kMaxAxisCount);
+  if (!args[2].is_null()) request.y = gridAxis(args[2], "y", kMaxAxisCount);
   const Json& figures = args[3];
   if (!figures.is_array()) badGrid("figures must be an array of figure names");
   for (const Json& name : figures) {

@@ -110,8 +110,8 @@ constexpr std::string_view kPartSettingsHelp = "the settings of a point (imp is 
 constexpr ArgumentInfo kGrid[] = {
     {"settings", "the settings of a point", R"({"$ref": "#/$defs/settings"})"},
     {"x",
-     "axis {quantity (impedance, frequency, level or temperature), from, to, count (1 to 400), "
-     "scale (log or linear)}",
+     "axis {quantity (impedance, frequency, level or temperature), from, to, count (1 to 400; "
+     "to 100000 without y), scale (log or linear)}",
      R"({"$ref": "#/$defs/axis"})"},
     {"y", "an axis as x, or null for one row", R"({"oneOf": [{"$ref": "#/$defs/axis"},
       {"type": "null"}]})"},
@@ -672,10 +672,11 @@ Json operationSchema() {
       R"({{"type": "object", "properties": {{
         "quantity": {{"enum": ["impedance", "frequency", "level", "temperature"]}},
         "from": {{"type": "number"}}, "to": {{"type": "number"}},
-        "count": {{"type": "integer", "minimum": 1, "maximum": {}}},
+        "count": {{"type": "integer", "minimum": 1, "maximum": {},
+          "description": "at most {} on a map, with y"}},
         "scale": {{"enum": ["log", "linear"]}}}},
        "required": ["quantity", "from", "to", "count", "scale"], "additionalProperties": false}})",
-      kMaxAxisCount));
+      kMaxCurveCount, kMaxAxisCount));
   defs["error"] = Json::parse(R"({"type": "object", "properties": {
       "kind": {"enum": ["value", "zero_division", "missing_key", "arguments", "input"]},
       "message": {"type": "string"}}, "required": ["kind", "message"],

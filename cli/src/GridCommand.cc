@@ -64,7 +64,8 @@ struct GridOptions {
   unsigned threads = 0;
 };
 
-void addAxis(CLI::App* sub, const std::string& prefix, const std::string& what, AxisOptions& a) {
+void addAxis(CLI::App* sub, const std::string& prefix, const std::string& what, AxisOptions& a,
+             std::uint32_t most) {
   std::vector<std::string> names;
   for (const QuantityName& n : kQuantities) names.emplace_back(n.name);
   const std::string dash = prefix.empty() ? "--" : "--" + prefix + "-";
@@ -78,7 +79,7 @@ void addAxis(CLI::App* sub, const std::string& prefix, const std::string& what, 
   addQuantity(sub, dash + "to", a.to, "Last value of " + what, kAxisUnits)
       ->default_str(fmt::format("{}", a.to));
   sub->add_option(dash + "count", a.count, "Values along " + what)
-      ->check(CLI::Range(1u, app::kMaxAxisCount))
+      ->check(CLI::Range(1u, most))
       ->capture_default_str();
   sub->add_option(dash + "scale", a.scale, "Spacing: log (temperature: linear) or linear")
       ->check(CLI::IsMember({"log", "linear"}));
@@ -188,8 +189,8 @@ void addGridCommand(CLI::App& app, Action& action) {
       "Figures and verdict over a map of two quantities (frequency and impedance unless chosen), "
       "one row per cell, for plotting elsewhere");
   addSettings(sub, o->settings, false);
-  addAxis(sub, "x", "the x axis", o->x);
-  addAxis(sub, "y", "the y axis", *o->y);
+  addAxis(sub, "x", "the x axis", o->x, app::kMaxAxisCount);
+  addAxis(sub, "y", "the y axis", *o->y, app::kMaxAxisCount);
   addOutputOptions(sub, *o);
   sub->footer(
       footer("lcr-accuracy-cli grid --model QUORIN --x frequency --x-from 100 --x-to 1M "
@@ -205,7 +206,7 @@ void addSweepCommand(CLI::App& app, Action& action) {
       "Figures and verdict along one quantity (frequency unless chosen), one row per value, for "
       "plotting elsewhere");
   addSettings(sub, o->settings, false);
-  addAxis(sub, "", "the sweep", o->x);
+  addAxis(sub, "", "the sweep", o->x, app::kMaxCurveCount);
   addOutputOptions(sub, *o);
   sub->footer(
       footer("lcr-accuracy-cli sweep -z 50 --over frequency --from 20 --to 1M --count 100 "

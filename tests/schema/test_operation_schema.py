@@ -60,7 +60,7 @@ BAD_REQUESTS = [
     {"op": "component", "args": [PART_SETTINGS, {"value": 1, "unit": "nF", "colour": "red"}, None]},
     {"op": "spans", "args": [SETTINGS, {"along": "time", "from": 1, "to": 2}, "abs_acc", 1]},
     {"op": "grid", "args": [SETTINGS, {"quantity": "frequency", "from": 1, "to": 2,
-                                       "count": 401, "scale": "log"}, None, ["abs_acc"]]},
+                                       "count": 100001, "scale": "log"}, None, ["abs_acc"]]},
     {"op": "no_such_operation", "args": []},
 ]
 

@@ -83,8 +83,11 @@ struct Axis {
   bool log = true;
 };
 
-/// Largest count of an axis (and so 400 × 400 cells at most).
+/// Largest count of an axis of a map (and so 400 × 400 cells at most).
 inline constexpr std::uint32_t kMaxAxisCount = 400;
+
+/// Largest count of the one axis of curves (`y` absent): a sweep of as many values.
+inline constexpr std::uint32_t kMaxCurveCount = 100000;
 
 /// A map (both axes) or curves (`y` absent) over the base settings.
 struct GridRequest {
@@ -171,7 +174,8 @@ class Analysis {
   /// The figures and verdicts of every cell; the same numbers as `calculation` cell by cell, but
   /// none (`outside`) at a temperature below absolute zero.
   /// Runs on several threads with the model's debug and printed lines off for its cells.
-  /// Throws GridError for a request outside the limits (count 0 or above kMaxAxisCount,
+  /// Throws GridError for a request outside the limits (count 0, above kMaxAxisCount on a map
+  /// or above kMaxCurveCount on curves,
   /// from >= to, bounds not finite or not positive on a log axis, bounds too close for `count`
   /// distinct values, the same quantity twice, repeated figures). Every axis value between
   /// finite bounds is finite.
