@@ -280,8 +280,8 @@ TEST(Batch, CsvRoundTrip) {
             "PELKAR,10R,0.01,1000,1,slow,0m,Off,AC,23,limits,"
             "7.0,7.03,4.036,0.011,0.009,4.0107,0.07055,guaranteed,\n"
             "PELKAR,100R,500,500000,1,slow,0m,Off,AC,23,beyond PELKAR,"
-            "undefined,undefined,undefined,undefined,undefined,undefined,undefined,outside,"
-            "line 6: PELKAR is specified up to 300 kHz at the 100 \u03a9 source; QUORIN reaches "
+            ",,,,,,,outside,"
+            "PELKAR is specified up to 300 kHz at the 100 \u03a9 source; QUORIN reaches "
             "10 MHz.\n");
 }
 
@@ -301,7 +301,7 @@ TEST(Batch, CsvFromASpreadsheetWithAByteOrderMarkAndAStrayQuote) {
             "0.05,0.08,0.054,1000.801,999.198,0.02873,0.00094,guaranteed,");
 }
 
-TEST(Batch, CsvWithoutASettingFails) {
+TEST(Batch, CsvWithoutThePointFails) {
   const Outcome r = cli({"batch", "--csv"}, "device,src_imp\nQUORIN,100R\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_THAT(r.out, IsEmpty());

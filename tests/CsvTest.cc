@@ -198,18 +198,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         WhyCase{"UnreadableCell", "p1,35,AC,Voltage,1m,medium,0.5,10kOhm,500,100R,QUORIN",
                 "p1,35,AC,Voltage,1m,medium,0.5,10kOhm,500,100R,QUORIN,,,,,,,,,"
-                "\"line 4: freq: cannot read \"\"10kOhm\"\" as a number\"\n"},
+                "\"freq: cannot read \"\"10kOhm\"\" as a number\"\n"},
         WhyCase{"CellBeyondADouble", "p1,35,AC,Voltage,1m,medium,0.5,10000,1e999,100R,QUORIN",
                 "p1,35,AC,Voltage,1m,medium,0.5,10000,1e999,100R,QUORIN,,,,,,,,,"
-                "\"line 4: imp: \"\"1e999\"\" is a number beyond the range of a double\"\n"},
+                "\"imp: \"\"1e999\"\" is a number beyond the range of a double\"\n"},
         WhyCase{"UnknownChoice", "p1,35,AC,Voltage,1m,fastest,0.5,10000,500,100R,QUORIN",
                 "p1,35,AC,Voltage,1m,fastest,0.5,10000,500,100R,QUORIN,"
-                "undefined,undefined,undefined,undefined,undefined,undefined,undefined,outside,"
-                "\"line 4: The speed \"\"fastest\"\" is not one of slow, medium, fast.\"\n"},
+                ",,,,,,,outside,"
+                "\"The speed \"\"fastest\"\" is not one of slow, medium, fast.\"\n"},
         WhyCase{"OutOfRange", "p1,23,AC,Off,0m,slow,1,20M,1000,100R,QUORIN",
                 "p1,23,AC,Off,0m,slow,1,20M,1000,100R,QUORIN,"
-                "undefined,undefined,undefined,undefined,undefined,undefined,undefined,outside,"
-                "line 4: QUORIN is specified up to 10 MHz at the 100 \u03a9 source.\n"},
+                ",,,,,,,outside,"
+                "QUORIN is specified up to 10 MHz at the 100 \u03a9 source.\n"},
         WhyCase{"WrongFieldCount", "p1,35,AC",
                 ",,,,,,,,,,,,,,,,,,,line 4: 3 fields where the header has 11\n"},
         WhyCase{"UnclosedQuote", "\"p1,35",
@@ -225,7 +225,23 @@ TEST_F(CsvCalculationTest, ATooLongRecordGetsAnErrorRow) {
   EXPECT_EQ(out, kBlanks + "line 6: longer than 1000 bytes\n");
 }
 
-TEST_F(CsvCalculationTest, TheHeaderMustNameEverySetting) {
+// A file of points alone takes the page's settings (QUORIN, 100 Ω, 1 V, medium, 0 m, Off, AC,
+// 23 °C) for the rest, as a row that writes them out does.
+TEST_F(CsvCalculationTest, SettingsLeftOutTakeThePagesDefaults) {
+  const CsvCalculation brief(api_, Record{"freq,imp", 1, false}, 1000);
+  EXPECT_EQ(brief.header(),
+            "freq,imp,imp_acc,abs_acc,abs_pha,upper,lower,pha_acc,abs_d,verdict,error\n");
+  const CsvCalculation full(api_, Record{kHeader, 1, false}, 1000);
+  const std::string figures = answer(full, "p,23,AC,Off,0m,medium,1,10k,500,100R,QUORIN", 2);
+  EXPECT_EQ(answer(brief, "10k,500", 2),
+            "10k,500," +
+                figures.substr(std::string("p,23,AC,Off,0m,medium,1,10k,500,100R,QUORIN,").size()));
+  EXPECT_NE(figures.find(",guaranteed,"), std::string::npos) << figures;
+}
+
+// imp and freq are the point: a header without them (or with a misspelt one) is refused rather
+// than read as the default.
+TEST_F(CsvCalculationTest, TheHeaderMustNameThePoint) {
   try {
     CsvCalculation(api_, Record{"device,src_imp,imp,frequency", 1, false}, 1000);
     FAIL() << "no error";

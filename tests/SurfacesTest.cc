@@ -180,7 +180,8 @@ TEST(Completions, OfferEverySettingAndItsChoices) {
 
 using CsvColumns = Quiet;
 
-TEST_F(CsvColumns, AreTheSettingsNamesInAnyOrderAndEachIsNeeded) {
+// Any order; the point (the required settings) needed, every other one taking its default.
+TEST_F(CsvColumns, AreTheSettingsNamesInAnyOrderAndThePointIsNeeded) {
   std::vector<std::string> names;
   for (const SettingInfo& s : kSettings) names.emplace_back(s.name);
   const auto header = [](const std::vector<std::string>& columns) {
@@ -200,6 +201,17 @@ TEST_F(CsvColumns, AreTheSettingsNamesInAnyOrderAndEachIsNeeded) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     std::vector<std::string> without = names;
     without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!kSettings[i].required) {
+      const CsvCalculation lacking(app::Analysis{}, Record{header(without), 1, false}, 1000);
+      std::string rest;
+      for (std::size_t j = 0; j < names.size(); ++j) {
+        if (j != i) rest += (rest.empty() ? "" : ",") + std::string(kSettings[j].default_text);
+      }
+      std::string brief;
+      lacking.answer(Record{rest, 2, false}, brief);
+      EXPECT_EQ(brief.substr(rest.size()), out.substr(row.size())) << names[i];
+      continue;
+    }
     try {
       const CsvCalculation lacking(app::Analysis{}, Record{header(without), 1, false}, 1000);
       ADD_FAILURE() << names[i] << " was not needed";

@@ -120,7 +120,9 @@ CsvCalculation::CsvCalculation(const app::Analysis& analysis, const Record& head
   for (const app::SettingInfo& s : app::kSettings) {
     std::size_t c = 0;
     while (c < columns_.size() && trimmed(columns_[c]) != s.name) ++c;
-    if (c == columns_.size() && app::optional(s)) {
+    // A setting left out takes the page's default; the point itself (imp, freq) is asked for,
+    // so that a misspelt column is not read as the default.
+    if (c == columns_.size() && !s.required) {
       c = kNoColumn;
     } else if (c == columns_.size()) {
       throw std::runtime_error(fmt::format("CSV header has no column \"{}\"", s.name));
@@ -178,8 +180,8 @@ void CsvCalculation::answer(const Record& row, std::string& out) const {
     if (!value) {
       // The cells line up: the row stays, without figures, and the error names the cell.
       out.append(app::kFieldCount + 1, ',');
-      appendCsvField(fmt::format("line {}: {}: {}", row.number, s.name,
-                                 unreadableQuantity(text, s.unit->spellings)),
+      // The row's own cells say where it is: the reason alone, so that reasons group.
+      appendCsvField(fmt::format("{}: {}", s.name, unreadableQuantity(text, s.unit->spellings)),
                      out);
       out += '\n';
       return;
@@ -187,12 +189,9 @@ void CsvCalculation::answer(const Record& row, std::string& out) const {
     given.numbers[i] = app::Numeric(*value);
   }
   const app::Assessment a = analysis_.assessment(given);
+  // No figures: empty cells, so that the columns stay numeric; the verdict and reason say why.
   for (const app::FieldInfo& f : app::kResultFields) {
-    if (a.result.defined) {
-      app::writeJsonNumber(a.result.*f.member, out);
-    } else {
-      out += "undefined";
-    }
+    if (a.result.defined) app::writeJsonNumber(a.result.*f.member, out);
     out += ',';
   }
   out.append(app::toString(a.verdict)).append(",");
@@ -202,7 +201,7 @@ void CsvCalculation::answer(const Record& row, std::string& out) const {
       if (!reasons.empty()) reasons += ' ';
       reasons += reason;
     }
-    appendCsvField(fmt::format("line {}: {}", row.number, reasons), out);
+    appendCsvField(reasons, out);
   }
   out += '\n';
 }

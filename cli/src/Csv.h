@@ -39,13 +39,15 @@ class CsvRecordReader {
 };
 
 /// Assesses the points of a CSV file whose header names the settings of a point (app::kSettings,
-/// by their wire names), in any order and among other columns. Numeric cells take the forms of the
-/// tool's options ("1k", "10 kHz", "500mV"). Each output row is the input row followed by the seven
-/// figures, the verdict and an error column that says why a row has no figures: an unreadable
-/// record or cell, or the reasons of the `outside` verdict.
+/// by their wire names), in any order and among other columns; a setting other than imp and freq
+/// left out takes the page's default. Numeric cells take the forms of the tool's options ("1k",
+/// "10 kHz", "500mV"). Each output row is the input row followed by the seven figures (empty
+/// cells where there are none), the verdict and an error column that says why a row has no
+/// figures: an unreadable cell or the reasons of the `outside` verdict, or for a record that
+/// cannot be read (a row of empty cells) its line and why.
 class CsvCalculation {
  public:
-  /// Reads the header. Throws std::runtime_error when it is malformed or lacks a setting.
+  /// Reads the header. Throws std::runtime_error when it is malformed or lacks imp or freq.
   CsvCalculation(const app::Analysis& analysis, const Record& header, std::size_t maxLength);
 
   /// The output header row, with its line break.
