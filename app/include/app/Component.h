@@ -9,7 +9,6 @@
 
 #include "app/Analysis.h"
 #include "app/Api.h"
-#include "app/JsonWriter.h"
 
 namespace app {
 
@@ -81,6 +80,9 @@ struct ToleranceOutcome {
   std::optional<Verdict> verdict;  ///< with a reading only
 };
 
+/// "pass", "fail" or "undetermined".
+std::string_view toString(ToleranceOutcome::Verdict verdict);
+
 struct ComponentAnalysis {
   PartPoint point;
   double frequency = 0;  ///< hertz
@@ -115,15 +117,5 @@ std::string_view ownQuantity(const PartPoint& point);
 
 /// The text shown for an interval that reaches zero or infinity.
 inline constexpr std::string_view kUnresolved = "cannot be resolved at these settings";
-
-/// The settings of a point from their JSON array, for operation `op`, read leniently (a setting
-/// no number reads from is NaN, which the assessment answers as `outside`). Throws
-/// ComponentInputError, and CallError (arguments) for a wrong count.
-Settings readPointSettings(const Json& settings, std::string_view op);
-/// A part from its JSON object {value, unit, circuit, phase, d, q}. Throws ComponentInputError.
-ComponentPart readComponentPart(const Json& part);
-
-/// The JSON form of an analysis; `unit` is the part's unit, for the tolerance's numbers.
-Json toJson(const ComponentAnalysis& analysis, std::string_view unit);
 
 }  // namespace app

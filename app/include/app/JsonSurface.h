@@ -10,6 +10,7 @@
 
 #include "app/Analysis.h"
 #include "app/Api.h"
+#include "app/Component.h"
 #include "app/JsonWriter.h"
 #include "app/Spans.h"
 #include "calcmod/Errors.h"
@@ -58,7 +59,18 @@ GivenSettings readSettings(std::string_view op, const Json& array, SettingsForm 
 /// `arguments` error before anything reads them.
 inline constexpr std::size_t kMaxArgumentDepth = 32;
 
-/// `component(settings, part, tolerance)` of `analysis` from its JSON arguments (Component.cc).
+/// The settings of a point from their JSON array, for operation `op`, read leniently (a setting
+/// no number reads from is NaN, which the assessment answers as `outside`). Throws
+/// ComponentInputError, and CallError (arguments) for a wrong count.
+Settings readPointSettings(const Json& settings, std::string_view op);
+/// A part from its JSON object {value, unit, circuit, phase, d, q}. Throws ComponentInputError.
+ComponentPart readComponentPart(const Json& part);
+
+/// The JSON form of an analysis; `unit` is the part's unit, for the tolerance's numbers.
+Json toJson(const ComponentAnalysis& analysis, std::string_view unit);
+
+/// `component(settings, part, tolerance)` of `analysis` from its JSON arguments
+/// (ComponentJson.cc).
 Json callComponent(const Analysis& analysis, const Json& args);
 
 /// `budget(settings, part, rows, options)` of `analysis` from its JSON arguments (Budget.cc).
