@@ -685,7 +685,7 @@ Json operationSchema() {
   for (const OperationInfo& op : kTable) {
     const std::string name(op.name);
     defs[name + ".arguments"] = argumentsSchema(op);
-    if (op.form == AnswerForm::json) {
+    if (op.form != AnswerForm::binary) {
       defs[name + ".answer"] = Json::parse(op.answer_schema);
       defs[name + ".answer"]["description"] = op.help;
     }

@@ -12,6 +12,9 @@ CLI = os.environ["LCR_CLI"]
 SETTINGS = ["QUORIN", "100R", 1000, 1000, 1, "medium", "0m", "Off", "AC", 23]
 PART_SETTINGS = ["QUORIN", "100R", None, 1000, 1, "medium", "0m", "Off", "AC", 23]
 
+SWEEP = "Frequency (Hz),|Z| (ohm),theta (deg)\n1000,0.5,0.7\n10000,0.51,7\n"
+REEL = "Part;Nominal;Tolerance (%);Reading;D\nC1;100nF;5;99,9nF;0,001\nC2;100nF;1;103nF;0,001\n"
+
 # At least one valid call of every operation batch answers; several where the answer has
 # another shape (the failure record, no voltage row, an unresolved part).
 CALLS = [
@@ -40,6 +43,9 @@ CALLS = [
                 {"kind": "resolvable", "quantity": "ESR"}, None, None]),
     ("advise", [PART_SETTINGS, {"value": 1, "unit": "\u00b5H"}, {"kind": "accuracy", "percent": 1},
                 {"kind": "band", "from": 1e3, "to": 1e6, "count": 4}, ["src_imp"]]),
+    ("annotate", [PART_SETTINGS, {"name": "sweep.csv", "text": SWEEP}, {"part": "inductor"}]),
+    ("annotate", [PART_SETTINGS, {"name": "sweep.csv", "text": SWEEP + "1e5,oops,1\n"}, None]),
+    ("lot", [PART_SETTINGS, {"name": "reel.csv", "text": REEL}, {"rule": "simple"}]),
     ("getAccuracy", [1000, 1000, 1, "100R", "1K", "slow", 23, "0m", "Off", "QUORIN", "AC"]),
     ("getAccuracy", [1000, 1000, 1, "100R", "1K", "slow", 23, "0m", "Off", "QUORIN", "AC", True,
                      False]),
