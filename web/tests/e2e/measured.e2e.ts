@@ -139,6 +139,67 @@ describe('a measured sweep', () => {
   });
 });
 
+describe('a sweep as a part', () => {
+  it('gives the inductor its Ls band, which holds the 1 µH the file was made from', async () => {
+    const { page, context } = await openMap({ width: 1500, height: 1005 });
+    await load(page, sweepFile);
+    await page.getByRole('button', { name: 'Columns…' }).click();
+    const dialog = page.getByRole('dialog');
+    await dialog.getByLabel('Part', { exact: true }).selectOption('inductor');
+    await dialog.getByRole('button', { name: 'Read again' }).click();
+    const quantity = page.locator('lcr-measured-chart').getByLabel('Measured quantity');
+    await expect.poll(() => quantity.locator('option').allTextContents()).toContain('Ls');
+    await quantity.selectOption('Ls');
+    await expect
+      .poll(() => page.locator('lcr-measured-chart #measured-caption').textContent())
+      .toMatch(/Measured Ls and the band/);
+    await page
+      .locator('lcr-measured-chart')
+      .screenshot({ path: path.join(screenshotDir(), 'measured-sweep-ls.png') });
+    await page.getByText('Points as a table, report and exports').click();
+    const download = page.waitForEvent('download');
+    await page.getByRole('button', { name: 'Export JSON' }).click();
+    const saved = JSON.parse(readFileSync(await (await download).path(), 'utf8')) as {
+      answer: {
+        points: Array<{ verdict: string; quantities: { Ls: { lower: number; upper: number } } }>;
+      };
+    };
+    const guaranteed = saved.answer.points.filter((p) => p.verdict === 'guaranteed');
+    const resolved = guaranteed.filter((p) => 'lower' in p.quantities.Ls);
+    expect(resolved.length).toBeGreaterThan(50);
+    for (const p of resolved) {
+      expect(p.quantities.Ls.lower).toBeLessThan(1e-6);
+      expect(p.quantities.Ls.upper).toBeGreaterThan(1e-6);
+    }
+    await context.close();
+  });
+
+  it('takes a dropped Touchstone file and reads |Z| as an independent conversion', async () => {
+    const { page, context } = await openMap();
+    // Version 1, Z in RI normalised to 50 Ω: z = 0.2 + j·0.4 is 10 + j20 Ω.
+    const text = '! a capacitor-like part\n# kHz Z RI R 50\n1 0.2 0.4\n10 0.2 -0.4\n';
+    const handle = await page.evaluateHandle((body) => {
+      const data = new DataTransfer();
+      data.items.add(new File([body], 'part.z1p'));
+      return data;
+    }, text);
+    await page
+      .locator('lcr-measured-panel section')
+      .dispatchEvent('drop', { dataTransfer: handle });
+    await expect.poll(() => page.locator('#measured-status').textContent()).toMatch(/2 points/);
+    await page.getByText('Points as a table, report and exports').click();
+    const cells = page.locator('#measured-points tr[data-line="3"] td');
+    const z = Math.hypot(10, 20);
+    const theta = (Math.atan2(20, 10) * 180) / Math.PI;
+    expect(await cells.nth(1).textContent()).toBe('1 kHz');
+    expect(await cells.nth(2).textContent()).toBe(`${z.toPrecision(5)} Ω`);
+    expect(await cells.nth(3).textContent()).toBe(`${theta.toFixed(3)}°`);
+    const second = page.locator('#measured-points tr[data-line="4"] td');
+    expect(await second.nth(3).textContent()).toBe(`${(-theta).toFixed(3)}°`);
+    await context.close();
+  });
+});
+
 describe('the measured report', () => {
   it('prints the sweep with its curve and points, and exports every point', async () => {
     const { page, context } = await openMap({ width: 1500, height: 1005 });
