@@ -100,6 +100,20 @@ describe('a measured sweep', () => {
     await context.close();
   });
 
+  it('answers the file anew when the settings change', async () => {
+    const { page, context } = await openMap();
+    await load(page, sweepFile);
+    const outside = async () =>
+      Number(await page.locator('#measured-status [data-outside]').getAttribute('data-outside'));
+    const quorin = await outside();
+    // PELKAR's 100 Ω specification ends at 300 kHz, QUORIN's at 10 MHz.
+    await page.getByRole('radio', { name: 'PELKAR' }).check();
+    const beyond = FREQUENCIES.filter((f) => f > 3e5).length;
+    await expect.poll(outside).toBeGreaterThanOrEqual(beyond);
+    expect(await outside()).toBeGreaterThan(quorin);
+    await context.close();
+  });
+
   it('gives each point the figures of a direct calculation at its |Z| and f', async () => {
     const { page, context } = await openMap();
     await load(page, sweepFile);
