@@ -237,3 +237,8 @@ __all__ = [
     "RangeToFloat",
     "FloatToRange",
 ]
+
+
+def __dir__():
+    # What the package offers, not the names its own code imports (typing, math).
+    return sorted(__all__ + ["dask"])

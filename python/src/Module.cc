@@ -356,6 +356,48 @@ void defineTypes(py::module_& m) {
     if (app::optional(s)) optionalNames.append(std::string(s.name));
   }
   m.attr("OPTIONAL_SETTINGS") = py::tuple(optionalNames);
+  // For the stub's writer (make_stub.py): each setting's kind, each figure's unit and meaning.
+  py::dict kinds;
+  for (const app::SettingInfo& s : app::kSettings) {
+    kinds[py::str(std::string(s.name))] = s.kind == app::SettingKind::choice ? "choice" : "number";
+  }
+  m.attr("_SETTING_KINDS") = kinds;
+  py::dict meanings;
+  for (const app::FieldInfo& f : app::kResultFields) {
+    meanings[py::str(std::string(f.name))] = fmt::format(
+        "{}{}{}, {} decimals", f.meaning, f.unit.empty() ? "" : ", ", f.unit, f.decimals);
+  }
+  m.attr("_FIGURE_MEANINGS") = meanings;
+}
+
+// Gives every function of `m` a text signature taken from its binding (names, defaults,
+// keyword-only marks), so that inspect.signature and help() show the parameters, and records
+// pybind11's typed signature of each in `_TYPED_SIGNATURES` for the stub's writer.
+void addTextSignatures(py::module_& m) {
+  py::dict typed;
+  for (const auto& [key, value] : m.attr("__dict__").cast<py::dict>()) {
+    if (!PyCFunction_Check(value.ptr())) continue;
+    PyObject* self = PyCFunction_GET_SELF(value.ptr());
+    if (self == nullptr || !PyCapsule_CheckExact(self)) continue;
+    auto* rec = static_cast<py::detail::function_record*>(
+        PyCapsule_GetPointer(self, PyCapsule_GetName(self)));
+    if (rec == nullptr || rec->next != nullptr) continue;  // no overloads here
+    std::string signature = std::string(rec->name) + "(";
+    for (std::size_t i = 0; i < rec->args.size(); ++i) {
+      const py::detail::argument_record& a = rec->args[i];
+      if (i > 0) signature += ", ";
+      if (i == rec->nargs_pos && i > 0) signature += "*, ";
+      signature += a.name;
+      if (a.value) signature += "=" + py::repr(a.value).cast<std::string>();
+    }
+    signature += ")";
+    auto* function = reinterpret_cast<PyCFunctionObject*>(value.ptr());
+    const std::string doc = signature + "\n--\n\n" + (rec->doc != nullptr ? rec->doc : "");
+    std::free(const_cast<char*>(function->m_ml->ml_doc));
+    function->m_ml->ml_doc = strdup(doc.c_str());
+    typed[key] = std::string(rec->signature != nullptr ? rec->signature : "");
+  }
+  m.attr("_TYPED_SIGNATURES") = typed;
 }
 
 }  // namespace
@@ -520,4 +562,5 @@ an empty band or a bad part.)doc");
         "ModelValueError when it does not read.");
   m.def("FloatToRange", &calcmod::FloatToRange, "value"_a,
         "The range designation of a value in ohms (\"0.3R\", \"470R\", \"10K\", \"25MEG\").");
+  addTextSignatures(m);
 }

@@ -29,10 +29,7 @@ def described_settings():
 
 
 def parameters(function):
-    """Parameter names from the signature line pybind11 writes into the docstring."""
-    first = function.__doc__.splitlines()[0]
-    inside = first[first.index("(") + 1 : first.rindex(")")]
-    return [m.group(1) for m in re.finditer(r"(\w+):", inside)]
+    return list(inspect.signature(function).parameters)
 
 
 def test_settings_are_the_described_ones():
