@@ -10,16 +10,17 @@ export interface TrajectoryColours {
   halo: string;
 }
 
+/** Draws the path; answers how many points it joined (those with a positive f and |Z|). */
 export function drawTrajectory(
   ctx: CanvasRenderingContext2D,
   fr: Frame,
   points: readonly MeasuredPoint[],
   colours: TrajectoryColours,
-): void {
+): number {
   const shown = points
     .filter((p) => p.frequency > 0 && p.impedance > 0)
     .sort((a, b) => a.frequency - b.frequency);
-  if (shown.length === 0) return;
+  if (shown.length === 0) return 0;
   ctx.save();
   ctx.beginPath();
   ctx.rect(fr.left, fr.top, fr.width, fr.height);
@@ -47,4 +48,5 @@ export function drawTrajectory(
     ctx.stroke();
   }
   ctx.restore();
+  return shown.length;
 }

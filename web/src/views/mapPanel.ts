@@ -406,14 +406,16 @@ export class LcrMapPanel extends LitElement {
     const colours = this.colours();
     drawMap(ctx, this.grid, this.frame, colours, point, this.cursor, ratio);
     const sweep = this.measured.sweep;
-    if (sweep) {
-      const outside = getComputedStyle(this).getPropertyValue('--error').trim();
-      drawTrajectory(ctx, this.frame, sweep.points, {
-        line: colours.point,
-        outside,
-        halo: colours.halo,
-      });
-    }
+    // The points of the path drawn, for those who test or read the page's state.
+    canvas.dataset['trajectory'] = sweep
+      ? String(
+          drawTrajectory(ctx, this.frame, sweep.points, {
+            line: colours.point,
+            outside: getComputedStyle(this).getPropertyValue('--error').trim(),
+            halo: colours.halo,
+          }),
+        )
+      : '0';
   }
 
   private async recalculate(): Promise<void> {

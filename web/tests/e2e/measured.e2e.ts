@@ -95,7 +95,15 @@ describe('a measured sweep', () => {
     expect(await chart.locator('#measured-caption').textContent()).toMatch(
       new RegExp(`${outside} of 201 outside guarantee`),
     );
+    // Its path over the map, every point of it; gone with the file.
+    const map = page.locator('lcr-map-panel canvas');
+    await expect.poll(() => map.getAttribute('data-trajectory')).toBe('201');
     await page.screenshot({ path: path.join(screenshotDir(), 'measured-sweep-1500-light.png') });
+    await page.getByRole('button', { name: 'Clear' }).click();
+    await expect.poll(() => map.getAttribute('data-trajectory')).toBe('0');
+    await expect
+      .poll(() => page.locator('lcr-curves-panel #level-chart canvas').isVisible())
+      .toBe(true);
     expect(problems).toEqual([]);
     await context.close();
   });
