@@ -150,11 +150,11 @@ void addBatchCommand(CLI::App& app, Action& action) {
   sub->add_option("FILE", o->file, "Input file; standard input when left out or -")
       ->check(CLI::ExistingFile | CLI::IsMember({"-"}));
   sub->add_flag("--csv", o->csv,
-                fmt::format("CSV of calculation settings (header {}; imp and freq required, "
+                fmt::format("CSV of calculation settings (columns {}; imp and freq required, "
                             "any other left out takes the page's default, as SETTINGS below "
                             "lists): each row gains the seven figures (empty where there are "
                             "none), the verdict and an error column",
-                            settingNames(",")));
+                            settingNames(", ")));
   sub->add_option("-j,--threads", o->threads, "Threads computing; 0: one per core")
       ->check(CLI::Range(0u, kMaxThreads))
       ->capture_default_str();
