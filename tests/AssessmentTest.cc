@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Analysis.h"
@@ -212,6 +213,60 @@ TEST(AssessmentFigures, ReadAsNotMeaningfulWhereTheyHaveLostIt) {
 
 // The answer names each figure that is no figure, with its text, so that no surface re-applies
 // the rule; a point with ordinary figures and an outside point name none.
+// Each setting out of its span is named with the reason about it, so a surface can show the
+// reason at that setting's field; settings within their spans are not named.
+struct AtSettingCase {
+  const char* name;
+  const char* args;
+  std::vector<std::pair<std::string, std::string>> at;  // setting, a part of its reason
+};
+
+class AssessmentAtSetting : public testing::TestWithParam<AtSettingCase> {};
+
+TEST_P(AssessmentAtSetting, NamesTheSettingsOutOfTheirSpan) {
+  const AtSettingCase& c = GetParam();
+  const Json a = assessJson(c.args);
+  ASSERT_EQ(a["at_setting"].size(), c.at.size()) << a["at_setting"].dump();
+  for (const auto& [setting, part] : c.at) {
+    ASSERT_TRUE(a["at_setting"].contains(setting)) << a["at_setting"].dump();
+    const std::string reason = a["at_setting"][setting].get<std::string>();
+    EXPECT_THAT(reason, HasSubstr(part));
+    // The same text is among the reasons, not a second wording.
+    EXPECT_THAT(a["reasons"].get<std::vector<std::string>>(), testing::Contains(reason));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, AssessmentAtSetting,
+    testing::Values(
+        AtSettingCase{
+            "Guaranteed", R"(["QUORIN","100R",1000,1000,1,"medium","0m","Off","AC",23])", {}},
+        AtSettingCase{"LevelAboveTheInstrument",
+                      R"(["QUORIN","100R",1000,1000,20,"medium","0m","Off","AC",23])",
+                      {{"test_volt", "specified up to 10 V"}}},
+        AtSettingCase{"LevelNotPermittedHere",
+                      R"(["QUORIN","100R",1000,1000,0.001,"medium","0m","Off","AC",23])",
+                      {{"test_volt", "not permitted here"}}},
+        AtSettingCase{"ZeroLevel",
+                      R"(["QUORIN","100R",1000,1000,0,"medium","0m","Off","AC",23])",
+                      {{"test_volt", "0 V is not specified"}}},
+        AtSettingCase{"FrequencyAboveTheModel",
+                      R"(["QUORIN","100R",1000,15e6,1,"medium","0m","Off","AC",23])",
+                      {{"freq", "up to 10 MHz"}}},
+        AtSettingCase{"ImpedanceAndLevel",
+                      R"(["QUORIN","100R",1e9,1000,1000,"medium","0m","Off","AC",23])",
+                      {{"imp", "must lie from"}, {"test_volt", "up to 10 V"}}},
+        AtSettingCase{"DcResistanceTooHigh",
+                      R"(["QUORIN","100R",1e9,1000,1,"medium","0m","Off","RDC",23])",
+                      {{"imp", "DC resistance is specified up to"}}},
+        AtSettingCase{"BelowAbsoluteZero",
+                      R"(["QUORIN","100R",1000,1000,1,"medium","0m","Off","AC",-300])",
+                      {{"temperature", "below absolute zero"}}},
+        AtSettingCase{"Unreadable",
+                      R"(["QUORIN","100R","abc",1000,1,"medium","0m","Off","AC",23])",
+                      {{"imp", "not a number"}}}),
+    [](const testing::TestParamInfo<AtSettingCase>& info) { return std::string(info.param.name); });
+
 TEST(AssessmentJson, SaysWhatFiguresReadAsInstead) {
   const Json beyond = assessJson(R"(["QUORIN","10R",0.3,4,0.01,"fast","0m","Current","AC",23])");
   ASSERT_EQ(beyond["verdict"], "beyond_meaning");

@@ -71,7 +71,8 @@ const CallCase kCallCases[] = {
      "", ""},
     {"AssessmentOutside", "assessment", R"(["QUORIN","100R",5,0,1,"slow","0m","Off","RDC","nan"])",
      R"({"verdict":"outside","reasons":["The temperature is not a finite number."],)"
-     R"("permitted_level":null,"result":)"
+     R"("permitted_level":null,"at_setting":{"temperature":"The temperature is not a finite number."},)"
+     R"("result":)"
      R"({"imp_acc":"undefined","abs_acc":"undefined",)"
      R"("abs_pha":"undefined","upper":"undefined","lower":"undefined","pha_acc":"undefined",)"
      R"("abs_d":"undefined"},"instead":{},"breakdown":null})",

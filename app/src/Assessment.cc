@@ -3,6 +3,7 @@
 // about. The reasons come from the model's own tables, limits and messages.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -47,6 +48,20 @@ std::string keysOf(const calcmod::FactorMap<N>& map) {
   return out;
 }
 
+// The reasons of an assessment, each noted with the setting it is about where it is about one.
+struct Reasons {
+  std::vector<std::string> texts;
+  std::vector<SettingReason> at;
+
+  void add(std::string text, std::optional<Setting> setting = std::nullopt) {
+    const auto same = [setting](const SettingReason& r) { return r.setting == *setting; };
+    if (setting && std::none_of(at.begin(), at.end(), same)) at.push_back({*setting, text});
+    texts.push_back(std::move(text));
+  }
+  std::size_t size() const { return texts.size(); }
+  bool empty() const { return texts.empty(); }
+};
+
 struct Point {
   std::string_view device, src_imp;
   double z, f, v;
@@ -58,7 +73,7 @@ bool knownSource(std::string_view s) { return s == "100R" || s == "10R"; }
 bool knownModel(std::string_view m) { return m == "PELKAR" || m == "QUORIN"; }
 
 // Why the accuracy tables hold no row for the point (AC): the span of the model's tables.
-void accuracyRangeReasons(const Point& p, std::vector<std::string>& reasons) {
+void accuracyRangeReasons(const Point& p, Reasons& reasons) {
   const auto span = calcmod::accuracySpan(p.src_imp, p.device);
   if (!span) return;
   const std::size_t before = reasons.size();
@@ -77,40 +92,40 @@ void accuracyRangeReasons(const Point& p, std::vector<std::string>& reasons) {
         }
       }
     }
-    reasons.push_back(text + ".");
+    reasons.add(text + ".", Setting::freq);
   }
   if (p.f < span->freq_l) {
-    reasons.push_back(
-        fmt::format("The instrument is specified from {}.", withPrefix(span->freq_l, "Hz")));
+    reasons.add(fmt::format("The instrument is specified from {}.", withPrefix(span->freq_l, "Hz")),
+                Setting::freq);
   }
   if (!(span->imp_l <= p.z && p.z < span->imp_h)) {
-    reasons.push_back(fmt::format("At the {} source the impedance must lie from {} to below {}.",
-                                  source, withPrefix(span->imp_l, "\u03a9"),
-                                  withPrefix(span->imp_h, "\u03a9")));
+    reasons.add(fmt::format("At the {} source the impedance must lie from {} to below {}.", source,
+                            withPrefix(span->imp_l, "\u03a9"), withPrefix(span->imp_h, "\u03a9")),
+                Setting::imp);
   }
   if (reasons.size() == before) {
-    reasons.push_back(fmt::format(
-        "This impedance is not specified at this frequency ({}): try another frequency or "
-        "source.",
-        calcmod::faultMessage(Fault::outOfRange, calcmod::FaultContext::point(p.z, p.f))));
+    reasons.add(
+        fmt::format(
+            "This impedance is not specified at this frequency ({}): try another frequency or "
+            "source.",
+            calcmod::faultMessage(Fault::outOfRange, calcmod::FaultContext::point(p.z, p.f))),
+        Setting::imp);
   }
 }
 
 // Every reason why the point has no accuracy statement, each rule asked on its own.
-std::vector<std::string> outsideReasons(const Point& p, const calcmod::Composition& c) {
+Reasons outsideReasons(const Point& p, const calcmod::Composition& c) {
   const calcmod::QuietScope quiet;  // the rules were heard once already
-  std::vector<std::string> reasons;
+  Reasons reasons;
   namespace model = calcmod::nothrow;
   const bool ac = p.mode == "AC";
   if (!ac && p.mode != "RDC") {
-    reasons.push_back(
-        fmt::format("The mode \"{}\" is neither AC nor RDC (DC resistance).", p.mode));
+    reasons.add(fmt::format("The mode \"{}\" is neither AC nor RDC (DC resistance).", p.mode));
   }
   if (!knownSource(p.src_imp)) {
-    reasons.push_back(
-        fmt::format("The source impedance \"{}\" is neither 100R nor 10R.", p.src_imp));
+    reasons.add(fmt::format("The source impedance \"{}\" is neither 100R nor 10R.", p.src_imp));
   } else if (ac && p.src_imp == "100R" && !knownModel(p.device)) {
-    reasons.push_back(fmt::format("The model \"{}\" is neither PELKAR nor QUORIN.", p.device));
+    reasons.add(fmt::format("The model \"{}\" is neither PELKAR nor QUORIN.", p.device));
   } else {
     bool impedanceExplained = false;
     if (ac) {
@@ -121,62 +136,66 @@ std::vector<std::string> outsideReasons(const Point& p, const calcmod::Compositi
         impedanceExplained = reasons.size() > before;
       }
     } else if (model::getBasicAccuracyRDC(p.z).fault == Fault::rdcOutOfRange) {
-      reasons.push_back(fmt::format("DC resistance is specified up to {}.",
-                                    withPrefix(calcmod::kMaxDcResistance, "\u03a9")));
+      reasons.add(fmt::format("DC resistance is specified up to {}.",
+                              withPrefix(calcmod::kMaxDcResistance, "\u03a9")),
+                  Setting::imp);
       impedanceExplained = true;
     }
     if (!impedanceExplained && !model::getMeasurementRange(p.src_imp, p.z).ok()) {
       const auto span = calcmod::measurementSpan(p.src_imp);
-      reasons.push_back(fmt::format("At the {} source the {} must lie from {} to {}.",
-                                    sourceName(p.src_imp), ac ? "impedance" : "resistance",
-                                    withPrefix(span->imp_l, "\u03a9"),
-                                    withPrefix(span->imp_h, "\u03a9")));
+      reasons.add(fmt::format("At the {} source the {} must lie from {} to {}.",
+                              sourceName(p.src_imp), ac ? "impedance" : "resistance",
+                              withPrefix(span->imp_l, "\u03a9"), withPrefix(span->imp_h, "\u03a9")),
+                  Setting::imp);
     }
   }
   const auto ksl = model::getKsl(p.v);
   if (ksl.fault == Fault::zeroDivision) {
-    reasons.push_back("A test signal level of 0 V is not specified.");
+    reasons.add("A test signal level of 0 V is not specified.", Setting::test_volt);
   } else if (ksl.fault == Fault::invalidVoltage) {
-    reasons.push_back(fmt::format("The test signal level is specified up to {}.",
-                                  withPrefix(calcmod::kMaxTestSignalLevel, "V")));
+    reasons.add(fmt::format("The test signal level is specified up to {}.",
+                            withPrefix(calcmod::kMaxTestSignalLevel, "V")),
+                Setting::test_volt);
   }
   if (calcmod::Kms.find(p.speed) == nullptr) {
-    reasons.push_back(
-        fmt::format("The speed \"{}\" is not one of {}.", p.speed, keysOf(calcmod::Kms)));
+    reasons.add(fmt::format("The speed \"{}\" is not one of {}.", p.speed, keysOf(calcmod::Kms)));
   }
   if (calcmod::Kcl.find(p.cable) == nullptr) {
-    reasons.push_back(
-        fmt::format("The cable \"{}\" is not one of {}.", p.cable, keysOf(calcmod::Kcl)));
+    reasons.add(fmt::format("The cable \"{}\" is not one of {}.", p.cable, keysOf(calcmod::Kcl)));
   }
   if (!model::getKb(p.bias, p.f).ok()) {
-    reasons.push_back(
-        fmt::format("The DC bias \"{}\" is not one of Off, Voltage, Current.", p.bias));
+    reasons.add(fmt::format("The DC bias \"{}\" is not one of Off, Voltage, Current.", p.bias));
   }
-  if (auto refused = temperatureRefusal(p.t)) reasons.push_back(std::move(*refused));
+  if (auto refused = temperatureRefusal(p.t))
+    reasons.add(std::move(*refused), Setting::temperature);
   if (reasons.empty()) {
     // Nothing the rules say on their own: the composition's own fault, or figures too large.
-    reasons.push_back(c.ok() ? "The figures are too large to be finite numbers." : c.message());
+    reasons.add(c.ok() ? "The figures are too large to be finite numbers." : c.message());
   }
   return reasons;
 }
 
-std::vector<std::string> findingReasons(const Point& p, const detail::Findings& f,
-                                        const calcmod::Composition& c, const CalculationResult& r) {
-  std::vector<std::string> reasons;
+Reasons findingReasons(const Point& p, const detail::Findings& f, const calcmod::Composition& c,
+                       const CalculationResult& r) {
+  Reasons reasons;
   if (f.beyondMeaning) {
-    reasons.push_back(fmt::format(
+    reasons.add(fmt::format(
         "The absolute accuracy is {} %, {} % or more: the lower limit is zero or negative, and "
         "the phase and D figures have no meaning.",
-        r.abs_acc, detail::kMeaningfulAccuracy));
+        // Beyond a million percent the digits say nothing; four keep the text short.
+        std::fabs(r.abs_acc) < 1e6 ? fmt::format("{}", r.abs_acc)
+                                   : fmt::format("{:.4g}", r.abs_acc),
+        detail::kMeaningfulAccuracy));
   }
   if (f.levelNotPermitted) {
-    reasons.push_back(
+    reasons.add(
         fmt::format("A test signal level of {} is not permitted here: it must lie from {} to {}.",
                     withPrefix(p.v, "V"), withPrefix(f.levelRange->voltage_l, "V"),
-                    withPrefix(f.levelRange->voltage_h, "V")));
+                    withPrefix(f.levelRange->voltage_h, "V")),
+        Setting::test_volt);
   }
   if (f.noGuarantee) {
-    reasons.push_back(
+    reasons.add(
         fmt::format("Row {} of the accuracy table has no guaranteed accuracy: the figures hold the "
                     "impedance correction alone.",
                     c.row->name));
@@ -184,7 +203,7 @@ std::vector<std::string> findingReasons(const Point& p, const detail::Findings& 
   if (f.noLevelSpan) {
     // RDC levels come from the DC rows, whatever the frequency setting.
     const bool dc = p.mode == "RDC";
-    reasons.push_back(fmt::format(
+    reasons.add(fmt::format(
         "No voltage range of the {} source holds {} at {}: the data sheet states no test signal "
         "level there, so no level has guaranteed accuracy.",
         sourceName(p.src_imp), withPrefix(p.z, "\u03a9"), dc ? "DC" : withPrefix(p.f, "Hz")));
@@ -234,7 +253,9 @@ Assessment assess(const Point& p) {
   if (c.ok() && detail::isTemperature(p.t)) a.result = detail::record(c);
   if (!a.result.defined) {
     a.verdict = Verdict::outside;
-    a.reasons = outsideReasons(p, c);
+    Reasons reasons = outsideReasons(p, c);
+    a.reasons = std::move(reasons.texts);
+    a.at_setting = std::move(reasons.at);
     if (knownSource(p.src_imp)) {
       const calcmod::QuietScope quiet;
       if (const auto* row = detail::levelRow(p.src_imp, p.z, p.f, p.mode)) {
@@ -245,7 +266,9 @@ Assessment assess(const Point& p) {
   }
   const detail::Findings found = detail::findings(c, a.result, p.src_imp, p.z, p.f, p.v, p.mode);
   a.verdict = detail::verdictOf(found);
-  a.reasons = findingReasons(p, found, c, a.result);
+  Reasons reasons = findingReasons(p, found, c, a.result);
+  a.reasons = std::move(reasons.texts);
+  a.at_setting = std::move(reasons.at);
   if (found.levelRange != nullptr) {
     a.permitted_level = LevelSpan{found.levelRange->voltage_l, found.levelRange->voltage_h};
   }
@@ -285,19 +308,20 @@ std::optional<std::string> temperatureRefusal(double t) {
 Assessment Analysis::assessment(const GivenSettings& given) const noexcept {
   try {
     std::array<double, kSettingCount> numbers{};
-    std::vector<std::string> unreadable;
+    Reasons unreadable;
     for (const SettingInfo& s : kSettings) {
       if (s.kind != SettingKind::number) continue;
       double& number = numbers[static_cast<std::size_t>(s.setting)];
       if (!given.number(s.setting).toDouble(number)) {
-        unreadable.push_back(fmt::format("The {} is not a number.", s.label));
+        unreadable.add(fmt::format("The {} is not a number.", s.label), s.setting);
       } else if (!std::isfinite(number)) {
-        unreadable.push_back(fmt::format("The {} is not a finite number.", s.label));
+        unreadable.add(fmt::format("The {} is not a finite number.", s.label), s.setting);
       }
     }
     if (!unreadable.empty()) {
       Assessment a;
-      a.reasons = std::move(unreadable);
+      a.reasons = std::move(unreadable.texts);
+      a.at_setting = std::move(unreadable.at);
       return a;
     }
     const auto text = [&given](Setting s) { return given.text(s); };

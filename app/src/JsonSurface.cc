@@ -346,6 +346,9 @@ Json toJson(const Assessment& a) {
   } else {
     out["permitted_level"] = nullptr;
   }
+  Json at = Json::object();
+  for (const SettingReason& r : a.at_setting) at[std::string(info(r.setting).name)] = r.reason;
+  out["at_setting"] = std::move(at);
   out["result"] = toJson(a.result);
   // What a figure reads as where it is no figure, so that no surface re-applies the rule.
   Json instead = Json::object();

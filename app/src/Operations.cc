@@ -424,17 +424,20 @@ constexpr OperationInfo kTable[] = {
      .json = &calculation},
     {.name = "assessment",
      .help = "What the data sheet promises at the point: verdict, reasons, permitted_level, "
-             "result, instead, breakdown.",
+             "at_setting (each setting out of its span with its reason), result, instead, "
+             "breakdown.",
      .takes_settings = true,
      .answer_schema = R"({"type": "object", "properties": {
        "verdict": {"$ref": "#/$defs/verdict"},
        "reasons": {"type": "array", "items": {"type": "string"}},
        "permitted_level": {"oneOf": [{"type": "null"}, {"type": "object", "properties":
          {"min": {"type": "number"}, "max": {"type": "number"}}, "required": ["min", "max"]}]},
+       "at_setting": {"type": "object", "additionalProperties": {"type": "string"}},
        "result": {"$ref": "#/$defs/record"},
        "instead": {"type": "object", "additionalProperties": {"type": "string"}},
        "breakdown": {"type": ["object", "null"]}},
-      "required": ["verdict", "reasons", "permitted_level", "result", "instead", "breakdown"],
+      "required": ["verdict", "reasons", "permitted_level", "at_setting", "result", "instead",
+                   "breakdown"],
       "additionalProperties": false})",
      .json = &assessment},
     {.name = "grid",

@@ -437,7 +437,8 @@ instrument's specified range or do not read (never raises for a setting's value)
 Answers a dict: "verdict" ()" +
       verdicts + R"(), "reasons" (texts, most severe first; empty when
 guaranteed), "permitted_level" ({"min", "max"} volts, or None when no voltage range holds the
-point), "result" (what `calculation` answers: Figures, or None), "instead" (what a figure
+point), "at_setting" (the settings out of their span, by name, each with the reason about
+it), "result" (what `calculation` answers: Figures, or None), "instead" (what a figure
 reads as where it is no figure, such as "not meaningful", by figure name) and "breakdown" (each
 step of the composition with its numbers, or None when outside). Never raises for a setting's value.)";
   defineWithSettings(m, "assessment", &assessment, kSettingIndices, assessmentDoc.c_str());

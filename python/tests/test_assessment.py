@@ -27,7 +27,7 @@ from test_array import ROWS
 def test_verdicts(settings, verdict, reasons, level):
     answer = lcr.assessment(*settings)
     assert list(answer) == [
-        "verdict", "reasons", "permitted_level", "result", "instead", "breakdown"
+        "verdict", "reasons", "permitted_level", "at_setting", "result", "instead", "breakdown"
     ]
     assert answer["verdict"] == verdict
     assert len(answer["reasons"]) >= reasons and all(isinstance(r, str) for r in answer["reasons"])

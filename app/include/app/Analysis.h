@@ -22,6 +22,12 @@ namespace app {
 /// Nothing for any other number; NaN is left to the reader of the number.
 std::optional<std::string> temperatureRefusal(double t);
 
+/// A reason of an assessment that is about one setting, for the field of that setting.
+struct SettingReason {
+  Setting setting;
+  std::string reason;
+};
+
 /// How a figure of an assessed point reads where it is no figure: under `beyond_meaning` (an
 /// absolute accuracy of 100 % or more) the phase and D figures mean nothing, and so does a phase
 /// accuracy of 90° or more or a negative D; a lower limit of zero or below bounds nothing. The
@@ -63,6 +69,8 @@ struct Assessment {
   Verdict verdict = Verdict::outside;
   std::vector<std::string> reasons;          ///< texts for the user, most specific first
   std::optional<LevelSpan> permitted_level;  ///< the point's voltage range, when it has one
+  /// The settings out of their span, each with the first reason about it (also in `reasons`).
+  std::vector<SettingReason> at_setting;
   /// What `calculation` answers; the failure record at a temperature below absolute zero, where
   /// `calculation` keeps answering the model's figures.
   CalculationResult result;
