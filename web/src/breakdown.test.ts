@@ -11,12 +11,12 @@ describe('breakdownSteps', () => {
     expect(Object.fromEntries(breakdownSteps(b, 500))).toEqual({
       'Accuracy row': 'J of the 100 Ω source table (main row): 0.05 %',
       'Basic accuracy A': '0.05 % + 0.0001 % correction = 0.0501 %',
-      'Impedance accuracy':
+      'Impedance measurement accuracy':
         'A × Ksl × Kms × Kcl × Kb × Kt × Kf = 0.0501 % × 3 × 1 × 1.2 × 1.05 × 7.8876 × 1 = 1.4924 % → ± 1.492 %',
       'Absolute impedance accuracy':
         '1.4924 % + 0.03 % calibration (range 1k, 100 Ω to 1 kΩ) = 1.5224 % → ± 1.522 %',
-      'Phase accuracy': '1.4924 % × 180/π ÷ 100 = 0.85507 ° → ± 0.8551 °',
-      'Absolute phase accuracy': '0.85507 ° + 0.025 ° calibration = 0.88007 ° → ± 0.88 °',
+      'Phase measurement accuracy': '1.4924 % × 180/π ÷ 100 = 0.85507 ° → ± 0.85510 °',
+      'Absolute phase accuracy': '0.85507 ° + 0.025 ° calibration = 0.88007 ° → ± 0.880 °',
       'Absolute D accuracy': 'tan(0.88007 °) = 0.015361 → ± 0.01536',
       'Impedance limits': '500 Ω × (1 ∓ 1.5224 %) = 492.388 Ω … 507.612 Ω',
     });
@@ -31,7 +31,7 @@ describe('breakdownSteps', () => {
     const steps = Object.fromEntries(
       breakdownSteps(readAssessment(WORKED_ASSESSMENT).breakdown!, 500, instead),
     );
-    expect(steps['Phase accuracy']).toMatch(/→ not meaningful$/);
+    expect(steps['Phase measurement accuracy']).toMatch(/→ not meaningful$/);
     expect(steps['Absolute phase accuracy']).toMatch(/→ not meaningful$/);
     expect(steps['Absolute D accuracy']).toMatch(/→ not meaningful$/);
     expect(steps['Absolute impedance accuracy']).toMatch(/→ ± 1\.522 %$/);

@@ -2,12 +2,11 @@
 // The assessment's breakdown as the steps of the formula with their numbers.
 import { type Breakdown, FACTOR_KEYS } from './assessment';
 import {
+  FIGURE_NAMES,
   type Instead,
-  degrees,
-  dissipation,
+  figureText,
   impedanceLimits,
   ohms,
-  percent,
   significant,
 } from './format';
 
@@ -45,27 +44,27 @@ export function breakdownSteps(
     `${pct(basic.figure)} + ${pct(basic.correction)} correction = ${pct(basic.value)}`,
   ]);
   steps.push([
-    'Impedance accuracy',
+    FIGURE_NAMES.imp_acc,
     `A × ${FACTOR_KEYS.join(' × ')} = ${pct(basic.value)} × ${FACTOR_KEYS.map((k) =>
       significant(b.factors[k]),
-    ).join(' × ')} = ${pct(u.imp_acc)} → ${percent(r.imp_acc, instead.imp_acc)}`,
+    ).join(' × ')} = ${pct(u.imp_acc)} → ${figureText('imp_acc', r.imp_acc, instead.imp_acc)}`,
   ]);
   const range = b.measurement_range;
   steps.push([
-    'Absolute impedance accuracy',
-    `${pct(u.imp_acc)} + ${pct(b.calibration.impedance)} calibration (range ${range.name}, ${ohms(range.low)} to ${ohms(range.high)}) = ${pct(u.abs_acc)} → ${percent(r.abs_acc, instead.abs_acc)}`,
+    FIGURE_NAMES.abs_acc,
+    `${pct(u.imp_acc)} + ${pct(b.calibration.impedance)} calibration (range ${range.name}, ${ohms(range.low)} to ${ohms(range.high)}) = ${pct(u.abs_acc)} → ${figureText('abs_acc', r.abs_acc, instead.abs_acc)}`,
   ]);
   steps.push([
-    'Phase accuracy',
-    `${pct(u.imp_acc)} × 180/π ÷ 100 = ${deg(u.pha_acc)} → ${degrees(r.pha_acc, { decimals: 5, instead: instead.pha_acc })}`,
+    FIGURE_NAMES.pha_acc,
+    `${pct(u.imp_acc)} × 180/π ÷ 100 = ${deg(u.pha_acc)} → ${figureText('pha_acc', r.pha_acc, instead.pha_acc)}`,
   ]);
   steps.push([
-    'Absolute phase accuracy',
-    `${deg(u.pha_acc)} + ${deg(b.calibration.phase)} calibration = ${deg(u.abs_pha)} → ${degrees(r.abs_pha, { instead: instead.abs_pha })}`,
+    FIGURE_NAMES.abs_pha,
+    `${deg(u.pha_acc)} + ${deg(b.calibration.phase)} calibration = ${deg(u.abs_pha)} → ${figureText('abs_pha', r.abs_pha, instead.abs_pha)}`,
   ]);
   steps.push([
-    'Absolute D accuracy',
-    `tan(${deg(u.abs_pha)}) = ${significant(u.abs_d)} → ${dissipation(r.abs_d, { instead: instead.abs_d })}`,
+    FIGURE_NAMES.abs_d,
+    `tan(${deg(u.abs_pha)}) = ${significant(u.abs_d)} → ${figureText('abs_d', r.abs_d, instead.abs_d)}`,
   ]);
   steps.push([
     'Impedance limits',

@@ -1,20 +1,39 @@
 // SPDX-License-Identifier: MIT
 import { describe, expect, it } from 'vitest';
 
-import { degrees, dissipation, impedanceLimits, percent, significant } from './format';
+import {
+  FIGURE_NAMES,
+  degrees,
+  dissipation,
+  figureText,
+  impedanceLimits,
+  percent,
+  significant,
+} from './format';
 
 describe('figure texts', () => {
   it.each([
     { name: 'a percentage', text: percent(1.492), expected: '± 1.492 %' },
     { name: 'no figure', text: percent(undefined), expected: '—' },
-    { name: 'a percentage of 100 or more', text: percent(308.1), expected: '± 308.1 %' },
+    { name: 'a percentage of 100 or more', text: percent(308.1), expected: '± 308.100 %' },
+    // Every decimal the service keeps: 0.300 beside 0.301, never 0.3.
+    { name: 'a percentage ending in zeros', text: percent(0.3), expected: '± 0.300 %' },
+    { name: 'a figure that rounds to zero', text: percent(-0.0001), expected: '± 0.000 %' },
+    // Beyond a million percent the digits say nothing, and would break the layout.
+    {
+      name: 'a percentage beyond meaning',
+      text: percent(3.0090000000000003e298),
+      expected: 'beyond 10⁶ %',
+    },
+    { name: 'just below the bound', text: percent(999999.999), expected: '± 999999.999 %' },
+    { name: 'a D beyond', text: dissipation(1e7), expected: 'beyond 10⁶' },
     { name: 'a D', text: dissipation(0.01536), expected: '± 0.01536' },
-    { name: 'a phase', text: degrees(0.88), expected: '± 0.88 °' },
+    { name: 'a phase', text: degrees(0.88), expected: '± 0.880 °' },
     { name: 'not a number', text: percent(NaN), expected: '—' },
     {
       name: 'a phase with the decimals of its figure',
       text: degrees(0.8551, { decimals: 5 }),
-      expected: '± 0.8551 °',
+      expected: '± 0.85510 °',
     },
     // The service's text stands in for the figure, even where the number looks ordinary.
     {
@@ -29,8 +48,25 @@ describe('figure texts', () => {
     },
     // The page has no rule of its own: a negative D or a phase past 90° reads as given.
     { name: 'a negative D with no text', text: dissipation(-0.06123), expected: '± -0.06123' },
-    { name: 'a phase past 90° with no text', text: degrees(176.4), expected: '± 176.4 °' },
+    { name: 'a phase past 90° with no text', text: degrees(176.4), expected: '± 176.400 °' },
   ])('$name', ({ text, expected }) => expect(text).toBe(expected));
+
+  // One precision per figure, the service's: the phase measurement accuracy keeps five decimals
+  // wherever it is shown, the absolute phase three.
+  it.each([
+    { key: 'imp_acc', v: 0.15, expected: '± 0.150 %' },
+    { key: 'abs_acc', v: 10.127, expected: '± 10.127 %' },
+    { key: 'pha_acc', v: 0.0862, expected: '± 0.08620 °' },
+    { key: 'abs_pha', v: 0.111, expected: '± 0.111 °' },
+    { key: 'abs_d', v: 0.00194, expected: '± 0.00194' },
+  ] as const)('$key $v reads $expected', ({ key, v, expected }) =>
+    expect(figureText(key, v)).toBe(expected),
+  );
+
+  it('names each figure as the service does', () => {
+    expect(FIGURE_NAMES.abs_d).toBe('Absolute D accuracy');
+    expect(FIGURE_NAMES.pha_acc).toBe('Phase measurement accuracy');
+  });
 
   it.each([
     { lower: 492.388, upper: 507.612, imp: 500, expected: '492.388 Ω … 507.612 Ω' },
@@ -48,17 +84,22 @@ describe('figure texts', () => {
       instead: 'no lower limit',
       expected: 'up to 600 Ω (no lower limit)',
     },
+    {
+      lower: -3.0090000000000005e299,
+      upper: 3.0090000000000005e299,
+      imp: 1000,
+      instead: 'no lower limit',
+      expected: 'up to 3.009 × 10²⁹⁹ Ω (no lower limit)',
+    },
   ])('limits $lower … $upper', ({ lower, upper, imp, instead, expected }) =>
     expect(impedanceLimits({ lower, upper }, imp, instead)).toBe(expected),
   );
 
   it('writes numbers of the breakdown with six significant digits at most', () => {
-    expect([0.050636000000001, 3, 1.49240000001, 1e-7, 0].map((v) => significant(v))).toEqual([
-      '0.050636',
-      '3',
-      '1.4924',
-      '1e-7',
-      '0',
-    ]);
+    expect(
+      [0.050636000000001, 3, 1.49240000001, 1e-7, 0, 3.0090000000000003e298].map((v) =>
+        significant(v),
+      ),
+    ).toEqual(['0.050636', '3', '1.4924', '10⁻⁷', '0', '3.009 × 10²⁹⁸']);
   });
 });

@@ -3,7 +3,13 @@
 // says what it reads as instead ("not meaningful", "no lower limit"); the page shows that text and
 // keeps no rule of its own about it.
 import type { FigureKey } from './bridge';
-import { formatEngineering, formatFixed, prefixExponentFor } from './lib/arb_and_log';
+import { FIGURES } from './description';
+import {
+  formatEngineering,
+  formatScientific,
+  powerOfTen,
+  prefixExponentFor,
+} from './lib/arb_and_log';
 
 /** The service's texts for figures that are no figures, by figure: an assessment's `instead`. */
 export type Instead = Partial<Record<FigureKey, string>>;
@@ -14,6 +20,25 @@ export interface FigureOptions {
   instead?: string | undefined;
 }
 
+const FIGURE_ROWS = Object.fromEntries(FIGURES.map((f) => [f.name, f])) as Record<
+  FigureKey,
+  (typeof FIGURES)[number]
+>;
+
+/** Each figure's one name, on every tab, in reports and exports: the service's table's. */
+export const FIGURE_NAMES = Object.fromEntries(FIGURES.map((f) => [f.name, f.meaning])) as Record<
+  FigureKey,
+  string
+>;
+
+/** The decimals of a figure as the service rounds it. */
+export function figureDecimals(key: FigureKey): number {
+  return FIGURE_ROWS[key].decimals;
+}
+
+/** Where a figure's digits stop saying anything: it reads as "beyond 10⁶ %" instead. */
+export const BEYOND = 1e6;
+
 function plusMinus(
   v: number | undefined,
   decimals: number,
@@ -22,22 +47,35 @@ function plusMinus(
 ): string {
   if (instead !== undefined) return instead;
   if (v === undefined || !Number.isFinite(v)) return '—';
-  return `± ${formatFixed(v, decimals)}${unit}`;
+  if (Math.abs(v) >= BEYOND) return `beyond ${powerOfTen(Math.log10(BEYOND))}${unit}`;
+  // Every decimal the service keeps, zeros too, so that 0.300 % stands as such beside 0.301 %.
+  const text = v.toFixed(decimals);
+  return `± ${/^-0\.?0*$/.test(text) ? text.slice(1) : text}${unit}`;
 }
 
-/** "± 1.492 %", or "—" without a figure. */
+/**
+ * A figure of the record as it reads everywhere: "± 1.492 %", "± 0.85510 °", "± 0.01536", with
+ * the decimals the service rounds it to; "—" without a figure; the service's text where it says
+ * the figure is none ("not meaningful").
+ */
+export function figureText(key: FigureKey, v: number | undefined, instead?: string): string {
+  const unit = FIGURE_ROWS[key].unit;
+  return plusMinus(v, figureDecimals(key), unit === '' ? '' : ` ${unit}`, instead);
+}
+
+/** An accuracy in percent with the figures' decimals, "± 1.492 %", or "—" without a figure. */
 export function percent(v: number | undefined, instead?: string): string {
-  return plusMinus(v, 3, ' %', instead);
+  return figureText('abs_acc', v, instead);
 }
 
-/** "± 0.88 °", or what the service says the phase reads as instead. */
+/** "± 0.880 °", or what the service says the phase reads as instead. */
 export function degrees(v: number | undefined, options: FigureOptions = {}): string {
-  return plusMinus(v, options.decimals ?? 3, ' °', options.instead);
+  return plusMinus(v, options.decimals ?? figureDecimals('abs_pha'), ' °', options.instead);
 }
 
 /** "± 0.01536", or what the service says the D figure reads as instead. */
 export function dissipation(v: number | undefined, options: FigureOptions = {}): string {
-  return plusMinus(v, options.decimals ?? 5, '', options.instead);
+  return plusMinus(v, options.decimals ?? figureDecimals('abs_d'), '', options.instead);
 }
 
 /**
@@ -75,5 +113,6 @@ export function volts(v: number): string {
 export function significant(v: number, digits = 6): string {
   if (!Number.isFinite(v)) return '—';
   if (v === 0) return '0';
+  if (Math.abs(v) >= 1e15 || Math.abs(v) < 1e-6) return formatScientific(v, digits);
   return String(Number(v.toPrecision(digits)));
 }

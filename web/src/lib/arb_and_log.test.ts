@@ -142,6 +142,22 @@ describe('formatEngineering', () => {
       options: { unit: 'Ω', digits: 7, maxBaseDecimals: 3, exponent: -3 },
       text: '9 mΩ',
     },
+    // Beyond the prefixes: a power of ten, never hundreds of digits or "e+287 T".
+    {
+      name: 'far above tera',
+      value: 3.0090000000000005e299,
+      options: { unit: 'Ω' },
+      text: '3.009 × 10²⁹⁹ Ω',
+    },
+    {
+      name: 'far above a fixed prefix',
+      value: 3.0090000000000005e299,
+      options: { unit: 'Ω', digits: 7, maxBaseDecimals: 3, exponent: 3 },
+      text: '3.009 × 10²⁹⁹ Ω',
+    },
+    { name: 'far below pico', value: 1e-300, options: { unit: 'V' }, text: '10⁻³⁰⁰ V' },
+    { name: 'a negative far below', value: -2.5e-20, options: {}, text: '-2.5 × 10⁻²⁰' },
+    { name: 'the last prefixed', value: 999e12, options: { unit: 'Ω' }, text: '999 TΩ' },
   ])('writes $name', ({ value, options, text }) => {
     expect(formatEngineering(value, options)).toBe(text);
   });

@@ -147,6 +147,11 @@ export interface FormatOptions {
 export function formatEngineering(value: number, options: FormatOptions = {}): string {
   const unit = options.unit ?? '';
   if (!Number.isFinite(value)) return '\u2014';
+  // Beyond the prefixes a prefixed number would run to hundreds of digits.
+  if (value !== 0 && (Math.abs(value) >= 1e15 || Math.abs(value) < 1e-15)) {
+    const number = formatScientific(value, Math.min(options.digits ?? 4, 4));
+    return unit === '' ? number : `${number}${options.separator ?? ' '}${unit}`;
+  }
   const exponent = options.exponent ?? prefixExponentFor(value);
   const prefix = FORMAT_PREFIXES.find(([, e]) => e === exponent);
   if (prefix === undefined) throw new RangeError(`No SI prefix for 10^${exponent}`);
@@ -169,6 +174,40 @@ export function prefixExponentFor(value: number): number {
   // A tiny margin so 999.9999999 (from a product) still reads as 1000 in the next prefix.
   const e = Math.floor(Math.log10(Math.abs(value)) + 1e-12);
   return Math.min(12, Math.max(-12, Math.floor(e / 3) * 3));
+}
+
+const SUPERSCRIPTS: Record<string, string> = {
+  '-': '\u207b',
+  '0': '\u2070',
+  '1': '\u00b9',
+  '2': '\u00b2',
+  '3': '\u00b3',
+  '4': '\u2074',
+  '5': '\u2075',
+  '6': '\u2076',
+  '7': '\u2077',
+  '8': '\u2078',
+  '9': '\u2079',
+};
+
+/** "10⁶", "10⁻¹²": a power of ten as it is printed, not as code writes it. */
+export function powerOfTen(exponent: number): string {
+  return `10${[...String(exponent)].map((c) => SUPERSCRIPTS[c] ?? c).join('')}`;
+}
+
+/**
+ * "3.009 × 10²⁹⁸": a number far beyond the SI prefixes, with at most `digits` significant digits
+ * (trailing zeros dropped); a mantissa of 1 is left out ("10⁻⁷").
+ */
+export function formatScientific(value: number, digits = 4): string {
+  if (!Number.isFinite(value)) return '\u2014';
+  if (value === 0) return '0';
+  const [mantissa, exponent] = value.toExponential(Math.max(0, digits - 1)).split('e');
+  const m = trimZeros(mantissa!);
+  const power = powerOfTen(Number(exponent));
+  if (m === '1') return power;
+  if (m === '-1') return `\u2212${power}`;
+  return `${m} \u00d7 ${power}`;
 }
 
 /** Writes `value` with at most `decimals` decimals and no trailing zeros: 0.88 stays "0.88". */

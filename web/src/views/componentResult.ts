@@ -3,7 +3,7 @@
 // judgement of its tolerance.
 import { type ComponentAnswer, type QuantityName } from '../bridge';
 import { html, nothing } from '../components/input/input';
-import { degrees, dissipation, percent } from '../format';
+import { FIGURE_NAMES, degrees, dissipation, percent } from '../format';
 import { formatFixed } from '../lib/arb_and_log';
 import { banner } from './banner';
 import { QUANTITY_LABELS, formatInterval, formatValue, quantityText } from './componentFormat';
@@ -34,7 +34,7 @@ export function renderResult(view: ComponentView, tools: unknown, toAdvice: () =
       <dd data-figure="abs_acc">${percent(r?.abs_acc, instead.abs_acc)}</dd>
       <dt>Absolute phase accuracy</dt>
       <dd data-figure="abs_pha">${degrees(r?.abs_pha, { instead: instead.abs_pha })}</dd>
-      <dt>D accuracy</dt>
+      <dt>${FIGURE_NAMES.abs_d}</dt>
       <dd data-figure="abs_d">${dissipation(r?.abs_d, { instead: instead.abs_d })}</dd>
     </dl>
     ${a?.tolerance ? renderTolerance(a) : nothing} ${a?.quantities ? renderQuantities(a) : nothing}

@@ -2,7 +2,7 @@
 // The component tab's report: its settings, figures, quantities and tolerance, shared by the
 // share tools.
 import { VERDICT_TEXTS } from '../description';
-import { degrees, dissipation, impedanceLimits, percent } from '../format';
+import { FIGURE_NAMES, figureText, impedanceLimits } from '../format';
 import { formatFixed } from '../lib/arb_and_log';
 import type { SettingsStore } from '../settings';
 import { QUANTITY_LABELS, formatInterval, formatValue, quantityText } from './componentFormat';
@@ -62,14 +62,9 @@ export function componentReport(
     if (a.result.defined) {
       const r = a.result;
       const instead = a.assessment.instead;
-      figures.push(['Impedance measurement accuracy', percent(r.imp_acc, instead.imp_acc)]);
-      figures.push(['Absolute impedance accuracy', percent(r.abs_acc, instead.abs_acc)]);
-      figures.push([
-        'Phase measurement accuracy',
-        degrees(r.pha_acc, { decimals: 5, instead: instead.pha_acc }),
-      ]);
-      figures.push(['Absolute phase accuracy', degrees(r.abs_pha, { instead: instead.abs_pha })]);
-      figures.push(['D accuracy', dissipation(r.abs_d, { instead: instead.abs_d })]);
+      for (const key of ['imp_acc', 'abs_acc', 'pha_acc', 'abs_pha', 'abs_d'] as const) {
+        figures.push([FIGURE_NAMES[key], figureText(key, r[key], instead[key])]);
+      }
       figures.push([
         'Impedance limits',
         instead.lower === undefined

@@ -49,8 +49,8 @@ async function readFigures(page: Page, list: 'accuracy' | 'component', names: st
 const WORKED_EXAMPLE = {
   imp_acc: '± 1.492 %',
   abs_acc: '± 1.522 %',
-  pha_acc: '± 0.8551 °',
-  abs_pha: '± 0.88 °',
+  pha_acc: '± 0.85510 °',
+  abs_pha: '± 0.880 °',
   abs_d: '± 0.01536',
   limits: '492.388 Ω … 507.612 Ω',
 };
@@ -291,7 +291,7 @@ describe('verdicts', () => {
       verdict: 'no_guarantee',
       point: { imp: '50meg', freq: '50k', speed: 'Slow' },
       title: 'No guaranteed accuracy at this point',
-      figures: { abs_acc: '± 20.05 %' },
+      figures: { abs_acc: '± 20.050 %' },
     },
     {
       verdict: 'beyond_meaning',

@@ -99,9 +99,12 @@ export class LcrNumericInput extends LcrInput {
     if (this.max !== undefined) next = Math.min(next, this.max);
     if (this.min !== undefined && next < this.min) return;
     if (this.min !== undefined && this.minExclusive && next <= this.min) return;
-    this.value = this.prefixes
-      ? formatEngineering(next, { separator: '', digits: 6 })
-      : String(next);
+    // Beyond the prefixes the field keeps a text it reads back ("1e+15", not "10¹⁵").
+    const beyond = next !== 0 && (Math.abs(next) >= 1e15 || Math.abs(next) < 1e-15);
+    this.value =
+      this.prefixes && !beyond
+        ? formatEngineering(next, { separator: '', digits: 6 })
+        : String(next);
     this.announce(true);
   }
 
