@@ -19,6 +19,7 @@ describe('readAssessment', () => {
       verdict: 'outside',
       reasons: OUTSIDE_ASSESSMENT.reasons,
       permitted_level: null,
+      at_setting: OUTSIDE_ASSESSMENT.at_setting,
       result: { defined: false },
       instead: {},
       breakdown: null,
@@ -76,6 +77,16 @@ describe('readAssessment', () => {
       name: 'a text instead of a figure that is no text',
       answer: { ...WORKED_ASSESSMENT, instead: { abs_d: 0 } },
       what: 'text instead of abs_d',
+    },
+    {
+      name: 'a reason about a setting that does not exist',
+      answer: { ...WORKED_ASSESSMENT, at_setting: { voltage: 'too high' } },
+      what: 'setting name',
+    },
+    {
+      name: 'a reason about a setting that is no text',
+      answer: { ...WORKED_ASSESSMENT, at_setting: { freq: 15e6 } },
+      what: 'reason about freq',
     },
     { name: 'no object at all', answer: null, what: 'answer' },
   ])('refuses $name', ({ answer, what }) => {

@@ -10,7 +10,7 @@ import {
   readRecord,
 } from './bridge';
 
-import { VERDICTS, type Verdict } from './description';
+import { SETTINGS, type SettingName, VERDICTS, type Verdict } from './description';
 
 export { VERDICTS, type Verdict };
 
@@ -38,6 +38,8 @@ export interface Assessment {
   verdict: Verdict;
   reasons: string[];
   permitted_level: { min: number; max: number } | null;
+  /** The settings out of their span, each with the reason about it, for its field. */
+  at_setting: Partial<Record<SettingName, string>>;
   result: CalculationResult;
   /** What a figure reads as where the service says it is no figure ("not meaningful"). */
   instead: Partial<Record<FigureKey, string>>;
@@ -90,6 +92,17 @@ function readInstead(value: unknown): Partial<Record<FigureKey, string>> {
   return out;
 }
 
+const SETTING_NAMES: readonly SettingName[] = SETTINGS.map((s) => s.name);
+
+function readAtSetting(value: unknown): Partial<Record<SettingName, string>> {
+  const record = object(value, 'reasons by setting');
+  const out: Partial<Record<SettingName, string>> = {};
+  for (const [key, reason] of Object.entries(record)) {
+    out[oneOf(SETTING_NAMES, key, 'setting name')] = text(reason, `reason about ${key}`);
+  }
+  return out;
+}
+
 function readBreakdown(value: unknown): Breakdown {
   const b = object(value, 'breakdown');
   const range = b.accuracy_range === null ? null : object(b.accuracy_range, 'accuracy range');
@@ -134,6 +147,7 @@ export function readAssessment(answer: unknown): Assessment {
       level === null
         ? null
         : { min: num(level.min, 'level min'), max: num(level.max, 'level max') },
+    at_setting: readAtSetting(a.at_setting),
     result,
     instead: readInstead(a.instead),
     breakdown: a.breakdown === null || verdict === 'outside' ? null : readBreakdown(a.breakdown),

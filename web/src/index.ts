@@ -20,7 +20,8 @@ import type { TabChange } from './components/tabs/tabs';
 import { MeasuredStore } from './measured';
 import { keepSettings, resetKept } from './persist';
 import type { AssessmentChange } from './views/accuracyPanel';
-import { SettingsStore } from './settings';
+import { SettingsController, SettingsStore } from './settings';
+import { storeFreshness } from './freshness';
 import { installTheme } from './theme';
 import { ComponentSettings } from './views/componentSettings';
 import type { ShowMap } from './views/componentView';
@@ -112,6 +113,33 @@ export class LcrApp extends LitElement {
       .panel.budget {
         grid-template-columns: minmax(0, 0.85fr) minmax(0, 1.3fr);
       }
+      /* The map and the curves while a field is invalid or an edit has not gone out yet: their
+         figures are for earlier settings, so they fade and say so. */
+      lcr-map-panel,
+      lcr-curves-panel {
+        position: relative;
+        transition: opacity 0.12s;
+      }
+      [data-fresh='pending'] {
+        opacity: 0.6;
+      }
+      [data-fresh='stale'] {
+        opacity: 0.45;
+        filter: grayscale(1);
+      }
+      [data-fresh='stale']::after {
+        content: 'Stale: for earlier settings. Correct the marked field.';
+        position: absolute;
+        top: 10px;
+        right: 12px;
+        padding: 2px 8px;
+        border: 2px dashed var(--stale);
+        border-radius: 6px;
+        background: var(--stale-bg);
+        color: var(--stale-text);
+        font-size: 0.8125rem;
+        font-weight: 600;
+      }
       .panel .wide {
         grid-column: 1 / -1;
       }
@@ -142,7 +170,12 @@ export class LcrApp extends LitElement {
   ];
 
   @state() private tab = 'accuracy';
-  @state() private shown: AssessmentChange = { assessment: null, imp: 0, stale: false };
+  @state() private shown: AssessmentChange = {
+    assessment: null,
+    imp: 0,
+    stale: false,
+    pending: false,
+  };
   /** What of the kept settings was dropped on restore, until dismissed. */
   @state() private dropped: string[] = [];
   /** A proposal the map tab shows in place of the shared settings, until applied or left. */
@@ -158,6 +191,12 @@ export class LcrApp extends LitElement {
   constructor() {
     super();
     this.dropped = keepSettings(this.store, this.componentFields);
+    // Rendered again on every edit and change, for the freshness marks of the map's tab.
+    new SettingsController(
+      this,
+      () => this.store,
+      () => this.requestUpdate(),
+    );
   }
 
   private renderTab() {
@@ -198,8 +237,16 @@ export class LcrApp extends LitElement {
             .store=${this.store}
             .measured=${this.measured}
           ></lcr-measured-panel>
-          <lcr-map-panel .store=${store} .measured=${this.measured}></lcr-map-panel>
-          <lcr-curves-panel .store=${store} .measured=${this.measured}></lcr-curves-panel>
+          <lcr-map-panel
+            .store=${store}
+            .measured=${this.measured}
+            data-fresh=${storeFreshness(store)}
+          ></lcr-map-panel>
+          <lcr-curves-panel
+            .store=${store}
+            .measured=${this.measured}
+            data-fresh=${storeFreshness(store)}
+          ></lcr-curves-panel>
         </div>`;
       }
       default:
@@ -210,6 +257,7 @@ export class LcrApp extends LitElement {
               .assessment=${this.shown.assessment}
               .imp=${this.shown.imp}
               ?stale=${this.shown.stale}
+              ?pending=${this.shown.pending}
             ></lcr-breakdown-panel>
           </div>
           <div class="column">

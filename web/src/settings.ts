@@ -133,6 +133,11 @@ export class SettingsStore extends EventTarget {
     this.changed(true);
   }
 
+  /** Whether an edit waits for its pause to end before it goes out. */
+  get settling(): boolean {
+    return this.timer !== undefined;
+  }
+
   /**
    * Drops a change not yet sent: for values put back before any view is shown, since each view
    * asks for its answer when it connects anyway (a second request would wait for the first).
@@ -147,7 +152,10 @@ export class SettingsStore extends EventTarget {
     clearTimeout(this.timer);
     // Even an immediate change waits for the end of the task, so a burst of them asks once.
     this.timer = setTimeout(
-      () => this.dispatchEvent(new SettingsChange(immediate)),
+      () => {
+        this.timer = undefined;
+        this.dispatchEvent(new SettingsChange(immediate));
+      },
       immediate ? 0 : this.debounceMs,
     );
   }

@@ -15,6 +15,7 @@ export const WORKED_ASSESSMENT = {
   verdict: 'guaranteed',
   reasons: [],
   permitted_level: { min: 0.01, max: 10 },
+  at_setting: {},
   result: WORKED_RESULT,
   instead: {},
   breakdown: {
@@ -45,6 +46,7 @@ export const OUTSIDE_ASSESSMENT = {
   verdict: 'outside',
   reasons: ['PELKAR is specified up to 300 kHz at the 100 Ω source.'],
   permitted_level: null,
+  at_setting: { freq: 'PELKAR is specified up to 300 kHz at the 100 Ω source.' },
   result: FAILURE_RECORD,
   instead: {},
   breakdown: null,

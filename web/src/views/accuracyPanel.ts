@@ -4,10 +4,19 @@ import '../components/expander/expander';
 
 import type { Assessment } from '../assessment';
 import type { Figures } from '../compose';
-import { LitElement, customElement, html, property, state } from '../components/input/input';
+import {
+  LitElement,
+  css,
+  customElement,
+  html,
+  nothing,
+  property,
+  state,
+} from '../components/input/input';
 import { emitChange } from '../components/input/input';
 import { failureText } from '../compose';
-import { degrees, dissipation, impedanceLimits, percent } from '../format';
+import { FIGURE_NAMES, figureText, impedanceLimits } from '../format';
+import { type Freshness, freshness, pointKey } from '../freshness';
 import { SettingsController, SettingsStore } from '../settings';
 import { type BannerState, banner } from './banner';
 import { bannerStyles, sectionStyles } from './styles';
@@ -22,6 +31,8 @@ export interface AssessmentChange {
   assessment: Assessment | null;
   imp: number;
   stale: boolean;
+  /** The answer for new settings is on its way; the assessment is the earlier one. */
+  pending: boolean;
 }
 
 interface AccuracyView extends BannerState {
@@ -29,11 +40,29 @@ interface AccuracyView extends BannerState {
   assessment?: Assessment;
   /** The impedance the figures belong to, for the prefix of the limits. */
   imp?: number;
+  /** The point the answer is for (its key), to tell whether it is still the settings'. */
+  key?: string;
 }
+
+/** What the figures hold in DC resistance mode, where there is no phase to measure. */
+const DC_NOTE =
+  'DC resistance: a DC measurement has no phase. The phase and D figures are the resistance ' +
+  'accuracy read as an angle, for comparison with AC. The frequency sets no accuracy row here, ' +
+  "but the model's frequency factor, calibration band and current-bias corner still follow it.";
 
 @customElement('lcr-accuracy-panel')
 export class LcrAccuracyPanel extends LitElement {
-  static override styles = [sectionStyles, bannerStyles];
+  static override styles = [
+    sectionStyles,
+    bannerStyles,
+    css`
+      /* In DC resistance mode the phase and D figures are a reading of the resistance accuracy. */
+      dd.dc {
+        font-weight: 400;
+        color: var(--muted);
+      }
+    `,
+  ];
 
   @property({ attribute: false }) store = new SettingsStore();
   @state() private view: AccuracyView = { status: 'pending' };
@@ -48,35 +77,57 @@ export class LcrAccuracyPanel extends LitElement {
     );
   }
 
-  protected override render() {
+  /** The view as it stands against the settings now: stale or updating while they differ. */
+  private shown(): { view: AccuracyView; fresh: Freshness } {
     const view = this.view;
+    if (view.status === 'error') return { view, fresh: 'current' };
+    const fresh = freshness(this.store, view.key ?? null);
+    const answered = view.status === 'ok' || view.status === 'out-of-range';
+    if (fresh === 'stale') {
+      return { view: { ...view, status: view.figures ? 'stale' : 'invalid' }, fresh };
+    }
+    if (fresh === 'pending') {
+      return { view: answered ? { ...view, updating: true } : { status: 'pending' }, fresh };
+    }
+    return { view, fresh };
+  }
+
+  protected override render() {
+    const { view, fresh } = this.shown();
     const f = view.status === 'out-of-range' ? undefined : view.figures;
     const instead = view.assessment?.instead ?? {};
-    return html`<section
-      aria-labelledby="accuracy-heading"
-      class=${view.status === 'stale' || view.status === 'error' ? 'stale' : ''}
-    >
+    const dc = view.assessment?.breakdown?.mode === 'RDC' && f !== undefined;
+    const dcOnly = (key: string) =>
+      dc && (key === 'pha_acc' || key === 'abs_pha' || key === 'abs_d');
+    const figure = (key: 'imp_acc' | 'abs_acc' | 'pha_acc' | 'abs_pha' | 'abs_d') => html`
+      <dt>${FIGURE_NAMES[key]}</dt>
+      <dd data-figure=${key} class=${dcOnly(key) ? 'dc' : ''}>
+        ${figureText(key, f?.[key], instead[key])}
+      </dd>
+    `;
+    const classes = [
+      view.status === 'stale' || view.status === 'error' ? 'stale' : '',
+      view.updating ? 'updating' : '',
+    ];
+    return html`<section aria-labelledby="accuracy-heading" class=${classes.join(' ').trim()}>
       <h2 id="accuracy-heading">Accuracy</h2>
       ${banner(view)}
-      <dl id="accuracy-figures" data-status=${view.status} data-verdict=${view.verdict ?? ''}>
-        <dt>Impedance accuracy</dt>
-        <dd data-figure="imp_acc">${percent(f?.imp_acc, instead.imp_acc)}</dd>
-        <dt>Absolute impedance accuracy</dt>
-        <dd data-figure="abs_acc">${percent(f?.abs_acc, instead.abs_acc)}</dd>
-        <dt>Phase accuracy</dt>
-        <dd data-figure="pha_acc">
-          ${degrees(f?.pha_acc, { decimals: 5, instead: instead.pha_acc })}
-        </dd>
-        <dt>Absolute phase accuracy</dt>
-        <dd data-figure="abs_pha">${degrees(f?.abs_pha, { instead: instead.abs_pha })}</dd>
-        <dt>Absolute D accuracy</dt>
-        <dd data-figure="abs_d">${dissipation(f?.abs_d, { instead: instead.abs_d })}</dd>
+      <dl
+        id="accuracy-figures"
+        data-status=${view.status}
+        data-fresh=${fresh}
+        data-verdict=${view.updating ? '' : (view.verdict ?? '')}
+        aria-busy=${view.updating ? 'true' : 'false'}
+      >
+        ${figure('imp_acc')} ${figure('abs_acc')} ${figure('pha_acc')} ${figure('abs_pha')}
+        ${figure('abs_d')}
         <dt>Impedance limits</dt>
         <dd data-figure="limits" class="limits">${impedanceLimits(f, view.imp, instead.lower)}</dd>
       </dl>
+      ${dc ? html`<p class="note" id="dc-note">${DC_NOTE}</p>` : nothing}
       <lcr-expander heading="About these figures" ?expanded=${ROOMY.matches}>
         <p>
-          The impedance accuracy is the instrument's measurement accuracy at these settings; the
+          The impedance measurement accuracy is the instrument's accuracy at these settings; the
           absolute accuracy adds the calibration accuracy of the measurement range.
         </p>
         <p>
@@ -87,24 +138,41 @@ export class LcrAccuracyPanel extends LitElement {
     </section>`;
   }
 
+  private sent: AssessmentChange | undefined;
+
+  protected override updated(): void {
+    // Tell the page each time what is shown changes, its freshness included.
+    const { view, fresh } = this.shown();
+    const change: AssessmentChange = {
+      assessment: view.assessment ?? null,
+      imp: view.imp ?? 0,
+      stale: view.status === 'stale' || view.status === 'error',
+      pending: fresh === 'pending',
+    };
+    const sent = this.sent;
+    if (
+      sent &&
+      sent.assessment === change.assessment &&
+      sent.imp === change.imp &&
+      sent.stale === change.stale &&
+      sent.pending === change.pending
+    ) {
+      return;
+    }
+    this.sent = change;
+    emitChange<AssessmentChange>(this, change, 'assessment-change');
+  }
+
   private show(view: AccuracyView): void {
     this.view = view;
-    emitChange<AssessmentChange>(
-      this,
-      {
-        assessment: view.assessment ?? null,
-        imp: view.imp ?? 0,
-        stale: view.status === 'stale' || view.status === 'error',
-      },
-      'assessment-change',
-    );
   }
 
   private async recalculate(): Promise<void> {
     const request = ++this.request;
     const point = this.store.point;
     if (point === null) {
-      this.show({ ...this.view, status: this.view.figures ? 'stale' : 'invalid' });
+      // render() tells stale from the settings themselves; nothing to ask.
+      this.requestUpdate();
       return;
     }
     try {
@@ -116,6 +184,7 @@ export class LcrAccuracyPanel extends LitElement {
         permitted: answer.permitted_level,
         assessment: answer,
         imp: point.imp,
+        key: pointKey(point),
       };
       this.show(
         answer.result.defined
@@ -127,7 +196,12 @@ export class LcrAccuracyPanel extends LitElement {
       performance.mark(RESULT_MARK);
     } catch (error) {
       if (request !== this.request) return;
-      this.show({ ...this.view, status: 'error', message: failureText(error) });
+      this.show({
+        ...this.view,
+        status: 'error',
+        message: failureText(error),
+        key: pointKey(point),
+      });
     }
   }
 }

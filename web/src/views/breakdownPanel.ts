@@ -39,6 +39,9 @@ export class LcrBreakdownPanel extends LitElement {
       .formula {
         font-variant-numeric: tabular-nums;
       }
+      .updating ol {
+        opacity: 0.5;
+      }
       .stale ol {
         opacity: 0.6;
         text-decoration: line-through 1px;
@@ -50,10 +53,15 @@ export class LcrBreakdownPanel extends LitElement {
   @property({ attribute: false }) assessment: Assessment | null = null;
   @property({ type: Number }) imp = 0;
   @property({ type: Boolean }) stale = false;
+  /** The answer for new settings is on its way: the steps shown are the earlier ones. */
+  @property({ type: Boolean }) pending = false;
 
   protected override render() {
     const b = this.assessment?.breakdown ?? null;
-    return html`<section aria-label="How this is calculated" class=${this.stale ? 'stale' : ''}>
+    return html`<section
+      aria-label="How this is calculated"
+      class=${this.stale ? 'stale' : this.pending ? 'updating' : ''}
+    >
       <lcr-expander heading="How this is calculated" ?expanded=${ROOMY.matches}>
         ${
           b === null
@@ -67,7 +75,14 @@ export class LcrBreakdownPanel extends LitElement {
                 )}
               </ol>`
         }
-        ${b?.mode === 'RDC' ? html`<p>DC resistance: no accuracy row, no frequency.</p>` : nothing}
+        ${
+          b?.mode === 'RDC'
+            ? html`<p>
+                DC resistance: no accuracy row; the frequency still enters through Kf and the
+                calibration band.
+              </p>`
+            : nothing
+        }
       </lcr-expander>
     </section>`;
   }

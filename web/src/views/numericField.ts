@@ -13,6 +13,8 @@ export interface NumericOptions {
   stepping?: 'log' | 'linear';
   step?: number;
   hideUnit?: boolean;
+  /** The service's reason why the value is outside what the instrument states. */
+  warning?: string | undefined;
 }
 
 export function numericField(
@@ -36,6 +38,7 @@ export function numericField(
     .stepping=${options.stepping ?? 'log'}
     .step=${options.step ?? 1}
     .hideUnit=${options.hideUnit ?? false}
+    .warning=${options.warning ?? ''}
     @value-change=${(e: CustomEvent<NumericChange>) => onChange(e.detail)}
   ></lcr-numeric-input>`;
 }

@@ -18,7 +18,10 @@ import {
 } from '../choices';
 import type { CheckChange } from '../components/checkbox/checkbox';
 import { type Choice, type ChoiceChange, chosen } from '../components/dropdown/dropdown';
-import { LitElement, css, customElement, html, property } from '../components/input/input';
+import type { Assessment } from '../assessment';
+import { LitElement, css, customElement, html, property, state } from '../components/input/input';
+import type { SettingName } from '../description';
+import { pointKey } from '../freshness';
 import {
   type ChoiceSetting,
   type Choices,
@@ -60,14 +63,39 @@ export class LcrSettingsPanel extends LitElement {
   @property({ type: Boolean, reflect: true }) compact = false;
 
   @property({ attribute: false }) store = new SettingsStore();
+  /** The service's reasons about the settings of the point `key`, shown at their fields. */
+  @state() private atSetting: { key: string; at: Assessment['at_setting'] } | null = null;
 
   constructor() {
     super();
     new SettingsController(
       this,
       () => this.store,
-      () => {},
+      () => void this.check(),
     );
+  }
+
+  /** Asks (once per point, shared with the views) which settings the instrument does not cover. */
+  private async check(): Promise<void> {
+    const p = this.store.point;
+    if (p === null) return;
+    const key = pointKey(p);
+    try {
+      const a = await this.store.assess(p);
+      this.atSetting = { key, at: a.at_setting };
+    } catch {
+      // The views say what failed; the fields keep no reason of a failed answer.
+      this.atSetting = { key, at: {} };
+    }
+  }
+
+  /** The reason about a setting, while it belongs to the settings as they are. */
+  private warning(setting: SettingName): string | undefined {
+    const p = this.store.point;
+    if (p === null || this.atSetting === null || this.atSetting.key !== pointKey(p)) {
+      return undefined;
+    }
+    return this.atSetting.at[setting];
   }
 
   protected override render() {
@@ -132,8 +160,13 @@ export class LcrSettingsPanel extends LitElement {
     units: readonly string[],
     options: NumericOptions = {},
   ) {
-    return numericField(field, label, this.store.text(field), units, options, (change) =>
-      this.store.edit(field, change.text, change.value, change.stepped),
+    return numericField(
+      field,
+      label,
+      this.store.text(field),
+      units,
+      { ...options, warning: this.warning(field) },
+      (change) => this.store.edit(field, change.text, change.value, change.stepped),
     );
   }
 }

@@ -54,12 +54,15 @@ export const sectionStyles = css`
   }
   dd {
     margin: 0;
+    white-space: nowrap;
     text-align: right;
     font-size: 1.25rem;
     font-weight: 600;
     font-variant-numeric: tabular-nums;
   }
   dd.limits {
+    white-space: normal;
+    overflow-wrap: anywhere;
     grid-column: 1 / -1;
     font-size: 1.1rem;
     margin-top: -4px;
@@ -119,6 +122,17 @@ export const bannerStyles = css`
     color: var(--surface);
     background: var(--sign, var(--muted));
   }
+  .banner .sign svg {
+    fill: none;
+    stroke: currentColor;
+    stroke-width: 2.6;
+    stroke-linecap: round;
+    stroke-linejoin: round;
+  }
+  .banner.level_not_permitted .sign svg {
+    fill: currentColor;
+    stroke-width: 1.2;
+  }
   .banner strong {
     display: block;
   }
@@ -175,6 +189,23 @@ export const bannerStyles = css`
   }
   .banner.stale {
     --sign: var(--stale);
+  }
+  .banner.updating {
+    color: var(--stale-text);
+    border: 2px dashed var(--stale);
+    --sign: var(--stale);
+  }
+  /* Figures whose answer is on its way: faded, so that none is read in the meantime. */
+  .updating dd {
+    color: var(--stale);
+    opacity: 0.6;
+  }
+  /* Figures the data sheet does not stand behind: plain weight and muted, below their banner. */
+  dl[data-verdict='level_not_permitted'] dd,
+  dl[data-verdict='beyond_meaning'] dd,
+  dl[data-verdict='no_guarantee'] dd {
+    font-weight: 400;
+    color: var(--muted);
   }
   /* Stale figures: greyed, struck through lightly and striped, so no one reads them as current. */
   .stale dl {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // A labelled text field, and the styles every control of the page shares. The other components
 // build on this bundle, which therefore carries Lit for all of them.
-import { LitElement, css, html, nothing, unsafeCSS } from 'lit';
+import { LitElement, css, html, nothing, svg, unsafeCSS } from 'lit';
 import { customElement, property, query, state } from 'lit/decorators.js';
 
-export { LitElement, css, html, nothing, unsafeCSS, customElement, property, query, state };
+export { LitElement, css, html, nothing, svg, unsafeCSS, customElement, property, query, state };
 export type {
   PropertyValues,
   ReactiveController,
@@ -39,6 +39,10 @@ export const controlStyles = css`
   }
   .message.error {
     color: var(--error);
+    font-weight: 600;
+  }
+  .message.warning {
+    color: var(--warn-text);
     font-weight: 600;
   }
 `;
@@ -76,6 +80,10 @@ export class LcrInput extends LitElement {
         border-color: var(--error);
         box-shadow: inset 0 0 0 1px var(--error);
       }
+      .box.warned {
+        border-color: var(--warn-border);
+        box-shadow: inset 0 0 0 1px var(--warn-border);
+      }
       input {
         flex: 1;
         min-width: 0;
@@ -107,6 +115,11 @@ export class LcrInput extends LitElement {
   @property() hint = '';
   /** Why the text is not accepted; empty while it is valid. */
   @property() error = '';
+  /**
+   * Why a valid value is outside what the instrument states (from the service), shown at the
+   * field while there is no error; empty while the value is within.
+   */
+  @property() warning = '';
 
   protected readonly inputId = uniqueId('field');
   protected readonly messageId = uniqueId('message');
@@ -117,10 +130,11 @@ export class LcrInput extends LitElement {
   }
 
   protected override render() {
-    const message = this.error || this.hint;
+    const message = this.error || this.warning || this.hint;
+    const state = this.error ? 'invalid' : this.warning ? 'warned' : '';
     return html`
       <label class="label" for=${this.inputId}>${this.label}</label>
-      <div class="box ${this.error ? 'invalid' : ''}">
+      <div class="box ${state}">
         <input
           id=${this.inputId}
           .value=${this.value}
@@ -134,7 +148,11 @@ export class LcrInput extends LitElement {
         />
         ${this.unit ? html`<span class="unit" aria-hidden="true">${this.unit}</span>` : nothing}
       </div>
-      <div id=${this.messageId} class="message ${this.error ? 'error' : ''}" aria-live="polite">
+      <div
+        id=${this.messageId}
+        class="message ${this.error ? 'error' : this.warning ? 'warning' : ''}"
+        aria-live="polite"
+      >
         ${message}
       </div>
     `;
