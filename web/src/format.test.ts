@@ -3,6 +3,7 @@ import { describe, expect, it } from 'vitest';
 
 import {
   FIGURE_NAMES,
+  bestOf,
   degrees,
   dissipation,
   figureText,
@@ -101,5 +102,19 @@ describe('figure texts', () => {
         significant(v),
       ),
     ).toEqual(['0.050636', '3', '1.4924', '10⁻⁷', '0', '3.009 × 10²⁹⁸']);
+  });
+
+  // "(best)" goes to every entry that reads as the least, and says when they tie.
+  it.each([
+    { name: 'one least', values: [0.5, 0.25, 1], marks: ['', ' (best)', ''] },
+    { name: 'two alike', values: [0.25, 0.25, 1], marks: [' (tied best)', ' (tied best)', ''] },
+    // 0.2504 and 0.2496 both read ± 0.250 %: no reader could tell one better.
+    { name: 'alike as shown', values: [0.2504, 0.2496], marks: [' (tied best)', ' (tied best)'] },
+    { name: 'none with a figure', values: [null, null], marks: ['', ''] },
+    { name: 'some without a figure', values: [null, 3], marks: ['', ' (best)'] },
+  ])('marks the best of $name', ({ values, marks }) => {
+    const entries = values.map((v, i) => ({ i, v }));
+    const { mark } = bestOf(entries, (e) => e.v);
+    expect(entries.map(mark)).toEqual(marks);
   });
 });

@@ -116,3 +116,28 @@ export function significant(v: number, digits = 6): string {
   if (Math.abs(v) >= 1e15 || Math.abs(v) < 1e-6) return formatScientific(v, digits);
   return String(Number(v.toPrecision(digits)));
 }
+
+/**
+ * The entries with the least figure as it is shown (at the figure's decimals), so that two
+ * entries that read alike are both best; none without a figure. `mark` gives the words after
+ * an entry: " (best)", " (tied best)" where several share it, "" for the others.
+ */
+export function bestOf<T>(
+  entries: readonly T[],
+  value: (entry: T) => number | null,
+  key: FigureKey = 'abs_acc',
+): { best: ReadonlySet<T>; mark: (entry: T) => string } {
+  const shown = (v: number) => Number(v.toFixed(figureDecimals(key)));
+  const values = entries.map((e) => value(e)).filter((v): v is number => v !== null);
+  const least = values.length > 0 ? Math.min(...values.map(shown)) : null;
+  const best = new Set(
+    entries.filter((e) => {
+      const v = value(e);
+      return v !== null && least !== null && shown(v) === least;
+    }),
+  );
+  return {
+    best,
+    mark: (e) => (best.has(e) ? (best.size > 1 ? ' (tied best)' : ' (best)') : ''),
+  };
+}

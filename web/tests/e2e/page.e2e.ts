@@ -493,7 +493,7 @@ describe('accuracy map and curves', () => {
     await page.screenshot({ path: path.join(screenshotDir(), 'question-source.png') });
     const cells = await table.locator('td').allTextContents();
     const value = (t: string) => Number(/± ([\d.]+) %/.exec(t)?.[1] ?? Infinity);
-    const best = cells.find((t) => t.includes('(best)'))!;
+    const best = cells.find((t) => /\((tied )?best\)/.test(t))!;
     expect(Math.min(...cells.map(value))).toBe(value(best));
     await page.close();
   });

@@ -4,7 +4,7 @@
 import type { Choice } from '../../components/dropdown/dropdown';
 import { html } from '../../components/input/input';
 import { CURVE_FREQUENCY, CURVE_LEVEL, type PartKind } from '../../curves';
-import { percent } from '../../format';
+import { bestOf, percent } from '../../format';
 import { axisValues } from '../../grid';
 import { type Interval, type SpanPath, spanText } from '../../spans';
 
@@ -63,10 +63,7 @@ export function comparisonTable(
   spans: readonly Interval[][] | null,
   limitText: string,
 ) {
-  const best = comparison.reduce<Comparison | null>(
-    (b, c) => (c.abs !== null && (b === null || b.abs === null || c.abs < b.abs) ? c : b),
-    null,
-  );
+  const { best, mark } = bestOf(comparison, (c) => c.abs);
   return html`<table
     id="comparison"
     aria-label="Absolute accuracy at this point by model and source"
@@ -74,8 +71,8 @@ export function comparisonTable(
     <tr>
       ${comparison.map(
         (c) =>
-          html`<td class=${c === best ? 'best' : ''}>
-            ${c.name}: ${c.abs === null ? c.verdict : percent(c.abs)}${c === best ? ' (best)' : ''}
+          html`<td class=${best.has(c) ? 'best' : ''}>
+            ${c.name}: ${c.abs === null ? c.verdict : percent(c.abs)}${mark(c)}
           </td>`,
       )}
     </tr>
