@@ -64,9 +64,13 @@ export class LcrRadioGroup extends LitElement {
         color: var(--on-accent);
         font-weight: 600;
       }
+      /* Two rings inside the segment, the focus colour at its edge and the surface's within, so
+         that one of them stands out whether the segment is chosen (the accent, close to the
+         focus colour) or not. */
       label:has(input:focus-visible) {
-        outline: 3px solid var(--focus);
-        outline-offset: -3px;
+        box-shadow:
+          inset 0 0 0 3px var(--focus),
+          inset 0 0 0 5px var(--surface);
         z-index: 1;
       }
       img {
