@@ -31,6 +31,7 @@ import {
   pointArgs,
 } from '../settings';
 import { type PartHost, renderPart } from './componentPart';
+import { segmented } from './choiceControl';
 import { renderResult } from './componentResult';
 import { componentReportText, shareStyles, shareTools } from './componentShare';
 import { componentStyles } from './componentStyles';
@@ -118,8 +119,9 @@ export class LcrComponentTab extends LitElement implements PartHost {
     return html`<section aria-labelledby="component-settings-heading">
       <h2 id="component-settings-heading">Measurement settings (shared with Impedance accuracy)</h2>
       <div class="grid3">
-        ${this.choice('Model', 'device', DEVICES)} ${this.choice('Source', 'src_imp', SOURCES)}
-        ${this.choice('Speed', 'speed', SPEEDS)}
+        ${segmented(this.store, 'Model', 'device', DEVICES)}
+        ${segmented(this.store, 'Source impedance', 'src_imp', SOURCES)}
+        ${segmented(this.store, 'Speed', 'speed', SPEEDS)}
         ${this.settingField('test_volt', 'Test signal level', VOLT_UNITS, {
           min: 0,
           minExclusive: true,

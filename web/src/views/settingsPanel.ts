@@ -30,6 +30,7 @@ import {
   SettingsStore,
 } from '../settings';
 import { type NumericOptions, TEMPERATURE_OPTIONS, numericField } from './numericField';
+import { segmented } from './choiceControl';
 import { sectionStyles } from './styles';
 
 @customElement('lcr-settings-panel')
@@ -137,12 +138,7 @@ export class LcrSettingsPanel extends LitElement {
     key: K,
     options: readonly Choice<Choices[K]>[],
   ) {
-    return html`<lcr-radio-group
-      label=${label}
-      .options=${options}
-      .value=${this.store.choices[key]}
-      @change=${(e: CustomEvent<ChoiceChange>) => this.choose(key, options, e.detail.value)}
-    ></lcr-radio-group>`;
+    return segmented(this.store, label, key, options);
   }
 
   private choose<K extends ChoiceSetting>(

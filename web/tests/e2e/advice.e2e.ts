@@ -61,8 +61,8 @@ describe('best settings', () => {
       await page.screenshot({ path: path.join(screenshotDir(), `${name}.png`) });
 
       await first.getByRole('button', { name: 'Apply' }).click();
-      await expect.poll(() => page.getByLabel('Speed').inputValue()).toBe('slow');
-      await expect(page.getByLabel('Source').inputValue()).resolves.toBe('100R');
+      await expect.poll(() => page.getByRole('radio', { name: 'Slow' }).isChecked()).toBe(true);
+      await expect(page.getByRole('radio', { name: '100 Ω' }).isChecked()).resolves.toBe(true);
       await expect(page.getByLabel('Test signal level').inputValue()).resolves.toBe('1');
       await expect.poll(() => rs(page)).toMatch(/ … .*Ω$/);
       expect(problems).toEqual([]);
@@ -85,7 +85,7 @@ describe('best settings', () => {
     await page.getByRole('button', { name: 'Back to your settings' }).click();
     await expect.poll(() => page.locator('#map-summary').textContent()).toMatch(/medium/);
     await page.getByRole('tab', { name: 'Component values' }).click();
-    await expect(page.getByLabel('Speed').inputValue()).resolves.toBe('medium');
+    await expect(page.getByRole('radio', { name: 'Medium' }).isChecked()).resolves.toBe(true);
     await advice(page).getByRole('button', { name: 'Show on the map' }).first().click();
     await page.getByRole('button', { name: 'Apply these settings' }).click();
     await expect.poll(() => page.locator('#map-summary').textContent()).toMatch(/1 V, slow/);

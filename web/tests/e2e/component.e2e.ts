@@ -130,8 +130,8 @@ describe('component tab', () => {
     async ({ verdict, part, title, figures }) => {
       const { page, context } = await openComponents();
       await context.grantPermissions(['clipboard-read', 'clipboard-write']);
-      await page.getByLabel('Source').selectOption({ label: '10 Ω' });
-      await page.getByLabel('Speed').selectOption(part.speed);
+      await page.getByRole('radio', { name: '10 Ω' }).check();
+      await page.getByRole('radio', { name: part.speed }).check();
       await page.getByLabel('DC bias').selectOption(part.bias);
       await page.getByLabel('Test signal level').fill(part.level);
       await page.getByLabel('Frequency').fill(part.freq);
@@ -203,14 +203,14 @@ describe('keep and share', () => {
     const { page, context } = await openComponents();
     await page.getByRole('radio', { name: 'Inductor' }).check();
     await page.getByLabel('Inductance').fill('4.7 mH');
-    await page.getByLabel('Speed').selectOption('slow');
+    await page.getByRole('radio', { name: 'Slow' }).check();
     await page.getByRole('switch', { name: 'Dark mode' }).click();
     await expect.poll(() => quantity(page, 'Ls')).toMatch(/ … .*mH$/);
     await page.reload();
     await page.getByRole('tab', { name: 'Component values' }).click();
     await settled(page);
     await expect(page.getByLabel('Inductance').inputValue()).resolves.toBe('4.7 mH');
-    await expect(page.getByLabel('Speed').inputValue()).resolves.toBe('slow');
+    await expect(page.getByRole('radio', { name: 'Slow' }).isChecked()).resolves.toBe(true);
     await expect(page.evaluate(() => document.documentElement.dataset.theme)).resolves.toBe('dark');
     await page.screenshot({ path: path.join(screenshotDir(), 'component-kept-dark.png') });
     // The other tab reads the same kept settings.
@@ -222,7 +222,7 @@ describe('keep and share', () => {
     await page.getByRole('tab', { name: 'Component values' }).click();
     await settled(page);
     await expect(page.getByLabel('Capacitance').inputValue()).resolves.toBe('100 nF');
-    await expect(page.getByLabel('Speed').inputValue()).resolves.toBe('medium');
+    await expect(page.getByRole('radio', { name: 'Medium' }).isChecked()).resolves.toBe(true);
     await expect(page.evaluate(() => document.documentElement.dataset.theme)).resolves.toBe(
       'light',
     );

@@ -173,8 +173,8 @@ describe.each(THEMES)('component fields in the %s theme', (colorScheme) => {
 
   it('keeps the least Cs when the phase box holds 0°', async () => {
     const { page, problems } = await open(colorScheme, 'Component values');
-    await page.getByLabel('Model').selectOption('PELKAR');
-    await page.getByLabel('Speed').selectOption('slow');
+    await page.getByRole('radio', { name: 'PELKAR' }).check();
+    await page.getByRole('radio', { name: 'Slow' }).check();
     await page.getByLabel('DC bias').selectOption('Current');
     await page.getByLabel('1 m cable').check();
     await page.getByLabel('Ambient temperature').fill('35');

@@ -77,9 +77,27 @@ export class LcrRadioGroup extends LitElement {
         width: 20px;
         height: 20px;
       }
+      /* Filling a narrow grid cell (three controls side by side at the smallest window), the
+         control keeps every segment's words: smaller type, less padding, no pictures. Only
+         where the cell sets the width: a contained control has no width of its own. */
+      :host([fill]) {
+        container-type: inline-size;
+      }
+      @container (max-width: 220px) {
+        label {
+          padding: 6px 3px;
+          gap: 3px;
+          font-size: 0.8125rem;
+        }
+        img {
+          display: none;
+        }
+      }
     `,
   ];
 
+  /** Whether the control fills a cell whose width the layout sets, and may shrink within it. */
+  @property({ type: Boolean, reflect: true }) fill = false;
   /** The group's label, shown as its legend. */
   @property() label = '';
   /** The choices, in the order shown. */
