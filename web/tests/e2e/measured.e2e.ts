@@ -132,7 +132,8 @@ describe('a measured sweep', () => {
       const record = await calculation(page, z, f);
       const row = page.locator(`#measured-points tr[data-line="${i + 2}"]`);
       const abs = (await row.locator('[data-figure="abs_acc"]').textContent())?.trim();
-      expect(abs).toBe(`± ${record.abs_acc} %`);
+      // The service rounds to three decimals; the page shows all three.
+      expect(abs).toBe(`± ${Number(record.abs_acc).toFixed(3)} %`);
     }
     await context.close();
   });
