@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "LogCapture.h"
 #include "calcmod/Terms.h"
@@ -141,6 +143,59 @@ TEST(FactorMaps, SpeedAndCable) {
   }
   EXPECT_THROW((void)Kcl["1 m"], KeyError);
   EXPECT_THROW((void)Kcl[""], KeyError);
+}
+
+// The entry of a factor map that `key` finds, N for none.
+template <std::size_t N>
+int placeOf(const FactorMap<N>& map, std::string_view key) {
+  const double* factor = map.find(key);
+  for (std::size_t i = 0; i < N; ++i) {
+    if (factor == &map.entries[i].factor) return static_cast<int>(i);
+  }
+  return factor == nullptr ? static_cast<int>(N) : -1;
+}
+
+// The settings' words are told apart by their bytes in pairs: every word resolves, and every
+// text one byte off (changed, dropped, added, NUL included) is no word, as plain comparison says.
+TEST(SettingTexts, EachWordAndNoTextOneByteOff) {
+  struct Resolver {
+    std::vector<std::string> words;  // in the order of the enum, then unknown
+    int (*resolve)(std::string_view);
+  };
+  const Resolver resolvers[] = {
+      {{"100R", "10R"}, [](std::string_view t) { return static_cast<int>(sourceOf(t)); }},
+      {{"QUORIN", "PELKAR"}, [](std::string_view t) { return static_cast<int>(modelOf(t)); }},
+      {{"AC", "RDC"}, [](std::string_view t) { return static_cast<int>(modeOf(t)); }},
+      {{"Off", "Voltage", "Current"},
+       [](std::string_view t) { return static_cast<int>(biasOf(t)); }},
+      {{"slow", "medium", "fast"}, [](std::string_view t) { return placeOf(Kms, t); }},
+      {{"0m", "1m"}, [](std::string_view t) { return placeOf(Kcl, t); }},
+  };
+  for (const Resolver& r : resolvers) {
+    std::vector<std::string> texts = {"", "x", "12345678", "Voltage1"};
+    for (const std::string& w : r.words) {
+      for (std::size_t i = 0; i <= w.size(); ++i) {
+        if (i < w.size()) {
+          for (const char c :
+               {'\0', 'x', static_cast<char>(w[i] ^ 0x20), static_cast<char>(w[i] + 1)}) {
+            std::string changed = w;
+            changed[i] = c;
+            texts.push_back(changed);
+          }
+          texts.push_back(w.substr(0, i) + w.substr(i + 1));
+        }
+        for (const char c : {'\0', ' ', 'R'}) texts.push_back(w.substr(0, i) + c + w.substr(i));
+      }
+      texts.push_back(w);
+    }
+    for (const std::string& t : texts) {
+      int expected = static_cast<int>(r.words.size());
+      for (std::size_t k = 0; k < r.words.size(); ++k) {
+        if (t == r.words[k]) expected = static_cast<int>(k);
+      }
+      EXPECT_EQ(r.resolve(t), expected) << '"' << t << '"';
+    }
+  }
 }
 
 TEST(BiasFactor, ByModeAndFrequency) {

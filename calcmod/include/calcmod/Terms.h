@@ -26,6 +26,7 @@ struct FactorMap {
   struct Entry {
     std::string_view key;
     double factor;
+    detail::Word word = detail::wordOf(key);
   };
   Entry entries[N];
 
@@ -37,10 +38,16 @@ struct FactorMap {
 
   /// The factor of `key`, or nullptr when it is not a key.
   [[gnu::always_inline]] constexpr const double* find(std::string_view key) const noexcept {
-    for (const Entry& e : entries) {
-      if (sameText(key, e.key)) return &e.factor;
+    // The match's place by arithmetic, not a branch per entry (keys are distinct).
+    const detail::Word w = detail::wordOf(key);
+    std::size_t place = 0;
+    bool found = false;
+    for (std::size_t i = 0; i < N; ++i) {
+      const bool match = detail::isWord(w, entries[i].word);
+      place += i * match;
+      found |= match;
     }
-    return nullptr;
+    return found ? &entries[place].factor : nullptr;
   }
 };
 
