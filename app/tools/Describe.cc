@@ -47,5 +47,7 @@ int main() {
         description["verdicts"]);
   print("What a figure reads as under each verdict, where the verdict alone decides it.",
         "VERDICT_INSTEAD", insteadByVerdict());
+  print("The most values of a map's axis, and of the one axis of curves.", "GRID_LIMITS",
+        Json{{"axis", app::kMaxAxisCount}, {"curve", app::kMaxCurveCount}});
   return std::ferror(stdout) != 0 ? 1 : 0;
 }

@@ -140,6 +140,28 @@ describe('decodeGrid', () => {
     );
   });
 
+  it('takes as many values as the service answers: 100 000 along curves, 400 a map axis', () => {
+    const curve = (n: number) =>
+      encode({
+        x: Array.from({ length: n }, (_, i) => i + 1),
+        y: [],
+        figures: [],
+        status: Array(n).fill(0),
+      });
+    expect(decodeGrid(curve(100_000), []).x).toHaveLength(100_000);
+    expect(() => decodeGrid(curve(100_001), [])).toThrow(/100001 × 0 cells/);
+    const map = (nx: number, ny: number) =>
+      encode({
+        x: Array.from({ length: nx }, (_, i) => i + 1),
+        y: Array.from({ length: ny }, (_, i) => i + 1),
+        figures: [],
+        status: Array(nx * ny).fill(0),
+      });
+    expect(decodeGrid(map(400, 2), []).x).toHaveLength(400);
+    expect(() => decodeGrid(map(401, 2), [])).toThrow(/401 × 2 cells/);
+    expect(() => decodeGrid(map(2, 401), [])).toThrow(/2 × 401 cells/);
+  });
+
   it('refuses a figure count other than the one asked', () => {
     expect(() => decodeGrid(encode(MAP), ['abs_acc'])).toThrow(/2 figures for 1 asked/);
   });

@@ -3,6 +3,7 @@
 // binary message, decoded here into typed arrays without copying the figures.
 import { BridgeError, type FigureKey } from './bridge';
 import { VERDICTS, type Verdict } from './assessment';
+import { GRID_LIMITS } from './generated/description';
 
 export type Quantity = 'impedance' | 'frequency' | 'level' | 'temperature';
 
@@ -50,8 +51,6 @@ const BORDER_BYTES = 48;
 const NAME_BYTES = 8;
 const BORDER_KINDS = ['measurement_range', 'voltage_row'] as const;
 const QUANTITIES: readonly Quantity[] = ['impedance', 'frequency', 'level', 'temperature'];
-/** The most cells the service answers: 400 × 400. */
-const MAX_CELLS = 400 * 400;
 
 function fail(reason: string): never {
   throw new BridgeError('protocol', `The grid answer is malformed: ${reason}`);
@@ -70,7 +69,9 @@ export function decodeGrid(buffer: ArrayBuffer, figures: readonly FigureKey[]): 
   const nfig = view.getUint32(16, true);
   const nborders = view.getUint32(20, true);
   const cells = ny === 0 ? nx : nx * ny;
-  if (nx === 0 || cells > MAX_CELLS) fail(`${nx} × ${ny} cells`);
+  // The service's own limits: a map's axes, or the longer axis of curves.
+  const most = ny === 0 ? GRID_LIMITS.curve : GRID_LIMITS.axis;
+  if (nx === 0 || nx > most || ny > GRID_LIMITS.axis) fail(`${nx} × ${ny} cells`);
   if (nfig !== figures.length) fail(`${nfig} figures for ${figures.length} asked`);
   const axesBytes = 8 * (nx + ny);
   const statusEnd = HEADER_BYTES + axesBytes + 4 * nfig * cells + cells;
