@@ -66,4 +66,20 @@ describe('csvCell', () => {
       expect(/^[=+\-@\t\r]/.test(cell) && !/^-?\d+$/.test(cell)).toBe(false);
     });
   });
+
+  // A figure the page has no number for is an empty cell, so that a spreadsheet or pandas reads
+  // the column as numbers.
+  it.each([
+    [Number.NaN, ''],
+    [Number.POSITIVE_INFINITY, ''],
+    [undefined, ''],
+    [null, ''],
+    ['undefined', ''],
+    ['NaN', ''],
+    [0.00194, '0.00194'],
+    [-40, '-40'],
+  ])('writes %s as %j', (value, cell) => {
+    expect(csvCell(value)).toBe(cell);
+    expect(csvText([['x', value]])).toBe(`x,${cell}\r\n`);
+  });
 });
