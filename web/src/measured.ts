@@ -269,4 +269,11 @@ export class MeasuredStore extends EventTarget {
   get lot(): LotData | null {
     return this.data?.kind === 'lot' ? this.data : null;
   }
+
+  /** The file when it has a point or a part to draw. */
+  get drawable(): Measured | null {
+    const d = this.data;
+    if (!d) return null;
+    return (d.kind === 'lot' ? d.parts.length : d.points.length) > 0 ? d : null;
+  }
 }

@@ -146,7 +146,7 @@ export class LcrCurvesPanel extends LitElement {
           </p>
           <div class="chart"><div id="frequency-chart"></div></div>
         </figure>
-        <figure aria-describedby="level-summary" ?hidden=${this.measured.data !== null}>
+        <figure aria-describedby="level-summary" ?hidden=${this.measured.drawable !== null}>
           <figcaption id="level-caption">Absolute accuracy, % vs level</figcaption>
           <p class="sr-only" id="level-summary">
             ${curvesSummary(LEVELS, this.levelCurves, this.names, 'V')}
@@ -154,8 +154,8 @@ export class LcrCurvesPanel extends LitElement {
           <div class="chart"><div id="level-chart"></div></div>
         </figure>
         ${
-          this.measured.data
-            ? html`<lcr-measured-chart .data=${this.measured.data}></lcr-measured-chart>`
+          this.measured.drawable
+            ? html`<lcr-measured-chart .data=${this.measured.drawable}></lcr-measured-chart>`
             : nothing
         }
       </div>

@@ -82,7 +82,7 @@ export class LcrMeasuredMapping extends LitElement {
       border: 1px solid var(--border);
       border-radius: 4px;
     }
-    input {
+    input:not([type='radio']) {
       width: 6em;
     }
     .buttons {

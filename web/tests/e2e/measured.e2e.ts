@@ -150,6 +150,7 @@ describe('a measured sweep', () => {
     await dialog.getByLabel('Meaning of column 1').selectOption('frequency');
     await dialog.getByLabel('Unit of column 1').fill('kHz');
     await dialog.getByLabel('Meaning of column 2').selectOption('|Z|');
+    await page.screenshot({ path: path.join(screenshotDir(), 'measured-mapping-dialog.png') });
     await dialog.getByRole('button', { name: 'Read again' }).click();
     await expect.poll(() => status.textContent()).toMatch(/2 points/);
     await page.getByText('Points as a table, report and exports').click();
