@@ -163,10 +163,13 @@ constexpr RowIndex indexOf(const AccuracyChoice& choice) {
     for (std::size_t fc = 0; fc <= 2 * index.f.count + 1; ++fc) {
       const double f = index.f.representative(fc);
       std::uint8_t& place = index.row[zc][fc];
-      if (const Accuracy* row = firstMatch(choice.main, z, f)) {
-        place = static_cast<std::uint8_t>(row - choice.main.data());
-        continue;
+      // By position, not by pointer: GCC's UBSan makes a pointer's null test non-constant.
+      for (std::size_t k = 0; k < choice.main.size() && place == kNoRow; ++k) {
+        const Accuracy& row = choice.main[k];
+        if (inImpedanceBand(row, z) && inFrequencyBand(row, f))
+          place = static_cast<std::uint8_t>(k);
       }
+      if (place != kNoRow) continue;
       for (std::size_t k = 0; k < choice.noGuarantee.size(); ++k) {
         if (inNoGuaranteeBand(choice.noGuarantee[k], z, f)) {
           place = static_cast<std::uint8_t>(choice.main.size() + k);
