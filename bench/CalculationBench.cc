@@ -4,11 +4,13 @@
 // carry their numbers as texts and about one in ten lies outside the specified range.
 //
 // `calculation_bench --calls MIX N` makes N calls on mix `fixed` or `shuffled` and nothing else,
-// for counting instructions (bench/calculation-instructions runs it under callgrind).
+// for counting instructions (bench/calculation-instructions runs it under callgrind);
+// `calculation_bench --points MIX` prints the mix's points as JSON.
 #include <benchmark/benchmark.h>
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -168,10 +170,31 @@ int callsOnly(std::string_view name, const char* count) {
   return 0;
 }
 
+// The mix's points, one JSON array of the ten settings a line (numbers to 17 digits, texts as
+// texts), for a reference of the rules in another language (bench/python/calculation-reference).
+int printPoints(std::string_view name) {
+  const std::vector<MixPoint>* points = name == "fixed"      ? &fixedMix()
+                                        : name == "shuffled" ? &shuffledMix()
+                                                             : nullptr;
+  if (points == nullptr) return 2;
+  const auto number = [](const NumberArg& a) {
+    return a.kind == NumberArg::Kind::text ? "\"" + a.text + "\""
+                                           : testing_support::printed("%.17g", a.number);
+  };
+  for (const MixPoint& p : *points) {
+    std::printf("[\"%s\",\"%s\",%s,%s,%s,\"%s\",\"%s\",\"%s\",\"%s\",%s]\n", p.device.c_str(),
+                p.src_imp.c_str(), number(p.imp).c_str(), number(p.freq).c_str(),
+                number(p.level).c_str(), p.speed.c_str(), p.cable.c_str(), p.bias.c_str(),
+                p.mode.c_str(), number(p.temperature).c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--calls") == 0) return callsOnly(argv[2], argv[3]);
+  if (argc == 3 && std::strcmp(argv[1], "--points") == 0) return printPoints(argv[2]);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
