@@ -60,8 +60,15 @@ type Operation =
 export type Argument =
   string | number | boolean | null | readonly Argument[] | { readonly [key: string]: Argument };
 
-/** Posts one call and answers the response of a success; a failure becomes a BridgeError. */
-async function post(op: string, args: readonly Argument[]): Promise<Response> {
+/**
+ * Posts one call and answers the response of a success; a failure becomes a BridgeError, and a
+ * call cancelled through `signal` the kind "cancelled".
+ */
+async function post(
+  op: string,
+  args: readonly Argument[],
+  signal?: AbortSignal,
+): Promise<Response> {
   const token = new URLSearchParams(globalThis.location?.search ?? '').get('token') ?? '';
   let response: Response;
   try {
@@ -69,8 +76,10 @@ async function post(op: string, args: readonly Argument[]): Promise<Response> {
       method: 'POST',
       headers: { 'Content-Type': 'application/json', 'X-Api-Token': token },
       body: JSON.stringify(args),
+      ...(signal ? { signal } : {}),
     });
   } catch (error) {
+    if (signal?.aborted) throw new BridgeError('cancelled', 'The answer is no longer wanted');
     throw new BridgeError('transport', `The calculator does not answer (${String(error)})`);
   }
   if (response.ok) return response;
@@ -92,13 +101,21 @@ async function post(op: string, args: readonly Argument[]): Promise<Response> {
 }
 
 /** Calls an operation that answers JSON; answers the parsed value. */
-export async function callJson(op: string, args: readonly Argument[]): Promise<unknown> {
-  return parseJson(await (await post(op, args)).text());
+export async function callJson(
+  op: string,
+  args: readonly Argument[],
+  signal?: AbortSignal,
+): Promise<unknown> {
+  return parseJson(await (await post(op, args, signal)).text());
 }
 
 /** Calls an operation that answers binary data (such as `grid`); answers its bytes. */
-export async function callBinary(op: string, args: readonly Argument[]): Promise<ArrayBuffer> {
-  const response = await post(op, args);
+export async function callBinary(
+  op: string,
+  args: readonly Argument[],
+  signal?: AbortSignal,
+): Promise<ArrayBuffer> {
+  const response = await post(op, args, signal);
   if (response.headers.get('Content-Type') !== 'application/octet-stream') {
     throw new BridgeError('protocol', 'The calculator answered no binary data');
   }
@@ -112,8 +129,12 @@ Object.defineProperty(globalThis, 'lcrBridge', {
   configurable: true,
 });
 
-async function call(op: Operation, args: readonly (string | number)[]): Promise<unknown> {
-  return callJson(op, args);
+async function call(
+  op: Operation,
+  args: readonly (string | number)[],
+  signal?: AbortSignal,
+): Promise<unknown> {
+  return callJson(op, args, signal);
 }
 
 function parseJson(text: string): unknown {
@@ -150,8 +171,8 @@ export function readRecord(answer: unknown): CalculationResult {
 }
 
 /** The assessment of a point (same ten settings as `calculation`), as the parsed JSON answer. */
-export async function assessment(...args: PointArgs): Promise<unknown> {
-  return call('assessment', args);
+export async function assessment(args: PointArgs, signal?: AbortSignal): Promise<unknown> {
+  return call('assessment', args, signal);
 }
 
 /** Capacitive reactance magnitude in ohms of `C` farads at `f` hertz. */
@@ -308,6 +329,6 @@ export type GridArgs = [
 ];
 
 /** A whole map or set of curves in one call, as the binary answer (decoded by the caller). */
-export async function grid(...args: GridArgs): Promise<ArrayBuffer> {
-  return callBinary('grid', args);
+export async function grid(args: GridArgs, signal?: AbortSignal): Promise<ArrayBuffer> {
+  return callBinary('grid', args, signal);
 }

@@ -40,16 +40,8 @@ describe('assess', () => {
     expect(answer.verdict).toBe('guaranteed');
     expect(answer.result).toEqual({ defined: true, ...WORKED_ASSESSMENT.result });
     expect(bridge.assessment).toHaveBeenCalledWith(
-      'QUORIN',
-      '100R',
-      500,
-      1e4,
-      0.5,
-      'medium',
-      '1m',
-      'Voltage',
-      'AC',
-      35,
+      ['QUORIN', '100R', 500, 1e4, 0.5, 'medium', '1m', 'Voltage', 'AC', 35],
+      undefined,
     );
   });
 });

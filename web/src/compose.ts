@@ -7,8 +7,8 @@ import { type Point, pointArgs } from './description';
 export type Figures = Extract<CalculationResult, { defined: true }>;
 
 /** The verdict, reasons, figures and breakdown of one point. */
-export async function assess(p: Point): Promise<Assessment> {
-  return readAssessment(await assessment(...pointArgs(p)));
+export async function assess(p: Point, signal?: AbortSignal): Promise<Assessment> {
+  return readAssessment(await assessment(pointArgs(p), signal));
 }
 
 /** A failure as the user reads it. */

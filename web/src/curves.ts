@@ -88,14 +88,18 @@ export async function frequencyCurve(
   kind: PartKind,
   value: number,
   x: Axis = CURVE_FREQUENCY,
+  signal?: AbortSignal,
 ): Promise<Curve> {
   const n = x.count;
-  if (kind === 'imp') return curveOf(await requestGrid(p, x, null), n, (i) => i);
-  const grid = await requestGrid(p, x, partAxis(kind, value, x));
+  if (kind === 'imp') {
+    return curveOf(await requestGrid(p, x, null, undefined, signal), n, (i) => i);
+  }
+  const grid = await requestGrid(p, x, partAxis(kind, value, x), undefined, signal);
   return curveOf(grid, n, (i) => (kind === 'ind' ? i * n + i : (n - 1 - i) * n + i));
 }
 
 /** The curve against the level at the point's |Z| and frequency. */
-export async function levelCurve(p: Point): Promise<Curve> {
-  return curveOf(await requestGrid(p, CURVE_LEVEL, null), CURVE_LEVEL.count, (i) => i);
+export async function levelCurve(p: Point, signal?: AbortSignal): Promise<Curve> {
+  const grid = await requestGrid(p, CURVE_LEVEL, null, undefined, signal);
+  return curveOf(grid, CURVE_LEVEL.count, (i) => i);
 }

@@ -13,10 +13,11 @@ export async function requestGrid(
   x: Axis,
   y: Axis | null,
   figures: readonly FigureKey[] = CURVE_FIGURES,
+  signal?: AbortSignal,
 ): Promise<Grid> {
   const axis = (a: Axis) => ({ ...a });
   return decodeGrid(
-    await grid(pointArgs(p), axis(x), y === null ? null : axis(y), figures),
+    await grid([pointArgs(p), axis(x), y === null ? null : axis(y), figures], signal),
     figures,
   );
 }

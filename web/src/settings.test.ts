@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: MIT
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
+import * as compose from './compose';
+import { Latest } from './latest';
 import { SettingsChange, SettingsStore } from './settings';
+import { WORKED_ASSESSMENT } from './testAssessments';
+import { readAssessment } from './assessment';
+
+vi.mock('./compose', () => ({ assess: vi.fn() }));
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
@@ -98,5 +104,70 @@ describe('SettingsStore', () => {
     store.chooseAll({ speed: 'slow' });
     vi.runAllTimers();
     expect(events).toHaveLength(2);
+  });
+});
+
+describe('cancellation of answers no longer wanted', () => {
+  /** A call that answers when told, or fails as the bridge does once its signal aborts. */
+  function pendingCalls() {
+    const calls: Array<{ signal: AbortSignal | undefined; answer: () => void }> = [];
+    vi.mocked(compose.assess).mockImplementation(
+      (_p, signal) =>
+        new Promise((resolve, reject) => {
+          signal?.addEventListener('abort', () => reject(new Error('cancelled')));
+          calls.push({ signal, answer: () => resolve(readAssessment(WORKED_ASSESSMENT)) });
+        }),
+    );
+    return calls;
+  }
+
+  it('aborts the signal of the settings at their next edit, of whatever kind', () => {
+    const store = new SettingsStore();
+    const edits: Array<() => void> = [
+      () => store.edit('imp', '2k', 2000, false),
+      () => store.choose('device', 'PELKAR'),
+      () => store.assign({ freq: { text: '2k', value: 2000 } }),
+      () => store.chooseAll({ speed: 'slow' }),
+    ];
+    for (const edit of edits) {
+      const before = store.signal;
+      edit();
+      expect(before.aborted).toBe(true);
+      expect(store.signal.aborted).toBe(false);
+    }
+  });
+
+  it('asks a point once, and again after an edit cancelled the first asking', async () => {
+    const calls = pendingCalls();
+    const store = new SettingsStore();
+    const point = store.point!;
+    const first = store.assess(point);
+    expect(store.assess(point)).toBe(first);
+    store.edit('imp', '2k', 2000, false);
+    await expect(first).rejects.toThrow('cancelled');
+    const second = store.assess(point);
+    expect(second).not.toBe(first);
+    expect(calls).toHaveLength(2);
+    expect(calls[1]?.signal?.aborted).toBe(false);
+    calls[1]?.answer();
+    await second;
+    // An answer that came is kept beyond later edits.
+    store.edit('imp', '3k', 3000, false);
+    expect(store.assess(point)).toBe(second);
+    expect(calls).toHaveLength(2);
+  });
+
+  it("cancels a view's request when it begins the next, or when the settings change", () => {
+    const latest = new Latest();
+    const store = new SettingsStore();
+    const first = latest.begin(store.signal);
+    const second = latest.begin(store.signal);
+    expect([first.aborted, second.aborted]).toEqual([true, false]);
+    store.edit('imp', '2k', 2000, false);
+    expect(second.aborted).toBe(true);
+    // Begun under settings already edited: cancelled from the start.
+    const old = store.signal;
+    store.edit('imp', '3k', 3000, false);
+    expect(latest.begin(old).aborted).toBe(true);
   });
 });

@@ -16,8 +16,12 @@ import {
 
 export { type ChoiceSetting, NUMERIC_SETTINGS, type NumericSetting, type Point, pointArgs };
 
-/** Pause after the last keystroke before a change goes out, milliseconds. */
-export const DEBOUNCE_MS = 150;
+/**
+ * Pause after the last keystroke before a change goes out, milliseconds: short, since an edit
+ * cancels what was asked before it (`signal`), so the answers of a pause within a word cost a
+ * call each but are never shown once the next key is typed.
+ */
+export const DEBOUNCE_MS = 50;
 
 export type Choices = Pick<Point, ChoiceSetting>;
 
@@ -48,7 +52,12 @@ export class SettingsStore extends EventTarget {
   /** The numbers the texts stand for; null while a text is invalid. */
   private readonly numbers: Record<NumericSetting, number | null> = { ...DEFAULT_NUMBERS };
   private timer: ReturnType<typeof setTimeout> | undefined;
-  private readonly assessments = new Map<string, Promise<Assessment>>();
+  /** Each point's answer; `done` once it came, before which an edit cancels it. */
+  private readonly assessments = new Map<
+    string,
+    { answer: Promise<Assessment>; signal: AbortSignal; done: boolean }
+  >();
+  private edits = new AbortController();
 
   constructor(readonly debounceMs = DEBOUNCE_MS) {
     super();
@@ -68,6 +77,11 @@ export class SettingsStore extends EventTarget {
     return this.numbers[key];
   }
 
+  /** Aborted at the next edit: the calls made for the settings as they are now carry it. */
+  get signal(): AbortSignal {
+    return this.edits.signal;
+  }
+
   /** The whole point, or null while any numeric text is invalid. */
   get point(): Point | null {
     const numbers: Partial<Record<NumericSetting, number>> = {};
@@ -81,19 +95,26 @@ export class SettingsStore extends EventTarget {
 
   /**
    * The assessment of a point, asked of the service once: every panel that shows the point shares
-   * it. A failed answer is forgotten, so that the next change asks again.
+   * it. A failed answer is forgotten, so that the next change asks again; so is one cancelled by
+   * an edit before it came.
    */
   assess(p: Point): Promise<Assessment> {
     const key = JSON.stringify(pointArgs(p));
     const kept = this.assessments.get(key);
-    if (kept) return kept;
-    const answer = assess(p);
-    answer.catch(() => this.assessments.delete(key));
-    this.assessments.set(key, answer);
+    if (kept && (kept.done || !kept.signal.aborted)) return kept.answer;
+    const signal = this.signal;
+    const entry = { answer: assess(p, signal), signal, done: false };
+    entry.answer.then(
+      () => (entry.done = true),
+      () => {
+        if (this.assessments.get(key) === entry) this.assessments.delete(key);
+      },
+    );
+    this.assessments.set(key, entry);
     if (this.assessments.size > ASSESSMENTS_KEPT) {
       this.assessments.delete(this.assessments.keys().next().value!);
     }
-    return answer;
+    return entry.answer;
   }
 
   /** A choice, answered at once. */
@@ -148,6 +169,8 @@ export class SettingsStore extends EventTarget {
   }
 
   private changed(immediate: boolean): void {
+    this.edits.abort();
+    this.edits = new AbortController();
     this.dispatchEvent(new Event('input'));
     clearTimeout(this.timer);
     // Even an immediate change waits for the end of the task, so a burst of them asks once.

@@ -76,10 +76,11 @@ export async function requestSpans(
   path: SpanPath,
   limit: number,
   figure: FigureKey = 'abs_acc',
+  signal?: AbortSignal,
 ): Promise<Spans> {
   const { value, ...rest } = path;
   const pathArg = value === undefined ? rest : { ...rest, value };
-  return readSpans(await callJson('spans', [pointArgs(p), pathArg, figure, limit]));
+  return readSpans(await callJson('spans', [pointArgs(p), pathArg, figure, limit], signal));
 }
 
 /** "1 MHz", "477.5 kHz": four significant digits, enough to tell a border from its neighbours. */

@@ -154,14 +154,15 @@ function fillMasked(
 
 const E = (v: number, unit: string) => formatEngineering(v, { unit, separator: ' ' });
 
-/** Draws the whole map. `scale` is the device pixel ratio the canvas was sized for. */
+/**
+ * Draws the map of a grid: everything but the point and the cursor (drawMarks), which move
+ * without new figures. `scale` is the device pixel ratio the canvas was sized for.
+ */
 export function drawMap(
   ctx: CanvasRenderingContext2D,
   grid: Grid,
   fr: Frame,
   colours: MapColours,
-  point: { imp: number; freq: number } | null,
-  cursor: [number, number] | null,
   scale: number,
 ): void {
   const abs = grid.figures.abs_acc;
@@ -259,6 +260,21 @@ export function drawMap(
   for (const [x, y, text] of labels) haloText(ctx, text, x, y, colours, 'center');
 
   drawAxes(ctx, fr, colours);
+  ctx.restore();
+}
+
+/** The point of the settings and the keyboard's cell over a drawn map. */
+export function drawMarks(
+  ctx: CanvasRenderingContext2D,
+  grid: Grid,
+  fr: Frame,
+  colours: MapColours,
+  point: { imp: number; freq: number } | null,
+  cursor: [number, number] | null,
+): void {
+  const nx = grid.x.length;
+  const ny = grid.y.length;
+  ctx.save();
   if (point && Number.isFinite(point.imp) && Number.isFinite(point.freq)) {
     const x = xOf(fr, point.freq);
     const y = yOf(fr, point.imp);

@@ -17,6 +17,7 @@ import { emitChange } from '../components/input/input';
 import { failureText } from '../compose';
 import { FIGURE_NAMES, figureText, impedanceLimits } from '../format';
 import { type Freshness, freshness, pointKey } from '../freshness';
+import { Latest } from '../latest';
 import { SettingsController, SettingsStore } from '../settings';
 import { type BannerState, banner } from './banner';
 import { bannerStyles, sectionStyles } from './styles';
@@ -66,7 +67,7 @@ export class LcrAccuracyPanel extends LitElement {
 
   @property({ attribute: false }) store = new SettingsStore();
   @state() private view: AccuracyView = { status: 'pending' };
-  private request = 0;
+  private readonly latest = new Latest();
 
   constructor() {
     super();
@@ -168,7 +169,7 @@ export class LcrAccuracyPanel extends LitElement {
   }
 
   private async recalculate(): Promise<void> {
-    const request = ++this.request;
+    const signal = this.latest.begin(this.store.signal);
     const point = this.store.point;
     if (point === null) {
       // render() tells stale from the settings themselves; nothing to ask.
@@ -177,7 +178,7 @@ export class LcrAccuracyPanel extends LitElement {
     }
     try {
       const answer = await this.store.assess(point);
-      if (request !== this.request) return;
+      if (signal.aborted) return;
       const base = {
         verdict: answer.verdict,
         reasons: answer.reasons,
@@ -195,7 +196,7 @@ export class LcrAccuracyPanel extends LitElement {
       await this.updateComplete;
       performance.mark(RESULT_MARK);
     } catch (error) {
-      if (request !== this.request) return;
+      if (signal.aborted) return;
       this.show({
         ...this.view,
         status: 'error',

@@ -15,6 +15,7 @@ import {
 import type { NumericChange } from '../components/numericInput/numericInput';
 import { type Curve, type PartKind, combinations, frequencyCurve, levelCurve } from '../curves';
 import { failureText } from '../compose';
+import { Latest } from '../latest';
 import { formatEngineering } from '../lib/arb_and_log';
 import { MeasuredStore } from '../measured';
 import { type Point, SettingsController, SettingsStore } from '../settings';
@@ -54,14 +55,14 @@ export class LcrCurvesPanel extends LitElement {
   @state() private frequencyCurves: Curve[] = [];
   /** Each instrument's exact spans within the limit, the current one first; null: asking. */
   @state() private spans: Interval[][] | null = null;
-  private spansRequest = 0;
+  private readonly spansLatest = new Latest();
   @state() private levelCurves: Curve[] = [];
   @state() private comparison: Comparison[] = [];
   @state() private failure = '';
   @query('#frequency-chart') private frequencyHost!: HTMLElement;
   @query('#level-chart') private levelHost!: HTMLElement;
   private readonly charts = new AccuracyCharts();
-  private request = 0;
+  private readonly latest = new Latest();
   private resize: ResizeObserver | undefined;
   private themeWatch: MutationObserver | undefined;
   private names: string[] = [];
@@ -179,7 +180,7 @@ export class LcrCurvesPanel extends LitElement {
   }
 
   private async recalculate(): Promise<void> {
-    const request = ++this.request;
+    const signal = this.latest.begin(this.store.signal);
     const p = this.store.point;
     if (!p) return;
     const part = this.value();
@@ -188,12 +189,14 @@ export class LcrCurvesPanel extends LitElement {
     try {
       const [freq, level, points] = await Promise.all([
         Promise.all(
-          combos.map((c) => frequencyCurve({ ...p, ...c }, this.kind, part?.value ?? p.imp)),
+          combos.map((c) =>
+            frequencyCurve({ ...p, ...c }, this.kind, part?.value ?? p.imp, undefined, signal),
+          ),
         ),
-        Promise.all(combos.map((c) => levelCurve({ ...p, ...c }))),
+        Promise.all(combos.map((c) => levelCurve({ ...p, ...c }, signal))),
         Promise.all(combos.map((c) => this.store.assess({ ...p, ...c }))),
       ]);
-      if (request !== this.request) return;
+      if (signal.aborted) return;
       void this.refreshSpans(p, part?.value ?? p.imp);
       this.frequencyCurves = freq;
       this.levelCurves = level;
@@ -203,25 +206,27 @@ export class LcrCurvesPanel extends LitElement {
       this.rebuild();
       performance.mark(CURVES_MARK);
     } catch (error) {
-      if (request !== this.request) return;
+      if (signal.aborted) return;
       this.failure = `No curves: ${failureText(error)}`;
     }
   }
 
   /** Each instrument's spans within the limit: one call each, exact from the service. */
   private async refreshSpans(p: Point, value: number): Promise<void> {
-    const request = ++this.spansRequest;
+    const signal = this.spansLatest.begin(this.store.signal);
     const limit = this.limit;
     if (limit === null) return;
     this.spans = null;
     try {
       const spans = await Promise.all(
-        combinations(p).map((c) => requestSpans({ ...p, ...c }, pathOf(this.kind, value), limit)),
+        combinations(p).map((c) =>
+          requestSpans({ ...p, ...c }, pathOf(this.kind, value), limit, undefined, signal),
+        ),
       );
-      if (request !== this.spansRequest) return;
+      if (signal.aborted) return;
       this.spans = spans.map((s) => s.within);
     } catch (error) {
-      if (request !== this.spansRequest) return;
+      if (signal.aborted) return;
       this.spans = [];
       this.failure = `No spans: ${failureText(error)}`;
     }

@@ -18,15 +18,9 @@ import { degrees, percent } from '../format';
 import { CELL_VERDICTS, type Grid } from '../grid';
 import { MAP_FIGURES, MAP_X, MAP_Y, requestGrid } from '../gridCalls';
 import { formatEngineering } from '../lib/arb_and_log';
-import {
-  type Frame,
-  type MapColours,
-  ZONE_NAMES,
-  cellAt,
-  drawMap,
-  frameFor,
-  zoneOf,
-} from '../map/mapDraw';
+import { type Frame, type MapColours, ZONE_NAMES, cellAt, drawMarks, zoneOf } from '../map/mapDraw';
+import { MapLayers } from '../map/mapLayers';
+import { Latest } from '../latest';
 import { drawTrajectory } from '../map/mapTrajectory';
 import { MeasuredStore } from '../measured';
 import { SettingsController, SettingsStore } from '../settings';
@@ -151,6 +145,14 @@ export class LcrMapPanel extends LitElement {
           clip-path: inset(50%);
         }
       }
+      /* Room for the summary's longest text: a new point's sentence then leaves the map's size,
+         and so its drawn figures, as they are. */
+      @media (min-width: 1400px) and (min-height: 900px) {
+        figcaption {
+          height: 5lh;
+          overflow-y: auto;
+        }
+      }
       figcaption,
       .readout {
         font-size: 0.75rem;
@@ -193,7 +195,11 @@ export class LcrMapPanel extends LitElement {
   @state() private announcement = '';
   @query('canvas') private canvas!: HTMLCanvasElement;
   private frame: Frame | null = null;
-  private request = 0;
+  private readonly layers = new MapLayers();
+  /** The canvas's size as last observed, and the theme's colours, kept between draws. */
+  private size: { width: number; height: number } | null = null;
+  private palette: { map: MapColours; outside: string } | null = null;
+  private readonly latest = new Latest();
   private resize: ResizeObserver | undefined;
   private themeWatch: MutationObserver | undefined;
 
@@ -208,7 +214,10 @@ export class LcrMapPanel extends LitElement {
 
   override connectedCallback(): void {
     super.connectedCallback();
-    this.themeWatch = new MutationObserver(() => this.draw());
+    this.themeWatch = new MutationObserver(() => {
+      this.palette = null;
+      this.draw();
+    });
     this.themeWatch.observe(document.documentElement, { attributeFilter: ['data-theme'] });
     this.measured.addEventListener('change', this.onMeasured);
   }
@@ -221,7 +230,11 @@ export class LcrMapPanel extends LitElement {
   }
 
   protected override firstUpdated(): void {
-    this.resize = new ResizeObserver(() => this.draw());
+    this.resize = new ResizeObserver((entries) => {
+      const box = entries.at(-1)?.contentRect;
+      if (box) this.size = { width: box.width, height: box.height };
+      this.draw();
+    });
     this.resize.observe(this.canvas);
   }
 
@@ -384,53 +397,53 @@ export class LcrMapPanel extends LitElement {
     };
   }
 
-  /** Draws the map with the grid in hand: on new figures, a resize, a theme or point change. */
+  /**
+   * Draws the map with the grid in hand: the figures on new figures, a resize or a theme, the
+   * marks alone when only the point, the cursor or the measured path moved.
+   */
   draw(): void {
     const canvas = this.canvas;
-    if (!canvas || !this.grid) return;
-    const ratio = devicePixelRatio || 1;
-    const { width, height } = canvas.getBoundingClientRect();
+    const grid = this.grid;
+    if (!canvas || !grid) return;
+    const { width, height } = this.size ?? canvas.getBoundingClientRect();
     if (width === 0 || height === 0) return;
-    if (
-      canvas.width !== Math.round(width * ratio) ||
-      canvas.height !== Math.round(height * ratio)
-    ) {
-      canvas.width = Math.round(width * ratio);
-      canvas.height = Math.round(height * ratio);
-    }
-    const ctx = canvas.getContext('2d');
-    if (!ctx) return;
-    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-    this.frame = frameFor(this.grid, width, height);
+    const palette = (this.palette ??= {
+      map: this.colours(),
+      outside: getComputedStyle(this).getPropertyValue('--error').trim(),
+    });
+    const colours = palette.map;
     const point = this.store.point;
-    const colours = this.colours();
-    drawMap(ctx, this.grid, this.frame, colours, point, this.cursor, ratio);
     const sweep = this.measured.sweep;
+    const size = { width, height, ratio: devicePixelRatio || 1 };
+    let trajectory = 0;
+    this.frame = this.layers.draw(canvas, grid, size, colours, (ctx, frame) => {
+      drawMarks(ctx, grid, frame, colours, point, this.cursor);
+      if (sweep) {
+        trajectory = drawTrajectory(ctx, frame, sweep.points, {
+          line: colours.point,
+          outside: palette.outside,
+          halo: colours.halo,
+        });
+      }
+    });
     // The points of the path drawn, for those who test or read the page's state.
-    canvas.dataset['trajectory'] = sweep
-      ? String(
-          drawTrajectory(ctx, this.frame, sweep.points, {
-            line: colours.point,
-            outside: getComputedStyle(this).getPropertyValue('--error').trim(),
-            halo: colours.halo,
-          }),
-        )
-      : '0';
+    canvas.dataset['trajectory'] = String(trajectory);
   }
 
   private async recalculate(): Promise<void> {
-    const request = ++this.request;
+    const signal = this.latest.begin(this.store.signal);
     const point = this.store.point;
     if (point === null) return;
     try {
-      const grid = await requestGrid(point, MAP_X, MAP_Y, MAP_FIGURES);
-      if (request !== this.request) return;
+      const grid = await requestGrid(point, MAP_X, MAP_Y, MAP_FIGURES, signal);
+      if (signal.aborted) return;
       this.grid = grid;
       this.failure = '';
-      await this.updateComplete;
+      // Drawn from the answer at once; the texts about it follow in the element's next update.
+      this.draw();
       performance.mark(MAP_MARK);
     } catch (error) {
-      if (request !== this.request) return;
+      if (signal.aborted) return;
       this.failure = `No map: ${failureText(error)}`;
     }
   }

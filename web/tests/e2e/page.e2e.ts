@@ -628,3 +628,87 @@ describe('look and operation', () => {
     await page.close();
   });
 });
+
+describe('answers no longer wanted', () => {
+  /**
+   * Holds the calls of `op` that `pick` names (by a value of their settings) until released; the
+   * others go through. A released call is answered unless the page has cancelled it meanwhile;
+   * its release ends when it is done either way.
+   */
+  async function holdCalls(page: Page, op: string, pick: (args: unknown[]) => unknown) {
+    const held = new Map<unknown, Array<() => Promise<void>>>();
+    await page.route(`**/api/${op}`, async (route) => {
+      const name = pick(route.request().postDataJSON() as unknown[]);
+      if (name === undefined) return route.continue();
+      const release = async () => {
+        const answered = await route.continue().then(
+          () => true,
+          () => false,
+        );
+        if (answered) await route.request().response();
+      };
+      held.set(name, [...(held.get(name) ?? []), release]);
+    });
+    return {
+      count: (name: unknown) => held.get(name)?.length ?? 0,
+      release: (name: unknown) => Promise.all((held.get(name) ?? []).map((r) => r())),
+    };
+  }
+
+  const counts = (page: Page, marks: string[]) =>
+    page.evaluate((ms) => ms.map((m) => performance.getEntriesByName(m).length), marks);
+  /** Two frames: whatever a released answer would draw has been drawn. */
+  const frames = (page: Page) =>
+    page.evaluate(
+      () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))),
+    );
+
+  it('never shows the figures of an edit that the next keystroke overtook', async () => {
+    const { page, problems } = await openPage();
+    const marks = ['lcr-accuracy-result'];
+    const calls = await holdCalls(page, 'assessment', (args) =>
+      [2200, 4700].includes(args[2] as number) ? args[2] : undefined,
+    );
+    const field = page.getByLabel('Impedance |Z|');
+    await field.fill('2.2k');
+    await expect.poll(() => calls.count(2200)).toBe(1);
+    const shown = await counts(page, marks);
+    const limits = await readFigures(page, 'accuracy', ['limits']);
+    // The slow answer comes just after the next edit, before that edit has asked anything.
+    await field.fill('4.7k');
+    await calls.release(2200);
+    await frames(page);
+    expect(await counts(page, marks)).toEqual(shown);
+    expect(await readFigures(page, 'accuracy', ['limits'])).toEqual(limits);
+    await expect.poll(() => calls.count(4700)).toBe(1);
+    await calls.release(4700);
+    await waitForText(page, 'accuracy', 'limits', /^4\.\d+ kΩ … 4\.\d+ kΩ$/);
+    expect(problems).toEqual([]);
+    await page.close();
+  });
+
+  it('never draws the map or the curves of a frequency typed over', async () => {
+    const { page, problems } = await openPage();
+    const marks = ['lcr-map-drawn', 'lcr-curves-drawn'];
+    await page.getByRole('tab', { name: 'Accuracy map and curves' }).click();
+    await page.locator('#span-readout', { hasText: 'with these settings' }).waitFor();
+    const calls = await holdCalls(page, 'grid', (args) => {
+      const f = (args[0] as unknown[])[3];
+      return f === 12000 || f === 3300 ? f : undefined;
+    });
+    const field = page.getByLabel('Frequency');
+    await field.fill('12k');
+    // The map's grid and the curves' eight.
+    await expect.poll(() => calls.count(12000)).toBe(9);
+    const drawn = await counts(page, marks);
+    await field.fill('3.3k');
+    await calls.release(12000);
+    await frames(page);
+    expect(await counts(page, marks)).toEqual(drawn);
+    await expect.poll(() => calls.count(3300)).toBe(9);
+    await calls.release(3300);
+    await expect.poll(() => counts(page, marks)).toEqual(drawn.map((n) => n + 1));
+    expect(problems).toEqual([]);
+    await page.close();
+  });
+});
