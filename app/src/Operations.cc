@@ -712,6 +712,92 @@ Json operationSchema() {
           {"$defs", std::move(defs)}};
 }
 
+namespace {
+
+// `value` with each "#/$defs/NAME" reference made "#/components/schemas/NAME".
+Json asComponents(Json value) {
+  if (value.is_object()) {
+    for (auto& [key, member] : value.items()) {
+      if (key == "$ref" && member.is_string()) {
+        std::string ref = member.get<std::string>();
+        if (ref.starts_with("#/$defs/")) ref = "#/components/schemas/" + ref.substr(8);
+        member = ref;
+      } else {
+        member = asComponents(std::move(member));
+      }
+    }
+  } else if (value.is_array()) {
+    for (Json& element : value) element = asComponents(std::move(element));
+  }
+  return value;
+}
+
+}  // namespace
+
+Json operationOpenApi(std::string_view version) {
+  Json schemas = asComponents(operationSchema()["$defs"]);
+  schemas.erase("answer_line");
+  schemas["failure"] = {
+      {"type", "object"},
+      {"properties",
+       {{"error",
+         {{"type", "object"},
+          {"properties", {{"kind", {{"type", "string"}}}, {"message", {{"type", "string"}}}}},
+          {"required", {"kind", "message"}}}}}},
+      {"required", {"error"}}};
+  const Json failure = {
+      {"content",
+       {{"application/json", {{"schema", {{"$ref", "#/components/schemas/failure"}}}}}}}};
+  Json paths = Json::object();
+  for (const OperationInfo& op : kTable) {
+    if (op.offered != Offered::everywhere) continue;
+    const std::string name(op.name);
+    Json ok = {{"description", std::string(op.help)}};
+    if (op.form == AnswerForm::binary) {
+      ok["content"] = {
+          {"application/octet-stream",
+           {{"schema", {{"type", "string"}, {"contentMediaType", "application/octet-stream"}}}}}};
+    } else {
+      ok["content"] = {{"application/json",
+                        {{"schema", {{"$ref", "#/components/schemas/" + name + ".answer"}}}}}};
+    }
+    Json responses = {{"200", std::move(ok)}};
+    for (const auto& [status, why] :
+         {std::pair{"400", "the arguments are wrong, or the model refuses them (its kind)"},
+          {"403", "no token, a foreign Host or Origin"},
+          {"404", "no such operation"},
+          {"413", "a body over 64 KiB"}}) {
+      Json answer = failure;
+      answer["description"] = why;
+      responses[status] = std::move(answer);
+    }
+    paths["/api/" + name] = {
+        {"post",
+         {{"operationId", name},
+          {"summary", std::string(op.help)},
+          {"requestBody",
+           {{"required", true},
+            {"content",
+             {{"application/json",
+               {{"schema", {{"$ref", "#/components/schemas/" + name + ".arguments"}}}}}}}}},
+          {"responses", std::move(responses)}}}};
+  }
+  return {{"openapi", "3.1.0"},
+          {"info",
+           {{"title", "lcr-accuracy browser back-end"},
+            {"version", std::string(version)},
+            {"description",
+             "The page's calls on 127.0.0.1: POST /api/NAME with the arguments as a JSON array, "
+             "the fresh token of the start in X-Api-Token."}}},
+          {"jsonSchemaDialect", "https://json-schema.org/draft/2020-12/schema"},
+          {"paths", std::move(paths)},
+          {"components",
+           {{"schemas", std::move(schemas)},
+            {"securitySchemes",
+             {{"token", {{"type", "apiKey"}, {"in", "header"}, {"name", "X-Api-Token"}}}}}}},
+          {"security", Json::array({{{"token", Json::array()}}})}};
+}
+
 std::string operationHelp() {
   std::string out = "\nOperations and their arguments, in order ([...]: may be left out):\n";
   for (const OperationInfo& op : kTable) {

@@ -174,15 +174,19 @@ void addBatchCommand(CLI::App& app, Action& action) {
 }
 
 void addSchemaCommand(CLI::App& app, Action& action) {
+  auto openApi = std::make_shared<bool>(false);
   CLI::App* sub = app.add_subcommand(
       "schema",
       "Print the JSON Schema (2020-12) of a batch line: each operation's arguments and answer "
       "($defs NAME.arguments, NAME.answer), made from the table the operations are called by");
+  sub->add_flag("--openapi", *openApi,
+                "An OpenAPI 3.1 description of the browser back-end's POST /api/NAME calls "
+                "instead, with the same schemas");
   sub->footer(footer("lcr-accuracy-cli schema > lcr-accuracy-operations.schema.json"));
-  sub->callback([&action] {
-    action = [] {
+  sub->callback([openApi, &action] {
+    action = [openApi] {
       std::string text;
-      app::writeJson(app::operationSchema(), text);
+      app::writeJson(*openApi ? app::operationOpenApi(LCR_VERSION) : app::operationSchema(), text);
       text += '\n';
       writeAll(stdout, text);
       return std::fflush(stdout) == 0 ? 0 : kFailure;

@@ -126,3 +126,35 @@ def test_error_lines_follow_the_schema(schema):
     for answer in answers:
         validator(schema, "#/$defs/answer_line").validate(answer)
         assert "error" in answer
+
+
+@pytest.fixture(scope="module")
+def openapi():
+    printed = subprocess.run([CLI, "schema", "--openapi"], check=True, capture_output=True,
+                             text=True).stdout
+    return json.loads(printed)
+
+
+def component(document, name):
+    return jsonschema.Draft202012Validator(
+        {"$ref": f"#/components/schemas/{name}", "components": document["components"]})
+
+
+def test_openapi_describes_the_pages_calls_and_their_real_answers(schema, openapi):
+    assert openapi["openapi"].startswith("3.1")
+    offered = {path.removeprefix("/api/") for path in openapi["paths"]}
+    # The page is offered the service's operations, not the model's own functions.
+    assert {"calculation", "assessment", "grid", "spans", "annotate"} <= offered
+    assert not offered & {"getAccuracy", "RangeToFloat", "getVoltageRange"}
+    for name in openapi["components"]["schemas"]:
+        jsonschema.Draft202012Validator.check_schema(openapi["components"]["schemas"][name])
+    calls = [(op, args) for op, args in CALLS if op in offered]
+    answers = batch([{"op": op, "args": args} for op, args in calls])
+    for (op, args), answer in zip(calls, answers):
+        post = openapi["paths"][f"/api/{op}"]["post"]
+        body = post["requestBody"]["content"]["application/json"]["schema"]["$ref"]
+        component(openapi, body.rsplit("/", 1)[1]).validate(args)
+        ok = post["responses"]["200"]["content"]["application/json"]["schema"]["$ref"]
+        component(openapi, ok.rsplit("/", 1)[1]).validate(answer["result"])
+    for op in offered:
+        assert set(openapi["paths"][f"/api/{op}"]["post"]["responses"]) >= {"200", "400", "404"}

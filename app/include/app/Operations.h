@@ -60,6 +60,11 @@ Json call(const Api& api, const Analysis& analysis, std::string_view op, const J
 /// "NAME.answer" for each operation, and "settings", "record" and "verdict" from the tables.
 Json operationSchema();
 
+/// An OpenAPI 3.1 description of the browser back-end's calls: `POST /api/NAME` for each
+/// operation offered to the page, its body the arguments, its answers and errors, with the
+/// schemas of operationSchema() as components.
+Json operationOpenApi(std::string_view version);
+
 /// The operations and their arguments in order, with their valid texts, for `batch --help`.
 std::string operationHelp();
 
