@@ -1,9 +1,57 @@
 // SPDX-License-Identifier: MIT
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
-import { looksLikeLot, pieces } from './measured';
+import * as bridge from './bridge';
+import { type Measured, looksLikeLot, pieces, readMeasured } from './measured';
 import { histogramOf, nominalOf } from './measuredSeries';
 import type { LotData, MeasuredPoint } from './measured';
+import type { Point } from './settings';
+
+vi.mock('./bridge', async (importOriginal) => ({
+  ...(await importOriginal<typeof bridge>()),
+  callJson: vi.fn(),
+}));
+
+describe('readMeasured', () => {
+  it('sends later pieces after the lines before the data, numbered as in the whole file', async () => {
+    // A service that numbers the lines it is sent: prefix lines, then from first_line on.
+    vi.mocked(bridge.callJson).mockImplementation(async (_op, args) => {
+      const file = args[1] as { text: string; prefix?: string; first_line?: number };
+      const prefixLines = (file.prefix ?? '').split('\n').length - 1;
+      const first = file.first_line ?? 3;
+      const lines = file.text.split('\n').filter(Boolean);
+      const data = file.prefix ? lines : lines.slice(2);
+      return {
+        mapping: null,
+        description: '',
+        data_line: 3,
+        quantities: [],
+        error: null,
+        points: data.map((l, i) => ({ line: first + i, text: l, prefixLines })),
+      };
+    });
+    const text = `# note\nf,|Z|\n${Array.from({ length: 20000 }, (_, i) => `${i + 1},1\n`).join('')}`;
+    const seen: number[] = [];
+    const d = await readMeasured(
+      {} as Point,
+      'a.csv',
+      text,
+      { kind: 'sweep', map: {}, part: 'none' },
+      (s: Measured) => seen.push(s.kind === 'sweep' ? s.points.length : 0),
+    );
+    const calls = vi.mocked(bridge.callJson).mock.calls;
+    expect(calls.length).toBe(pieces(text).length);
+    expect(calls.length).toBeGreaterThan(1);
+    for (const call of calls.slice(1)) {
+      expect((call[1][1] as { prefix: string }).prefix).toBe('# note\nf,|Z|\n');
+    }
+    if (d.kind !== 'sweep') throw new Error('a sweep');
+    expect(d.points.map((p) => p.line)).toEqual(Array.from({ length: 20000 }, (_, i) => i + 3));
+    // Shown as it comes: a growing count after each piece but the last.
+    expect(seen.length).toBe(calls.length - 1);
+    expect(seen).toEqual([...seen].sort((a, b) => a - b));
+  });
+});
 
 describe('pieces', () => {
   it('splits at whole lines within the budget and loses nothing', () => {

@@ -151,14 +151,15 @@ function lineCount(text: string): number {
 /**
  * Reads a file through the service, piece by piece: the first piece finds the mapping and the
  * line of the first point; each later one goes with the lines before that point. `progress`
- * hears the points so far. Throws BridgeError for a file the page does not send.
+ * hears what is read so far after each piece but the last, to show it while the rest comes.
+ * Throws BridgeError for a file the page does not send.
  */
 export async function readMeasured(
   point: Point,
   name: string,
   text: string,
   options: ReadOptions,
-  progress: (done: number) => void = () => undefined,
+  progress: (sofar: Measured) => void = () => undefined,
 ): Promise<Measured> {
   if (encoder.encode(text).length > MAX_FILE_BYTES) {
     throw new BridgeError(
@@ -179,7 +180,7 @@ export async function readMeasured(
   let data: Measured | null = null;
   let prefix = '';
   let line = 1;
-  for (const piece of all) {
+  for (const [index, piece] of all.entries()) {
     const file: Record<string, Argument> = { name, text: piece };
     if (data !== null) Object.assign(file, { prefix, first_line: line });
     const answer = (await callJson(options.kind === 'lot' ? 'lot' : 'annotate', [
@@ -213,11 +214,18 @@ export async function readMeasured(
       data.points.push(...answer.points);
       data.error = answer.error;
     }
-    progress(data.kind === 'lot' ? data.parts.length : data.points.length);
     if (data.error) break;
+    if (index < all.length - 1) progress(snapshot(data));
     line += lineCount(piece);
   }
   return data ?? emptySweep(name);
+}
+
+/** A copy whose lists are its own, so that a view sees a new value as more arrives. */
+function snapshot(d: Measured): Measured {
+  return d.kind === 'lot'
+    ? { ...d, parts: [...d.parts], counts: { ...d.counts } }
+    : { ...d, points: [...d.points] };
 }
 
 function emptySweep(name: string): SweepData {

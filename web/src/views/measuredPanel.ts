@@ -155,8 +155,12 @@ export class LcrMeasuredPanel extends LitElement {
     this.reading = `Reading ${name}…`;
     this.failure = '';
     try {
-      const data = await readMeasured(point, name, text, options, (done) => {
-        if (request === this.request) this.reading = `Reading ${name}: ${done} so far…`;
+      const data = await readMeasured(point, name, text, options, (sofar) => {
+        if (request !== this.request) return;
+        // What has been read shows while the rest comes.
+        const done = sofar.kind === 'lot' ? sofar.parts.length : sofar.points.length;
+        this.measured.set(sofar, { name, text, options });
+        this.reading = `Reading ${name}: ${done} so far…`;
       });
       if (request !== this.request) return;
       this.measured.set(data, { name, text, options });
