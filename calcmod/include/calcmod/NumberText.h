@@ -65,7 +65,9 @@ inline constexpr std::ptrdiff_t kMostExponentDigits = 3;
     p += p != end && (*p == '-' || *p == '+');
     const char* const start = p;
     std::ptrdiff_t e = 0;
-    while (digitAt(p)) e = e * 10 + (*p++ - '0');
+    for (; digitAt(p); ++p) {
+      if (p - start < detail::kMostExponentDigits) e = e * 10 + (*p - '0');  // no overflow
+    }
     if (p == start || p - start > detail::kMostExponentDigits) return 0;
     exponent += below ? -e : e;
     integer = false;
