@@ -393,7 +393,6 @@ constexpr std::string_view kLimitsAnswer = R"({"type": "object", "properties":
   "required": ["lower", "upper"], "additionalProperties": false})";
 constexpr std::string_view kPairAnswer = R"({"type": "array", "prefixItems":
   [{"type": "number"}, {"type": "number"}], "minItems": 2, "items": false})";
-constexpr std::string_view kNullable = R"({"type": ["number", "null"]})";
 
 constexpr OperationInfo kTable[] = {
     {.name = "calc_imp_cap",
