@@ -18,7 +18,9 @@ import { failureText } from '../compose';
 import { FIGURE_NAMES, figureText, impedanceLimits } from '../format';
 import { type Freshness, freshness, pointKey } from '../freshness';
 import { Latest } from '../latest';
-import { SettingsController, SettingsStore } from '../settings';
+import { type Point, SettingsController, SettingsStore } from '../settings';
+import { accuracyReport } from './accuracyShare';
+import { shareButtons, shareStyles } from './share';
 import { type BannerState, banner } from './banner';
 import { bannerStyles, sectionStyles } from './styles';
 
@@ -43,6 +45,7 @@ interface AccuracyView extends BannerState {
   imp?: number;
   /** The point the answer is for (its key), to tell whether it is still the settings'. */
   key?: string;
+  point?: Point;
 }
 
 /** What the figures hold in DC resistance mode, where there is no phase to measure. */
@@ -56,6 +59,7 @@ export class LcrAccuracyPanel extends LitElement {
   static override styles = [
     sectionStyles,
     bannerStyles,
+    shareStyles,
     css`
       /* In DC resistance mode the phase and D figures are a reading of the resistance accuracy. */
       dd.dc {
@@ -136,6 +140,18 @@ export class LcrAccuracyPanel extends LitElement {
           factor. The true impedance lies between the limits.
         </p>
       </lcr-expander>
+      ${
+        view.assessment && view.point
+          ? shareButtons(this, 'impedance-report', () => ({
+              report: accuracyReport(
+                this.view.point!,
+                this.view.assessment!,
+                this.shown().fresh !== 'current',
+              ),
+              answer: this.view.assessment ?? null,
+            }))
+          : nothing
+      }
     </section>`;
   }
 
@@ -186,6 +202,7 @@ export class LcrAccuracyPanel extends LitElement {
         assessment: answer,
         imp: point.imp,
         key: pointKey(point),
+        point,
       };
       this.show(
         answer.result.defined

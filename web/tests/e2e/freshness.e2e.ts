@@ -2,6 +2,9 @@
 // Whether the figures on screen can be taken as current, and values outside the instrument told
 // at their field: what a test engineer reads in the fifth of a second after an edit, after a
 // typo, and at values the data sheet does not cover.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 
 import type { Page } from 'playwright-core';
@@ -267,5 +270,51 @@ describe('one name and one precision per figure', () => {
     const abs = ((await figure(page, 'component', 'abs_acc').textContent()) ?? '').trim();
     expect(abs).toMatch(/^± \d+\.\d{3} %$/);
     await page.close();
+  });
+});
+
+describe('the impedance tab’s report', () => {
+  it('prints the settings, verdict, figures and steps, and copies the same figures', async () => {
+    const { page, context } = await program.open({ width: 1500, height: 1005 });
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    await expect.poll(() => figureText(page, 'imp_acc')).toMatch(/^± /);
+    await page.getByLabel('Test signal level').fill('1m');
+    await page.locator('#accuracy-figures[data-verdict="level_not_permitted"]').waitFor();
+    const shown = await figureText(page, 'pha_acc');
+    const panel = page.locator('lcr-accuracy-panel');
+    await panel.getByRole('button', { name: 'Copy' }).click();
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    expect(copied).toContain('Impedance accuracy report');
+    expect(copied).toContain(`Phase measurement accuracy  ${shown}`);
+    expect(copied).toContain('Verdict: Test signal level not permitted here');
+    await page.evaluate(() => {
+      globalThis.print = () => undefined;
+    });
+    await panel.getByRole('button', { name: 'Print' }).click();
+    await page.emulateMedia({ media: 'print' });
+    const dir = mkdtempSync(path.join(os.tmpdir(), 'lcr-print-'));
+    const pdf = path.join(dir, 'impedance.pdf');
+    writeFileSync(pdf, await page.pdf({ format: 'A4', preferCSSPageSize: true }));
+    const text = execFileSync('pdftotext', ['-layout', pdf, '-']).toString();
+    expect(text).toContain('Impedance accuracy report');
+    expect(text).toContain('Test signal level not permitted here');
+    expect(text).toContain(shown);
+    expect(text).toContain('How the accuracy is calculated');
+    // No control of the page on paper.
+    expect(text).not.toContain('Reset settings');
+    expect(text).not.toContain('Export JSON');
+    execFileSync('pdftoppm', [
+      '-png',
+      '-r',
+      '60',
+      '-f',
+      '1',
+      '-l',
+      '1',
+      '-singlefile',
+      pdf,
+      path.join(screenshotDir(), 'impedance-print-report'),
+    ]);
+    await context.close();
   });
 });

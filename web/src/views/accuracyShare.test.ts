@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+import { describe, expect, it } from 'vitest';
+
+import { readAssessment } from '../assessment';
+import type { Point } from '../settings';
+import { OUTSIDE_ASSESSMENT, WORKED_ASSESSMENT } from '../testAssessments';
+import { accuracyReport } from './accuracyShare';
+import { reportText } from './share';
+
+const WORKED: Point = {
+  device: 'QUORIN',
+  src_imp: '100R',
+  imp: 500,
+  freq: 10_000,
+  test_volt: 0.5,
+  speed: 'medium',
+  cable: '1m',
+  bias: 'Voltage',
+  mode: 'AC',
+  temperature: 35,
+};
+
+describe('accuracyReport', () => {
+  it('holds the worked example under the figures’ one name and precision', () => {
+    const r = accuracyReport(WORKED, readAssessment(WORKED_ASSESSMENT), false);
+    expect(Object.fromEntries(r.figures)).toEqual({
+      'Impedance measurement accuracy': '± 1.492 %',
+      'Absolute impedance accuracy': '± 1.522 %',
+      'Phase measurement accuracy': '± 0.85510 °',
+      'Absolute phase accuracy': '± 0.880 °',
+      'Absolute D accuracy': '± 0.01536',
+      'Impedance limits': '492.388 Ω … 507.612 Ω',
+    });
+    expect(Object.fromEntries(r.settings)).toMatchObject({
+      'Impedance |Z|': '500 Ω',
+      Frequency: '10 kHz',
+      'Test signal level': '500 mV',
+      Mode: 'AC',
+    });
+    expect(r.verdict).toBe("Within the instrument's specified range");
+    // The breakdown's steps end in the same figure texts as the figures.
+    expect(Object.fromEntries(r.breakdown)['Absolute D accuracy']).toMatch(/→ ± 0\.01536$/);
+    expect(r.notes).toEqual([]);
+  });
+
+  it('says so when the figures are for earlier settings, and gives an outside point no figures', () => {
+    const outside = readAssessment(OUTSIDE_ASSESSMENT);
+    const r = accuracyReport({ ...WORKED, device: 'PELKAR', freq: 500e3 }, outside, true);
+    expect(r.figures).toEqual([]);
+    expect(r.notes[0]).toMatch(/^Stale/);
+    expect(r.notes).toContain(OUTSIDE_ASSESSMENT.reasons[0]);
+    expect(reportText(r)).toContain('Verdict: Outside the instrument');
+  });
+});
