@@ -95,30 +95,57 @@ function rgb(colour: string): [number, number, number] {
 }
 
 /** A canvas of nx × ny pixels, one per cell, with row 0 at the top (largest |Z|). */
-function cellImage(grid: Grid, paint: (cell: number) => [number, number, number, number] | null) {
+function cellImage(grid: Grid, paint: (cell: number) => number) {
   const nx = grid.x.length;
   const ny = grid.y.length;
   const canvas = new OffscreenCanvas(nx, ny);
   const ctx = canvas.getContext('2d')!;
   const image = ctx.createImageData(nx, ny);
-  const data = image.data;
+  // One 32-bit word per pixel: red in the lowest byte, as the bytes lie on a little-endian host.
+  const data = new Uint32Array(image.data.buffer);
   for (let iy = 0; iy < ny; iy++) {
     const row = (ny - 1 - iy) * nx;
-    for (let ix = 0; ix < nx; ix++) {
-      const c = paint(iy * nx + ix);
-      if (c === null) continue;
-      const o = (row + ix) * 4;
-      data[o] = c[0];
-      data[o + 1] = c[1];
-      data[o + 2] = c[2];
-      data[o + 3] = c[3];
-    }
+    for (let ix = 0; ix < nx; ix++) data[row + ix] = paint(iy * nx + ix);
   }
   ctx.putImageData(image, 0, 0);
   return canvas;
 }
 
-function pattern(ctx: CanvasRenderingContext2D, colour: string, cross: boolean) {
+/** An opaque colour as cellImage's word. */
+function word([r, g, b]: [number, number, number]): number {
+  return ((255 << 24) | (b << 16) | (g << 8) | r) >>> 0;
+}
+
+/** The cells that pass `test` as one path of a rectangle per run along each row. */
+function cellPath(grid: Grid, fr: Frame, test: (cell: number) => boolean): Path2D {
+  const nx = grid.x.length;
+  const ny = grid.y.length;
+  const w = fr.width / nx;
+  const h = fr.height / ny;
+  const path = new Path2D();
+  for (let iy = 0; iy < ny; iy++) {
+    const y = fr.top + fr.height - (iy + 1) * h;
+    let start = -1;
+    for (let ix = 0; ix <= nx; ix++) {
+      const inside = ix < nx && test(iy * nx + ix);
+      if (inside && start < 0) start = ix;
+      if (!inside && start >= 0) {
+        path.rect(fr.left + start * w, y, (ix - start) * w, h);
+        start = -1;
+      }
+    }
+  }
+  return path;
+}
+
+/** A hatch of 8 device pixels, lying from the plot's corner as the cells do. */
+function pattern(
+  ctx: CanvasRenderingContext2D,
+  colour: string,
+  cross: boolean,
+  fr: Frame,
+  scale: number,
+) {
   const tile = new OffscreenCanvas(8, 8);
   const t = tile.getContext('2d')!;
   t.strokeStyle = colour;
@@ -131,25 +158,9 @@ function pattern(ctx: CanvasRenderingContext2D, colour: string, cross: boolean) 
     t.lineTo(8, 8);
   }
   t.stroke();
-  return ctx.createPattern(tile, 'repeat')!;
-}
-
-/** Fills the masked cells with a pattern, scaled to the plot. */
-function fillMasked(
-  ctx: CanvasRenderingContext2D,
-  fr: Frame,
-  mask: OffscreenCanvas,
-  fill: CanvasPattern | string,
-  scale: number,
-) {
-  const layer = new OffscreenCanvas(Math.ceil(fr.width * scale), Math.ceil(fr.height * scale));
-  const l = layer.getContext('2d')!;
-  l.imageSmoothingEnabled = false;
-  l.drawImage(mask, 0, 0, layer.width, layer.height);
-  l.globalCompositeOperation = 'source-in';
-  l.fillStyle = fill;
-  l.fillRect(0, 0, layer.width, layer.height);
-  ctx.drawImage(layer, fr.left, fr.top, fr.width, fr.height);
+  const fill = ctx.createPattern(tile, 'repeat')!;
+  fill.setTransform(new DOMMatrix().translate(fr.left, fr.top).scale(1 / scale));
+  return fill;
 }
 
 const E = (v: number, unit: string) => formatEngineering(v, { unit, separator: ' ' });
@@ -177,19 +188,23 @@ export function drawMap(
   const zones = colours.zones.map(rgb);
   const none = rgb(colours.none);
   const level = rgb(colours.level);
+  const zoneWords = zones.map(word);
+  const noneWord = word(none);
+  const levelWord = word(level);
   const cells = cellImage(grid, (c) => {
     const s = status[c] ?? OUTSIDE;
     const v = abs[c] ?? NaN;
-    if (s === OUTSIDE || Number.isNaN(v)) return [...none, 255];
-    if (s === LEVEL_NOT_PERMITTED) return [...level, 255];
-    return [...(zones[zoneOf(v)] ?? none), 255];
+    if (s === OUTSIDE || Number.isNaN(v)) return noneWord;
+    if (s === LEVEL_NOT_PERMITTED) return levelWord;
+    return zoneWords[zoneOf(v)] ?? noneWord;
   });
   ctx.imageSmoothingEnabled = false;
   ctx.drawImage(cells, fr.left, fr.top, fr.width, fr.height);
-  const mask = (wanted: number) =>
-    cellImage(grid, (c) => (status[c] === wanted ? [0, 0, 0, 255] : null));
-  fillMasked(ctx, fr, mask(NO_GUARANTEE), pattern(ctx, colours.hatch, false), scale);
-  fillMasked(ctx, fr, mask(LEVEL_NOT_PERMITTED), pattern(ctx, colours.hatch, true), scale);
+  // The hatches filled straight through the cells' outlines: no layer to compose.
+  ctx.fillStyle = pattern(ctx, colours.hatch, false, fr, scale);
+  ctx.fill(cellPath(grid, fr, (c) => status[c] === NO_GUARANTEE));
+  ctx.fillStyle = pattern(ctx, colours.hatch, true, fr, scale);
+  ctx.fill(cellPath(grid, fr, (c) => status[c] === LEVEL_NOT_PERMITTED));
 
   // Contour lines of the zone limits, only where there are figures; jumps stay jumps.
   const values = new Float64Array(nx * ny);
@@ -201,22 +216,23 @@ export function drawMap(
     .size([nx, ny])
     .smooth(false)
     .thresholds([...ZONE_LIMITS])(Array.from(values));
-  const layer = new OffscreenCanvas(ctx.canvas.width, ctx.canvas.height);
-  const l = layer.getContext('2d')!;
-  l.scale(scale, scale);
+  // Lines along the edge of the no-statement zone are no contour of accuracy: only the cells
+  // with a statement show them.
+  ctx.save();
+  ctx.clip(cellPath(grid, fr, (c) => status[c] !== OUTSIDE));
   const gx = (x: number) => fr.left + (x / nx) * fr.width;
   const gy = (y: number) => fr.top + fr.height - (y / ny) * fr.height;
   const labels: Array<[number, number, string]> = [];
-  l.strokeStyle = colours.line;
-  l.lineWidth = 1.4;
+  ctx.strokeStyle = colours.line;
+  ctx.lineWidth = 1.4;
   for (const line of lines) {
-    l.beginPath();
+    ctx.beginPath();
     let best: [number, number] | null = null;
     let bestLength = 0;
     for (const polygon of line.coordinates) {
       for (const ring of polygon) {
         ring.forEach(([x = 0, y = 0], i) =>
-          i === 0 ? l.moveTo(gx(x), gy(y)) : l.lineTo(gx(x), gy(y)),
+          i === 0 ? ctx.moveTo(gx(x), gy(y)) : ctx.lineTo(gx(x), gy(y)),
         );
         // The label sits on the longest ring, at a point with figures and inside the frame.
         if (ring.length > bestLength) {
@@ -231,7 +247,7 @@ export function drawMap(
         }
       }
     }
-    l.stroke();
+    ctx.stroke();
     if (best) labels.push([best[0], best[1], `${line.value} %`]);
   }
   function hasFigure(x: number, y: number): boolean {
@@ -239,13 +255,7 @@ export function drawMap(
     const iy = Math.min(ny - 1, Math.floor(y));
     return status[iy * nx + ix] !== OUTSIDE;
   }
-  // Lines along the edge of the no-statement zone are no contour of accuracy: cut them out.
-  l.setTransform(1, 0, 0, 1, 0, 0);
-  l.globalCompositeOperation = 'destination-out';
-  l.imageSmoothingEnabled = false;
-  const outside = mask(OUTSIDE);
-  l.drawImage(outside, fr.left * scale, fr.top * scale, fr.width * scale, fr.height * scale);
-  ctx.drawImage(layer, 0, 0, ctx.canvas.width / scale, ctx.canvas.height / scale);
+  ctx.restore();
 
   ctx.save();
   ctx.beginPath();
