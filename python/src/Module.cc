@@ -5,6 +5,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "app/Api.h"
 #include "app/Budget.h"
 #include "app/JsonSurface.h"
+#include "app/Operations.h"
 #include "app/ResultFields.h"
 #include "app/WorkPool.h"
 #include "calcmod/CalcMod.h"
@@ -391,8 +393,18 @@ void addTextSignatures(py::module_& m) {
       if (a.value) signature += "=" + py::repr(a.value).cast<std::string>();
     }
     signature += ")";
+    std::string doc = signature + "\n--\n\n" + (rec->doc != nullptr ? rec->doc : "");
+    // The parameters that batch also takes, described as the operation table describes them.
+    if (const app::OperationInfo* op = app::findOperation(rec->name)) {
+      std::string described;
+      for (const app::ArgumentInfo& a : op->arguments) {
+        const bool taken = std::any_of(rec->args.begin(), rec->args.end(),
+                                       [&](const auto& r) { return a.name == r.name; });
+        if (taken) described += fmt::format("\n    {}: {}", a.name, a.help);
+      }
+      if (!described.empty()) doc += "\n\nParameters:" + described;
+    }
     auto* function = reinterpret_cast<PyCFunctionObject*>(value.ptr());
-    const std::string doc = signature + "\n--\n\n" + (rec->doc != nullptr ? rec->doc : "");
     std::free(const_cast<char*>(function->m_ml->ml_doc));
     function->m_ml->ml_doc = strdup(doc.c_str());
     typed[key] = std::string(rec->signature != nullptr ? rec->signature : "");

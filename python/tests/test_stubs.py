@@ -115,5 +115,8 @@ def test_the_model_operations_take_the_arguments_the_operation_table_names():
             continue
         table = [a["title"] for a in arguments]
         assert list(inspect.signature(value).parameters)[: len(table)] == table, name
+        # And each is documented as the table describes it.
+        for argument in arguments:
+            assert f"{argument['title']}: {argument['description']}" in value.__doc__, name
         checked += 1
     assert checked >= 8

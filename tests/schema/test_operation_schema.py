@@ -158,3 +158,19 @@ def test_openapi_describes_the_pages_calls_and_their_real_answers(schema, openap
         component(openapi, ok.rsplit("/", 1)[1]).validate(answer["result"])
     for op in offered:
         assert set(openapi["paths"][f"/api/{op}"]["post"]["responses"]) >= {"200", "400", "404"}
+
+
+def test_batch_help_lists_every_operation_it_answers_with_its_arguments(schema):
+    shown = subprocess.run([CLI, "batch", "--help"], check=True, capture_output=True,
+                           text=True).stdout
+    for name, definition in schema["$defs"].items():
+        if not name.endswith(".answer"):
+            continue
+        op = name[: -len(".answer")]
+        assert f"\n  {op} " in shown, op
+        for argument in schema["$defs"][f"{op}.arguments"].get("prefixItems", []):
+            if "title" in argument and op not in ("calculation", "assessment"):
+                assert f"{argument['title']}: " in shown, (op, argument["title"])
+    # The settings' valid texts, once, for every operation that takes them.
+    for choice in ("PELKAR", "QUORIN", "10R", "100R", "slow", "Voltage", "RDC"):
+        assert f'"{choice}"' in shown, choice
