@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -339,7 +340,12 @@ void calculateRange(const SettingColumns& c, std::size_t begin, std::size_t end,
       const double x = r.defined ? r.*app::kResultFields[k].member : kNaN;
       std::memcpy(out.figures[k] + i * out.figureStrides[k], &x, sizeof x);
     }
-    out.defined[i * out.definedStride] = r.defined ? 1 : 0;
+    if (out.definedEndsRecord) {
+      const std::uint64_t word = r.defined ? 1 : 0;  // the flag's byte first, little-endian
+      std::memcpy(out.defined + i * out.definedStride, &word, sizeof word);
+    } else {
+      out.defined[i * out.definedStride] = r.defined ? 1 : 0;
+    }
   }
 }
 

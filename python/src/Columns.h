@@ -145,6 +145,9 @@ struct Outputs {
   std::array<std::size_t, app::kFieldCount> figureStrides{};
   char* defined = nullptr;
   std::size_t definedStride = 0;
+  /// `defined` is the first byte of its record's last 8, the rest padding: written as one word,
+  /// zeros after the flag, so that records need no zeroing beforehand.
+  bool definedEndsRecord = false;
 };
 
 /// Calculates rows [0, rows) into `out` on up to `threads` threads, without the interpreter:

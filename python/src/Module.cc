@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -247,15 +248,21 @@ py::object calculationArray(const SettingHandles& values, int threads, bool as_d
       fields.append(py::make_tuple(std::string(f.name), "f8"));
     }
     fields.append(py::make_tuple("defined", "?"));
-    const py::dtype dtype = py::module_::import("numpy").attr("dtype")(fields, "align"_a = true);
-    // Zeroed, so that the padding of the records holds nothing of the process's memory.
-    py::array records = py::module_::import("numpy").attr("zeros")(length, dtype);
+    const py::object numpy = py::module_::import("numpy");
+    const py::dtype dtype = numpy.attr("dtype")(fields, "align"_a = true);
     const py::dict offsets = dtype.attr("fields");
-    auto* base = static_cast<char*>(records.mutable_data());
     const auto offset = [&](std::string_view name) {
       return py::cast<std::size_t>(offsets[py::str(std::string(name))][py::int_(1)]);
     };
     const auto stride = static_cast<std::size_t>(dtype.itemsize());
+    // The padding of the records must hold nothing of the process's memory. Where it is the 7
+    // bytes after the flag, the rows' writes cover it, and the array need not be zeroed: NumPy
+    // then gives a large one huge pages, where zeroed memory takes a fault every 4 KiB.
+    out.definedEndsRecord = std::endian::native == std::endian::little &&
+                            offset("defined") + sizeof(std::uint64_t) == stride &&
+                            stride == (app::kFieldCount + 1) * sizeof(double);
+    py::array records = numpy.attr(out.definedEndsRecord ? "empty" : "zeros")(length, dtype);
+    auto* base = static_cast<char*>(records.mutable_data());
     for (std::size_t k = 0; k < app::kFieldCount; ++k) {
       out.figures[k] = base + offset(app::kResultFields[k].name);
       out.figureStrides[k] = stride;

@@ -181,6 +181,24 @@ def random_columns(rows, seed=7):
     )
 
 
+def test_records_hold_nothing_but_their_fields():
+    # The records' memory is not zeroed first: every byte of a record, its padding included,
+    # comes from its row. Memory left full of ones just before is likely what they get.
+    rows = 300_000
+    cols = random_columns(rows)
+    for _ in range(2):
+        junk = numpy.full(rows * 64, 0xFF, dtype=numpy.uint8)
+        del junk
+        records = calculation_array(**cols)
+        raw = records.view(numpy.uint8).reshape(rows, records.dtype.itemsize)
+        covered = numpy.zeros(records.dtype.itemsize, dtype=bool)
+        for name in records.dtype.names:
+            field, at = records.dtype.fields[name][:2]
+            covered[at:at + field.itemsize] = True
+        assert not raw[:, ~covered].any()
+        assert set(numpy.unique(raw[:, records.dtype.fields["defined"][1]])) <= {0, 1}
+
+
 def test_threads_split_the_rows_without_changing_them():
     cols = random_columns(200_000)
     one = calculation_array(**cols)
