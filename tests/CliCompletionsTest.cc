@@ -33,6 +33,29 @@ TEST(Completions, BashCompletesSubcommandsOptionsAndChoices) {
   EXPECT_THAT(completeInBash(c, "lcr-accuracy-cli batch /et", 2), HasSubstr("/etc"));
 }
 
+// As the package installs it: bash-completion finds the script by the command's name in
+// share/bash-completion/completions and loads it on the first completion.
+TEST(Completions, BashCompletionLoadsTheInstalledScript) {
+  constexpr const char* kLoader = "/usr/share/bash-completion/bash_completion";
+  if (std::system((std::string("test -r ") + kLoader).c_str()) != 0) {
+    GTEST_SKIP() << "bash-completion is not installed";
+  }
+  const TempDir dir;
+  ASSERT_EQ(
+      std::system(("mkdir -p '" + dir.file("share/bash-completion/completions") + "'").c_str()), 0);
+  dir.write("share/bash-completion/completions/lcr-accuracy-cli",
+            cli({"--completion", "bash"}).out);
+  const std::string script =
+      dir.write("run.sh", "XDG_DATA_DIRS='" + dir.file("share") + "'\nsource " + kLoader +
+                              "\n_completion_loader lcr-accuracy-cli\n"
+                              "COMP_WORDS=(lcr-accuracy-cli sch); COMP_CWORD=1\n"
+                              "$(complete -p lcr-accuracy-cli | sed 's/.*-F \\([^ ]*\\).*/\\1/')\n"
+                              "echo \"${COMPREPLY[*]}\"\n");
+  const std::string out = dir.file("out");
+  EXPECT_EQ(std::system(("bash --norc '" + script + "' > '" + out + "' 2>&1").c_str()), 0);
+  EXPECT_EQ(readFile(out), "schema\n");
+}
+
 TEST(Completions, EveryShellKnowsEverySubcommand) {
   for (const char* shell : {"bash", "zsh", "fish"}) {
     const Outcome script = cli({"--completion", shell});
