@@ -79,13 +79,13 @@ TEST(SpanCommand, BatchAnswersSpans) {
   EXPECT_THAT(error["message"].get<std::string>(), HasSubstr("from must be less than to"));
 }
 
-struct UsageCase {
+struct SpanUsageCase {
   const char* name;
   const char* args;
   const char* message;
 };
 
-class SpanUsage : public testing::TestWithParam<UsageCase> {};
+class SpanUsage : public testing::TestWithParam<SpanUsageCase> {};
 
 TEST_P(SpanUsage, IsAUsageErrorThatSaysWhy) {
   const Outcome o = run(GetParam().args);
@@ -97,15 +97,16 @@ TEST_P(SpanUsage, IsAUsageErrorThatSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Options, SpanUsage,
     testing::Values(
-        UsageCase{"NoLimit", "span -L 1u", "--within"},
-        UsageCase{"AboveTheInstrument", "span --from 20M --to 30M --within 1",
-                  "span: the path from 20000000 Hz to 30000000 Hz lies outside the frequencies"},
-        UsageCase{"Reversed", "span --from 1M --to 1k --within 1", "from must be less than to"},
-        UsageCase{"TemperatureWithoutBounds", "span --over temperature --within 1",
-                  "a span over temperature needs --from and --to"},
-        UsageCase{"PartOverLevel", "span -L 1u --over level --within 1", "excludes"},
-        UsageCase{"ZeroLimit", "span -L 1u --within 0", "the limit must be a positive"},
-        UsageCase{"LimitsAreNoAccuracy", "span -L 1u --within 1 --figure upper", "upper"}),
+        SpanUsageCase{"NoLimit", "span -L 1u", "--within"},
+        SpanUsageCase{
+            "AboveTheInstrument", "span --from 20M --to 30M --within 1",
+            "span: the path from 20000000 Hz to 30000000 Hz lies outside the frequencies"},
+        SpanUsageCase{"Reversed", "span --from 1M --to 1k --within 1", "from must be less than to"},
+        SpanUsageCase{"TemperatureWithoutBounds", "span --over temperature --within 1",
+                      "a span over temperature needs --from and --to"},
+        SpanUsageCase{"PartOverLevel", "span -L 1u --over level --within 1", "excludes"},
+        SpanUsageCase{"ZeroLimit", "span -L 1u --within 0", "the limit must be a positive"},
+        SpanUsageCase{"LimitsAreNoAccuracy", "span -L 1u --within 1 --figure upper", "upper"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
