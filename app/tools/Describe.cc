@@ -49,5 +49,6 @@ int main() {
         "VERDICT_INSTEAD", insteadByVerdict());
   print("The most values of a map's axis, and of the one axis of curves.", "GRID_LIMITS",
         Json{{"axis", app::kMaxAxisCount}, {"curve", app::kMaxCurveCount}});
+  print("The program's version, for the reports.", "VERSION", Json(LCR_VERSION));
   return std::ferror(stdout) != 0 ? 1 : 0;
 }

@@ -5,7 +5,7 @@ import { readAssessment } from '../assessment';
 import type { Point } from '../settings';
 import { OUTSIDE_ASSESSMENT, WORKED_ASSESSMENT } from '../testAssessments';
 import { accuracyReport } from './accuracyShare';
-import { reportText } from './share';
+import { madeNow, reportCsv, reportText } from './share';
 
 const WORKED: Point = {
   device: 'QUORIN',
@@ -50,5 +50,28 @@ describe('accuracyReport', () => {
     expect(r.notes[0]).toMatch(/^Stale/);
     expect(r.notes).toContain(OUTSIDE_ASSESSMENT.reasons[0]);
     expect(reportText(r)).toContain('Verdict: Outside the instrument');
+  });
+});
+
+describe('madeNow', () => {
+  it('writes the moment in ISO 8601 with its offset, the same instant read back', () => {
+    const now = new Date(2027, 0, 3, 9, 5, 42);
+    const made = madeNow(now);
+    expect(made.date).toMatch(/^2027-01-03T09:05[+-]\d\d:\d\d$/);
+    // Date reads ISO 8601 itself: the text names the same minute.
+    expect(new Date(made.date).getTime()).toBe(new Date(2027, 0, 3, 9, 5).getTime());
+    expect(made.version).toMatch(/^\d+\.\d+\.\d+/);
+  });
+
+  it('puts the date and version in the text and CSV exports', () => {
+    const r = {
+      ...accuracyReport(WORKED, readAssessment(WORKED_ASSESSMENT), false),
+      made: { date: '2027-01-03T09:05+01:00', version: '0.1.0' },
+    };
+    expect(reportText(r).split('\n')[1]).toBe('Made 2027-01-03T09:05+01:00 by lcr-accuracy 0.1.0');
+    expect(reportCsv(r).split('\r\n').slice(1, 3)).toEqual([
+      'report,date,2027-01-03T09:05+01:00,',
+      'report,version,0.1.0,',
+    ]);
   });
 });

@@ -4,6 +4,7 @@
 import { BIASES, DEVICES, SOURCES, SPEEDS, labelOf } from '../choices';
 import { css, html } from '../components/input/input';
 import { csvText } from '../csv';
+import { VERSION } from '../generated/description';
 import type { SettingsStore } from '../settings';
 import { formatValue } from './componentFormat';
 
@@ -50,6 +51,29 @@ export interface Report {
   notes: string[];
   /** The title of the printed charts' section. */
   chartsTitle?: string;
+  /** When and by which version of the program the report was made. */
+  made?: Made;
+}
+
+export interface Made {
+  /** ISO 8601, local time with its offset: "2027-01-03T12:04+01:00". */
+  date: string;
+  version: string;
+}
+
+/** Now, and this program's version. */
+export function madeNow(now = new Date()): Made {
+  const two = (n: number) => String(Math.abs(n)).padStart(2, '0');
+  const offset = -now.getTimezoneOffset();
+  const date =
+    `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}` +
+    `T${two(now.getHours())}:${two(now.getMinutes())}` +
+    `${offset < 0 ? '-' : '+'}${two(Math.trunc(offset / 60))}:${two(offset % 60)}`;
+  return { date, version: VERSION };
+}
+
+function madeText(m: Made): string {
+  return `Made ${m.date} by lcr-accuracy ${m.version}`;
 }
 
 /** The shared settings of a part's AC measurement, as a report's rows. */
@@ -73,6 +97,7 @@ export function reportText(r: Report): string {
     rows.length === 0 ? [] : [title, ...rows.map((row) => `  ${row.join('  ')}`), ''];
   return [
     r.title,
+    ...(r.made ? [madeText(r.made)] : []),
     '',
     ...block('Settings', r.settings),
     `Verdict: ${r.verdict}`,
@@ -91,6 +116,9 @@ export function reportText(r: Report): string {
 /** The report as CSV: section, name, value (and the interval for quantities). */
 export function reportCsv(r: Report): string {
   const rows: string[][] = [['section', 'name', 'value', 'true value']];
+  if (r.made) {
+    rows.push(['report', 'date', r.made.date, ''], ['report', 'version', r.made.version, '']);
+  }
   for (const [name, value] of r.settings) rows.push(['settings', name, value, '']);
   rows.push(['verdict', 'verdict', r.verdict, '']);
   for (const [name, value] of r.figures) rows.push(['figures', name, value, '']);
@@ -227,7 +255,7 @@ export function buildPrintReport(r: Report, charts: readonly HTMLElement[] = [])
   h1.textContent = r.title;
   const meta = document.createElement('div');
   meta.className = 'meta';
-  meta.textContent = new Date().toLocaleString();
+  meta.textContent = madeText(r.made ?? madeNow());
   const verdict = document.createElement('div');
   verdict.className = 'verdict';
   verdict.textContent = r.verdict;
@@ -276,7 +304,11 @@ export interface Shared {
 
 /** The Copy, Export and Print buttons, for a view whose report `shared` answers; `name` is the
  * exports' file name without its extension. */
-export function shareButtons(host: HTMLElement, name: string, shared: () => Shared) {
+export function shareButtons(host: HTMLElement, name: string, made: () => Shared) {
+  const shared = (): Shared => {
+    const s = made();
+    return { ...s, report: { ...s.report, made: madeNow() } };
+  };
   const say = (text: string) => {
     const status = host.shadowRoot?.querySelector('#share-status');
     if (status) status.textContent = text;

@@ -285,6 +285,7 @@ describe('the impedance tab’s report', () => {
     await panel.getByRole('button', { name: 'Copy' }).click();
     const copied = await page.evaluate(() => navigator.clipboard.readText());
     expect(copied).toContain('Impedance accuracy report');
+    expect(copied).toMatch(/^Made \d{4}-\d\d-\d\dT.* by lcr-accuracy /m);
     expect(copied).toContain(`Phase measurement accuracy  ${shown}`);
     expect(copied).toContain('Verdict: Test signal level not permitted here');
     await page.evaluate(() => {
@@ -297,6 +298,9 @@ describe('the impedance tab’s report', () => {
     writeFileSync(pdf, await page.pdf({ format: 'A4', preferCSSPageSize: true }));
     const text = execFileSync('pdftotext', ['-layout', pdf, '-']).toString();
     expect(text).toContain('Impedance accuracy report');
+    expect(text).toMatch(
+      /Made \d{4}-\d\d-\d\dT\d\d:\d\d[+-]\d\d:\d\d by lcr-accuracy \d+\.\d+\.\d+/,
+    );
     expect(text).toContain('Test signal level not permitted here');
     expect(text).toContain(shown);
     expect(text).toContain('How the accuracy is calculated');
