@@ -34,7 +34,7 @@ async function until(test, what) {
 }
 
 const result = {};
-result.accuracy = await until(() => /Impedance accuracy\s*±\s*([0-9.]+)\s*%/.exec(text())?.[1],
+result.accuracy = await until(() => /Impedance (?:measurement )?accuracy\s*±\s*([0-9.]+)\s*%/.exec(text())?.[1],
   'the first result');
 
 // A failing call through the page's own bridge: its kind and message arrive whole.
