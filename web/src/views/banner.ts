@@ -30,7 +30,7 @@ const SIGNS = {
   level_not_permitted: svg`<path d="M13.5 3.5L7 13h5l-1.5 7.5L17 11h-5z" />`,
   beyond_meaning: svg`<path d="M7 7l10 10M17 7L7 17" />`,
   stale: svg`<path d="M9.5 6.5v11M14.5 6.5v11" />`,
-  updating: svg`<path d="M7.5 5h9M7.5 19h9M8.5 5c0 4 7 5 7 7s-7 3-7 7M15.5 5c0 4-7 5-7 7" />`,
+  updating: svg`<path d="M7.5 5h9M7.5 19h9M8.5 5c0 4 7 5 7 7s-7 3-7 7M15.5 5c0 4-7 5-7 7s7 3 7 7" />`,
 } as const;
 
 function sign(kind: keyof typeof SIGNS) {
