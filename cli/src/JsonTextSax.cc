@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: MIT
+// readJson by nlohmann's event parser, for builds without simdjson (Debian has none for
+// Windows): the same values, and the same reasons for what it refuses, as simdjson's road.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "JsonRefusal.h"
+#include "JsonText.h"
+#include "calcmod/NumberText.h"
+
+namespace cli {
+namespace {
+
+using app::Json;
+
+// Whether the whole text is UTF-8 (no overlong forms, surrogates or code points beyond
+// U+10FFFF): simdjson checks the whole line first, not only its texts.
+bool isUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    unsigned low = 0x80, high = 0xbf;  // the range of the second byte
+    if (c >= 0xc2 && c <= 0xdf) {
+      length = 2;
+    } else if (c >= 0xe0 && c <= 0xef) {
+      length = 3;
+      if (c == 0xe0) low = 0xa0;
+      if (c == 0xed) high = 0x9f;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+      length = 4;
+      if (c == 0xf0) low = 0x90;
+      if (c == 0xf4) high = 0x8f;
+    } else {
+      return false;
+    }
+    if (text.size() - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto b = static_cast<unsigned char>(text[i + k]);
+      if (k == 1 ? (b < low || b > high) : (b < 0x80 || b > 0xbf)) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// What simdjson's first pass over the whole line finds before any value is read: a text left
+// open (an odd count of quotes not escaped), or brackets and braces that do not pair up in
+// number.
+std::optional<JsonRefusal> structuralRefusal(std::string_view text) {
+  bool inText = false;
+  std::size_t backslashes = 0;
+  long depth = 0;
+  bool unbalanced = false;
+  for (const char c : text) {
+    if (c == '"' && backslashes % 2 == 0) inText = !inText;
+    backslashes = c == '\\' ? backslashes + 1 : 0;
+    if (inText) continue;
+    if (c == '[' || c == '{') ++depth;
+    if (c == ']' || c == '}') unbalanced |= --depth < 0;
+  }
+  if (inText) return JsonRefusal::text;
+  const std::size_t first = text.find_first_not_of(" \t\n\r");
+  const bool container =
+      first != std::string_view::npos && (text[first] == '[' || text[first] == '{');
+  if (container && (unbalanced || depth != 0)) return JsonRefusal::malformed;
+  return std::nullopt;
+}
+
+// Builds the value as nlohmann's own parser does, but with doubles from the one number reader
+// and nesting bounded; beyond the bound it only follows the structure, so that a malformed line
+// is called malformed whatever its depth, as simdjson's structural pass does.
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+
+  bool null() { return put(nullptr); }
+  bool boolean(bool b) { return put(b); }
+  bool number_integer(Json::number_integer_t n) { return put(n); }
+  bool number_unsigned(Json::number_unsigned_t n) { return put(n); }
+  bool number_float(Json::number_float_t, const Json::string_t& text) {
+    const std::optional<double> d = calcmod::readNumber(text, calcmod::NumberGrammar::json);
+    if (!d) {
+      refusal_ = JsonRefusal::number;
+      return false;
+    }
+    return put(*d);
+  }
+  bool string(Json::string_t& s) { return put(std::move(s)); }
+  bool binary(Json::binary_t&) { return false; }  // never in JSON text
+  bool start_object(std::size_t) { return open(Json::object()); }
+  bool start_array(std::size_t) { return open(Json::array()); }
+  bool key(Json::string_t& k) {
+    // A repeated key: the last value wins, in the key's first place.
+    if (depth_ <= kMaxJsonDepth) member_ = &(*open_.back())[k];
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+
+  bool parse_error(std::size_t position, const std::string& token,
+                   const nlohmann::detail::exception& e) {
+    if (refusal_) return false;
+    const std::string_view what = e.what();
+    const std::size_t start = position >= token.size() ? position - token.size() : 0;
+    const bool end = what.find("unexpected end of input") != std::string_view::npos;
+    const bool literal = what.find("invalid literal") != std::string_view::npos;
+    if (e.id == 406 || what.find("invalid number") != std::string_view::npos ||
+        (literal && startsNumber(literalBefore(position))) ||
+        (!end && !literal && start > 0 && start <= text_.size() && isDigit(text_[start - 1]))) {
+      // Out of the doubles' range, or a number's text that goes on (1x, 01), which simdjson
+      // reads as one malformed number.
+      refusal_ = JsonRefusal::number;
+    } else if (what.find("invalid string") != std::string_view::npos) {
+      refusal_ = JsonRefusal::text;
+    } else if (done_ && !end && what.find("unexpected ") != std::string_view::npos) {
+      refusal_ = JsonRefusal::trailing_text;  // a second value
+    } else {
+      refusal_ = JsonRefusal::malformed;
+    }
+    return false;
+  }
+
+  // The run of bytes up to `position` that a lexer error is about (its token text is not it).
+  std::string_view literalBefore(std::size_t position) const {
+    const std::size_t end = std::min(position, text_.size());
+    std::size_t start = end;
+    while (start > 0 && !isSpace(text_[start - 1]) &&
+           std::string_view("[]{},:\"").find(text_[start - 1]) == std::string_view::npos) {
+      --start;
+    }
+    return text_.substr(start, end - start);
+  }
+  static bool startsNumber(std::string_view run) {
+    return !run.empty() && (isDigit(run.front()) || run.front() == '-');
+  }
+
+  std::optional<JsonRefusal> refusal() const {
+    if (refusal_) return refusal_;
+    if (tooDeep_) return JsonRefusal::too_deep;
+    return std::nullopt;
+  }
+  Json& value() { return root_; }
+
+ private:
+  template <typename Value>
+  bool put(Value&& value) {
+    if (depth_ > kMaxJsonDepth) return true;
+    place(Json(std::forward<Value>(value)));
+    if (depth_ == 0) done_ = true;
+    return true;
+  }
+
+  Json* place(Json&& value) {
+    if (open_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    Json& container = *open_.back();
+    if (container.is_array()) {
+      container.push_back(std::move(value));
+      return &container.back();
+    }
+    *member_ = std::move(value);
+    return member_;
+  }
+
+  bool open(Json&& container) {
+    if (++depth_ > kMaxJsonDepth) {
+      tooDeep_ = true;
+      return true;
+    }
+    open_.push_back(place(std::move(container)));
+    return true;
+  }
+
+  bool close() {
+    if (depth_-- > kMaxJsonDepth) return true;
+    open_.pop_back();
+    if (depth_ == 0) done_ = true;
+    return true;
+  }
+
+  std::string_view text_;
+  Json root_;
+  std::vector<Json*> open_;  // the containers being read, innermost last
+  Json* member_ = nullptr;   // the object member whose value comes next
+  std::size_t depth_ = 0;
+  bool tooDeep_ = false;
+  bool done_ = false;  // the top-level value is complete
+  std::optional<JsonRefusal> refusal_;
+};
+
+}  // namespace
+
+bool readJson(std::string_view text, Json& out, std::string& error) {
+  std::optional<JsonRefusal> refusal;
+  if (!isUtf8(text)) {
+    refusal = JsonRefusal::not_utf8;
+  } else if (std::all_of(text.begin(), text.end(), isSpace)) {
+    refusal = JsonRefusal::no_value;
+  } else if ((refusal = structuralRefusal(text))) {
+  } else {
+    Reader reader(text);
+    Json::sax_parse(text.data(), text.data() + text.size(), &reader);
+    refusal = reader.refusal();
+    if (!refusal) out = std::move(reader.value());
+  }
+  if (refusal) error = refusalReason(*refusal);
+  return !refusal;
+}
+
+}  // namespace cli
