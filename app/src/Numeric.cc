@@ -50,8 +50,13 @@ bool isPlainNumber(std::string_view text) {
 
 // strtod in the C locale whatever the process locale (a GUI toolkit may have set another).
 double readCLocale(const std::string& text) {
+#ifdef _WIN32
+  static const _locale_t cLocale = _create_locale(LC_ALL, "C");
+  return _strtod_l(text.c_str(), nullptr, cLocale);
+#else
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   return strtod_l(text.c_str(), nullptr, cLocale);
+#endif
 }
 
 }  // namespace

@@ -18,6 +18,12 @@ std::atomic<bool> forkedChild{false};
 // Blocks every signal on this thread while it lives, so that a thread started meanwhile begins
 // with them blocked: signals are for the threads that asked for the work (the batch's reader
 // waits for SIGINT and SIGTERM to interrupt its read).
+#ifdef _WIN32
+// Windows has no signal masks: Ctrl+C reaches a handler on a thread of its own.
+struct SignalsBlocked {
+  SignalsBlocked() {}  // a user-provided constructor: not an unused variable
+};
+#else
 class SignalsBlocked {
  public:
   SignalsBlocked() {
@@ -32,12 +38,15 @@ class SignalsBlocked {
  private:
   sigset_t previous_{};
 };
+#endif
 
 }  // namespace
 
 WorkPool& WorkPool::instance() {
   static WorkPool* pool = [] {
+#ifndef _WIN32
     pthread_atfork(nullptr, nullptr, [] { forkedChild.store(true); });
+#endif
     return new WorkPool();
   }();
   return *pool;

@@ -30,6 +30,11 @@ namespace cli {
 namespace {
 
 constexpr std::size_t kDefaultMaxLineLength = 1024 * 1024;
+#ifdef _WIN32
+constexpr int kOpenFlags = O_RDONLY | O_BINARY | O_NOINHERIT;  // bytes as they are, no CRLF
+#else
+constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC;
+#endif
 constexpr double kLongestMaxLineLength = 1e9;
 constexpr unsigned kMaxThreads = 256;
 
@@ -94,7 +99,7 @@ void runJsonLines(const app::Api& api, LineReader& lines, std::size_t maxLength,
 int runBatch(const BatchOptions& options) {
   int fd = STDIN_FILENO;
   if (!options.file.empty() && options.file != "-") {
-    fd = ::open(options.file.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(options.file.c_str(), kOpenFlags);
     if (fd < 0) {
       printFailure("batch", options.file + ": " + std::strerror(errno));
       return kFailure;

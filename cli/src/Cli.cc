@@ -60,8 +60,8 @@ std::optional<std::string> unknownSubcommand(const CLI::App& app, int argc, char
     }
     const std::vector<std::string> names = subcommandNames(app);
     if (std::find(names.begin(), names.end(), arg) != names.end()) break;
-    if (const auto near = nearest(arg, names)) {
-      return fmt::format("unknown subcommand \"{}\"; did you mean \"{}\"?", arg, *near);
+    if (const auto suggestion = nearest(arg, names)) {
+      return fmt::format("unknown subcommand \"{}\"; did you mean \"{}\"?", arg, *suggestion);
     }
     return fmt::format("unknown subcommand \"{}\"; the subcommands are {}", arg,
                        fmt::join(names, ", "));
@@ -90,9 +90,9 @@ void suggestOptions(const CLI::App& app) {
   for (const std::string& arg : app.remaining(true)) {
     if (!arg.starts_with("--") || arg.size() < 3) continue;
     const std::string name = arg.substr(0, arg.find('='));
-    if (const auto near = nearest(name, names)) {
+    if (const auto suggestion = nearest(name, names)) {
       std::fprintf(stderr, "%s: unknown option \"%s\"; did you mean \"%s\"?\n", kProgram.data(),
-                   name.c_str(), near->c_str());
+                   name.c_str(), suggestion->c_str());
     }
   }
 }

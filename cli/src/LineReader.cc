@@ -11,6 +11,11 @@ namespace cli {
 namespace {
 
 constexpr std::size_t kReadSize = 64 * 1024;
+#ifdef _WIN32
+using ByteCount = unsigned;  // _read's count; the buffer is at most 1 GiB and a bit
+#else
+using ByteCount = std::size_t;
+#endif
 
 }  // namespace
 
@@ -61,7 +66,8 @@ bool LineReader::next(Record& record) {
 bool LineReader::fill() {
   if (eof_) return false;
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    const auto n =
+        ::read(fd_, buffer_.data() + end_, static_cast<ByteCount>(buffer_.size() - end_));
     if (n > 0) {
       end_ += static_cast<std::size_t>(n);
       bytesRead_ += static_cast<std::uint64_t>(n);

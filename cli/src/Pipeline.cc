@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
@@ -107,7 +108,13 @@ void writeAll(std::FILE* out, std::string_view text) {
   if (std::fflush(out) != 0) throw std::system_error(errno, std::generic_category(), "write");
   const int fd = fileno(out);
   while (!text.empty()) {
+#ifdef _WIN32
+    // _write takes an unsigned count.
+    const int n = ::write(fd, text.data(),
+                          static_cast<unsigned>(std::min<std::size_t>(text.size(), 1U << 30)));
+#else
     const ssize_t n = ::write(fd, text.data(), text.size());
+#endif
     if (n < 0) {
       if (errno == EINTR) continue;
       throw std::system_error(errno, std::generic_category(), "write");

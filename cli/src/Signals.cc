@@ -10,6 +10,17 @@ extern "C" void requestStop(int signal) { stopSignal = signal; }
 
 }  // namespace
 
+#ifdef _WIN32
+// The C runtime's signals: the handler runs once, then the default is back.
+StopOnSignal::StopOnSignal()
+    : previousInt_(std::signal(SIGINT, &requestStop)),
+      previousTerm_(std::signal(SIGTERM, &requestStop)) {}
+
+StopOnSignal::~StopOnSignal() {
+  std::signal(SIGINT, previousInt_);
+  std::signal(SIGTERM, previousTerm_);
+}
+#else
 StopOnSignal::StopOnSignal() {
   struct sigaction action {};
   action.sa_handler = &requestStop;
@@ -23,12 +34,16 @@ StopOnSignal::~StopOnSignal() {
   sigaction(SIGINT, &previousInt_, nullptr);
   sigaction(SIGTERM, &previousTerm_, nullptr);
 }
+#endif
 
 int StopOnSignal::signal() noexcept { return stopSignal; }
 
 void StopOnSignal::finish() noexcept {
   const int s = stopSignal;
   if (s == 0) return;
+#ifdef _WIN32
+  std::signal(s, SIG_DFL);
+#else
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -37,6 +52,7 @@ void StopOnSignal::finish() noexcept {
   sigemptyset(&set);
   sigaddset(&set, s);
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+#endif
   std::raise(s);
 }
 

@@ -8,6 +8,8 @@ namespace cli {
 /// While it lives, SIGINT and SIGTERM ask for an orderly stop instead of ending the process at
 /// once: system calls they interrupt fail with EINTR (no restart), and `signal()` tells which
 /// came. `finish()` then ends the process by that signal, so that its exit status is the usual.
+/// On Windows, where Ctrl+C comes on a thread of its own and interrupts no read, the stop comes
+/// once the read in progress returns; a second Ctrl+C ends the process at once.
 class StopOnSignal {
  public:
   StopOnSignal();
@@ -21,8 +23,13 @@ class StopOnSignal {
   void finish() noexcept;
 
  private:
+#ifdef _WIN32
+  void (*previousInt_)(int) = nullptr;
+  void (*previousTerm_)(int) = nullptr;
+#else
   struct sigaction previousInt_ {};
   struct sigaction previousTerm_ {};
+#endif
 };
 
 }  // namespace cli

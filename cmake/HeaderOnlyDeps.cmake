@@ -1,0 +1,22 @@
+# The libraries of the cross-build, from the build machine's Debian headers, each header-only.
+# Only their own folders are seen (through links in the build directory): /usr/include itself
+# holds the build machine's C library, which must never reach the Windows compiler.
+set(lcr_host_headers ${PROJECT_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${lcr_host_headers})
+foreach(folder fmt spdlog CLI nlohmann boost)
+  if(NOT EXISTS /usr/include/${folder})
+    message(FATAL_ERROR "/usr/include/${folder} is missing: run scripts/install-deps")
+  endif()
+  file(CREATE_LINK /usr/include/${folder} ${lcr_host_headers}/${folder} SYMBOLIC)
+endforeach()
+
+function(lcr_header_only target)
+  add_library(${target} INTERFACE IMPORTED GLOBAL)
+  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${lcr_host_headers}
+                                             INTERFACE_COMPILE_DEFINITIONS "${ARGN}")
+endfunction()
+lcr_header_only(fmt::fmt FMT_HEADER_ONLY=1)
+lcr_header_only(spdlog::spdlog SPDLOG_HEADER_ONLY SPDLOG_FMT_EXTERNAL)
+lcr_header_only(nlohmann_json::nlohmann_json)
+lcr_header_only(CLI11::CLI11)
+lcr_header_only(Boost::headers)
