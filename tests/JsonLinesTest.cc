@@ -161,61 +161,7 @@ namespace cli {
 namespace {
 
 using testing_support::MixPoint;
-using testing_support::NumberArg;
-
-void appendJsonText(std::string_view text, std::string& out) {
-  out += '"';
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out.append(1, '\\').append(1, c);
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
-void appendJsonNumber(const NumberArg& a, std::string& out) {
-  switch (a.kind) {
-    case NumberArg::Kind::number:
-      if (std::isnan(a.number)) {
-        out += "null";
-      } else if (std::isinf(a.number)) {
-        out += a.number > 0 ? "1e999" : "-1e999";  // beyond a double: an input error
-      } else {
-        out += fmt::format("{}", a.number);
-      }
-      return;
-    case NumberArg::Kind::text:
-      return appendJsonText(a.text, out);
-    case NumberArg::Kind::invalid:
-      out += "true";
-      return;
-  }
-}
-
-// The request line of a point; `extra` goes first in the object.
-std::string requestLine(const MixPoint& p, std::string_view extra) {
-  std::string line = "{";
-  line.append(extra).append(R"("op":"calculation","args":[)");
-  appendJsonText(p.device, line);
-  line += ',';
-  appendJsonText(p.src_imp, line);
-  for (const NumberArg* n : {&p.imp, &p.freq, &p.level}) {
-    line += ',';
-    appendJsonNumber(*n, line);
-  }
-  for (const std::string* s : {&p.speed, &p.cable, &p.bias, &p.mode}) {
-    line += ',';
-    appendJsonText(*s, line);
-  }
-  line += ',';
-  appendJsonNumber(p.temperature, line);
-  line += "]}";
-  return line;
-}
+using testing_support::requestLine;
 
 // Seeded lines of every kind: the quick road answers each exactly as the general road does
 // (a member that the quick reader does not know sends a line there).

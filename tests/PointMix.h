@@ -4,6 +4,8 @@
 // between libraries).
 #pragma once
 
+#include <fmt/format.h>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -306,6 +308,61 @@ inline std::vector<MixPoint> realisticMix(std::size_t count, std::uint64_t seed)
     points.push_back(std::move(p));
   }
   return points;
+}
+
+inline void appendJsonText(std::string_view text, std::string& out) {
+  out += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out.append(1, '\\').append(1, c);
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+inline void appendJsonNumber(const NumberArg& a, std::string& out) {
+  switch (a.kind) {
+    case NumberArg::Kind::number:
+      if (std::isnan(a.number)) {
+        out += "null";
+      } else if (std::isinf(a.number)) {
+        out += a.number > 0 ? "1e999" : "-1e999";  // beyond a double: an input error
+      } else {
+        out += fmt::format("{}", a.number);
+      }
+      return;
+    case NumberArg::Kind::text:
+      return appendJsonText(a.text, out);
+    case NumberArg::Kind::invalid:
+      out += "true";
+      return;
+  }
+}
+
+/// The request line of a point for a batch; `extra` goes first in the object.
+inline std::string requestLine(const MixPoint& p, std::string_view extra,
+                               std::string_view op = "calculation") {
+  std::string line = "{";
+  line.append(extra).append(R"("op":")").append(op).append(R"(","args":[)");
+  appendJsonText(p.device, line);
+  line += ',';
+  appendJsonText(p.src_imp, line);
+  for (const NumberArg* n : {&p.imp, &p.freq, &p.level}) {
+    line += ',';
+    appendJsonNumber(*n, line);
+  }
+  for (const std::string* s : {&p.speed, &p.cable, &p.bias, &p.mode}) {
+    line += ',';
+    appendJsonText(*s, line);
+  }
+  line += ',';
+  appendJsonNumber(p.temperature, line);
+  line += "]}";
+  return line;
 }
 
 }  // namespace testing_support
