@@ -18,5 +18,7 @@ endfunction()
 lcr_header_only(fmt::fmt FMT_HEADER_ONLY=1)
 lcr_header_only(spdlog::spdlog SPDLOG_HEADER_ONLY SPDLOG_FMT_EXTERNAL)
 lcr_header_only(nlohmann_json::nlohmann_json)
-lcr_header_only(CLI11::CLI11)
+# CLI11's file checks by stat(), which reads names in the process's code page (UTF-8 by the
+# tool's manifest), not by std::filesystem, whose narrow names are not UTF-8 with mingw.
+lcr_header_only(CLI11::CLI11 CLI11_HAS_FILESYSTEM=0)
 lcr_header_only(Boost::headers)
