@@ -8,6 +8,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "JsonText.h"
@@ -24,15 +25,25 @@ struct TextCase {
 };
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
+// Both readers of request lines: simdjson's, and nlohmann's event parser (the Windows tool's).
+struct Road {
+  const char* name;
+  bool (*read)(std::string_view, Json&, std::string&);
+};
+constexpr Road kRoads[] = {{"simdjson", &readJson}, {"events", &readJsonByEvents}};
+
 class JsonReads : public testing::TestWithParam<TextCase> {};
 
 TEST_P(JsonReads, WhatTheGeneralParserReads) {
-  Json read;
-  std::string error;
-  ASSERT_TRUE(readJson(GetParam().text, read, error)) << error;
   const Json general = Json::parse(GetParam().text);
-  EXPECT_EQ(read, general);
-  EXPECT_EQ(read.dump(), general.dump());  // same number kinds, same member order
+  for (const Road& road : kRoads) {
+    SCOPED_TRACE(road.name);
+    Json read;
+    std::string error;
+    ASSERT_TRUE(road.read(GetParam().text, read, error)) << error;
+    EXPECT_EQ(read, general);
+    EXPECT_EQ(read.dump(), general.dump());  // same number kinds, same member order
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,10 +77,13 @@ void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 class JsonRefuses : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(JsonRefuses, WithTheReason) {
-  Json value;
-  std::string error;
-  EXPECT_FALSE(readJson(GetParam().text, value, error));
-  EXPECT_EQ(error, GetParam().reason);
+  for (const Road& road : kRoads) {
+    SCOPED_TRACE(road.name);
+    Json value;
+    std::string error;
+    EXPECT_FALSE(road.read(GetParam().text, value, error));
+    EXPECT_EQ(error, GetParam().reason);
+  }
 }
 
 constexpr const char* kBadNumber = "a malformed number, or one beyond the range of a double";
@@ -86,6 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"NumberRunsOn", "[1x]", kBadNumber},
                     RefusalCase{"UnclosedText", R"({"op":"calc)", "a malformed text"},
                     RefusalCase{"ExtraBracket", R"({"args":[1]]})", "malformed JSON"},
+                    // What a first pass over the whole line finds comes before any value.
+                    RefusalCase{"LeftOpen", R"({"a":[1x)", "malformed JSON"},
+                    RefusalCase{"ClosedTwice", "[]]", "text after the value"},
+                    RefusalCase{"OpenTextAfterABadNumber", R"([1x,"])", "a malformed text"},
                     RefusalCase{"TrailingComma", "[1,]", "malformed JSON"},
                     RefusalCase{"Unclosed", R"({"op":"x")", "malformed JSON"},
                     RefusalCase{"TrailingText", "[1] x", "malformed JSON"},
@@ -106,10 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A line is an object around an argument list nested as deep as the service takes (32).
 TEST(JsonReadsAtTheLimit, ThirtyThreeLevels) {
-  Json value;
-  std::string error;
-  EXPECT_TRUE(readJson(std::string(33, '[') + std::string(33, ']'), value, error)) << error;
-  EXPECT_FALSE(readJson(std::string(34, '[') + std::string(34, ']'), value, error));
+  for (const Road& road : kRoads) {
+    SCOPED_TRACE(road.name);
+    Json value;
+    std::string error;
+    EXPECT_TRUE(road.read(std::string(33, '[') + std::string(33, ']'), value, error)) << error;
+    EXPECT_FALSE(road.read(std::string(34, '[') + std::string(34, ']'), value, error));
+  }
 }
 
 TEST(WriteJson, ShortestRoundTripNumbersAndCompactLayout) {

@@ -19,6 +19,10 @@ inline constexpr std::size_t kMaxJsonDepth = app::kMaxArgumentDepth + 1;
 /// number that does not fit a double (1e999).
 bool readJson(std::string_view text, app::Json& out, std::string& error);
 
+/// readJson by nlohmann's event parser: readJson itself where simdjson is not built (the Windows
+/// tool), and beside it elsewhere, so that the two roads can be compared.
+bool readJsonByEvents(std::string_view text, app::Json& out, std::string& error);
+
 /// The arguments of a `calculation` line, viewing the line's text.
 struct CalculationRequest {
   std::string_view device, src_imp;

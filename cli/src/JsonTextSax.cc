@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // readJson by nlohmann's event parser, for builds without simdjson (Debian has none for
 // Windows): the same values, and the same reasons for what it refuses, as simdjson's road.
+// Built beside it elsewhere, as readJsonByEvents, for the fuzzer that compares the two.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -53,26 +54,22 @@ bool isUtf8(std::string_view text) {
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// What simdjson's first pass over the whole line finds before any value is read: a text left
-// open (an odd count of quotes not escaped), or brackets and braces that do not pair up in
-// number.
+// What simdjson finds before it reads any value: a text left open (an odd count of quotes not
+// escaped), or a line that opens an array or object and does not end by closing one so.
 std::optional<JsonRefusal> structuralRefusal(std::string_view text) {
   bool inText = false;
   std::size_t backslashes = 0;
-  long depth = 0;
-  bool unbalanced = false;
   for (const char c : text) {
     if (c == '"' && backslashes % 2 == 0) inText = !inText;
     backslashes = c == '\\' ? backslashes + 1 : 0;
-    if (inText) continue;
-    if (c == '[' || c == '{') ++depth;
-    if (c == ']' || c == '}') unbalanced |= --depth < 0;
   }
   if (inText) return JsonRefusal::text;
   const std::size_t first = text.find_first_not_of(" \t\n\r");
-  const bool container =
-      first != std::string_view::npos && (text[first] == '[' || text[first] == '{');
-  if (container && (unbalanced || depth != 0)) return JsonRefusal::malformed;
+  const std::size_t last = text.find_last_not_of(" \t\n\r");
+  if (first == std::string_view::npos) return std::nullopt;
+  if ((text[first] == '[' && text[last] != ']') || (text[first] == '{' && text[last] != '}')) {
+    return JsonRefusal::malformed;
+  }
   return std::nullopt;
 }
 
@@ -202,7 +199,7 @@ class Reader {
 
 }  // namespace
 
-bool readJson(std::string_view text, Json& out, std::string& error) {
+bool readJsonByEvents(std::string_view text, Json& out, std::string& error) {
   std::optional<JsonRefusal> refusal;
   if (!isUtf8(text)) {
     refusal = JsonRefusal::not_utf8;
@@ -210,13 +207,23 @@ bool readJson(std::string_view text, Json& out, std::string& error) {
     refusal = JsonRefusal::no_value;
   } else if ((refusal = structuralRefusal(text))) {
   } else {
-    Reader reader(text);
-    Json::sax_parse(text.data(), text.data() + text.size(), &reader);
+    // nlohmann's lexer takes a NUL byte for the end of the input: the value is read up to the
+    // first, and a whole value before it has text after it.
+    const std::string_view value = text.substr(0, text.find('\0'));
+    Reader reader(value);
+    Json::sax_parse(value.data(), value.data() + value.size(), &reader);
     refusal = reader.refusal();
+    if (!refusal && value.size() < text.size()) refusal = JsonRefusal::trailing_text;
     if (!refusal) out = std::move(reader.value());
   }
   if (refusal) error = refusalReason(*refusal);
   return !refusal;
 }
+
+#ifndef LCR_READ_JSON_BY_SIMDJSON
+bool readJson(std::string_view text, Json& out, std::string& error) {
+  return readJsonByEvents(text, out, error);
+}
+#endif
 
 }  // namespace cli
