@@ -108,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"Unclosed", R"({"op":"x")", "malformed JSON"},
                     RefusalCase{"TrailingText", "[1] x", "malformed JSON"},
                     RefusalCase{"SecondValue", "[1] [2]", "text after the value"},
+                    RefusalCase{"NulAfterTheValue", {"[1]\0 ]", 6}, "text after the value"},
                     RefusalCase{"BadLiteral", "[tru]", "malformed JSON"},
                     RefusalCase{"SingleQuotes", "['a']", "malformed JSON"},
                     RefusalCase{"BadEscape", R"(["\x"])", "a malformed text"},
@@ -121,6 +122,23 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"FiftyThousandDeepUnclosed", "{\"args\":" + std::string(50000, '['),
                                 "malformed JSON"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The reason for a malformed line is the line's own, whatever longer line was read before it.
+TEST(JsonRefusal, WhateverLineCameBefore) {
+  for (const Road& road : kRoads) {
+    SCOPED_TRACE(road.name);
+    std::vector<std::string> reasons;
+    for (const char c : {' ', ']', '1'}) {
+      Json value;
+      std::string error;
+      road.read(std::string(100, c), value, error);
+      EXPECT_FALSE(road.read("[]]", value, error));
+      reasons.push_back(error);
+    }
+    EXPECT_EQ(reasons[1], reasons[0]);
+    EXPECT_EQ(reasons[2], reasons[0]);
+  }
+}
 
 // A line is an object around an argument list nested as deep as the service takes (32).
 TEST(JsonReadsAtTheLimit, ThirtyThreeLevels) {

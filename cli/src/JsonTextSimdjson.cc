@@ -2,6 +2,8 @@
 // readJson by simdjson's on-demand parser.
 #include <simdjson.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -24,12 +26,16 @@ constexpr auto kTrailing = simdjson::TRAILING_CONTENT;
 class LineParser {
  public:
   simdjson::simdjson_result<od::document> iterate(std::string_view text) {
-    // The padding's content does not matter: the buffer only grows, and is never cleared.
+    // The padding is zeroed as simdjson's own padded strings are: the parser looks into it
+    // when a line is malformed, and a longer line read before would otherwise change the reason
+    // given ("[]]" after "11 ]]").
     if (padded_.size() < text.size() + simdjson::SIMDJSON_PADDING) {
       padded_.resize(text.size() + simdjson::SIMDJSON_PADDING);
     }
     std::copy(text.begin(), text.end(), padded_.begin());
-    return parser_.iterate(padded_.data(), text.size(), padded_.size());
+    const auto padding = padded_.begin() + static_cast<std::ptrdiff_t>(text.size());
+    std::fill(padding, padding + simdjson::SIMDJSON_PADDING, '\0');
+    return parser_.iterate(padded_.data(), text.size(), text.size() + simdjson::SIMDJSON_PADDING);
   }
 
   static LineParser& local() {
