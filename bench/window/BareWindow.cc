@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The yardstick of the window start-up benchmark: a bare WebKitGTK window of the program's size
-// with a trivial page. Prints "loaded: T" (T in ms since the epoch, the page's own load end)
-// once the page has loaded, then ends.
+// with a trivial page. Prints "loaded: T O" (in ms since the epoch: the page's own load end, and
+// its navigation's start) once the page has loaded, then ends.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -12,15 +12,19 @@ namespace {
 constexpr const char* kPage = "<!doctype html><title>Bare</title><p>A trivial page.</p>";
 constexpr const char* kLoadEnd =
     "const n = performance.getEntriesByType('navigation')[0];"
-    "return performance.timeOrigin + (n && n.loadEventEnd > 0 ? n.loadEventEnd : "
-    "performance.now());";
+    "return [performance.timeOrigin + (n && n.loadEventEnd > 0 ? n.loadEventEnd : "
+    "performance.now()), performance.timeOrigin];";
 
 void printed(GObject* source, GAsyncResult* result, gpointer) {
   GError* error = nullptr;
   JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
                                                                           result, &error);
   if (value) {
-    std::printf("loaded: %.1f\n", jsc_value_to_double(value));
+    JSCValue* loaded = jsc_value_object_get_property_at_index(value, 0);
+    JSCValue* origin = jsc_value_object_get_property_at_index(value, 1);
+    std::printf("loaded: %.1f %.1f\n", jsc_value_to_double(loaded), jsc_value_to_double(origin));
+    g_object_unref(loaded);
+    g_object_unref(origin);
     g_object_unref(value);
   } else {
     std::printf("failed: %s\n", error ? error->message : "no value");
