@@ -19,7 +19,7 @@ const { chromium } = createRequire(path.join(web, 'package.json'))('playwright-c
 const RUNS = Number(process.argv[2] ?? 10);
 const REDRAWS = 20;
 const MAP_MARKS = ['lcr-map-drawn', 'lcr-curves-drawn'];
-const DEBOUNCE_MS = 150; // as in web/src/index.ts
+const DEBOUNCE_MS = 50; // as in web/src/settings.ts
 const MARK = 'lcr-accuracy-result';
 const GOALS = {
   firstResultMs: 300,
