@@ -20,7 +20,7 @@ import { type Freshness, freshness, pointKey } from '../freshness';
 import { Latest } from '../latest';
 import { type Point, SettingsController, SettingsStore } from '../settings';
 import { accuracyReport } from './accuracyShare';
-import { shareButtons, shareStyles } from './share';
+import { buildPrintReport, madeNow, shareButtons, shareStyles } from './share';
 import { type BannerState, banner } from './banner';
 import { bannerStyles, sectionStyles } from './styles';
 
@@ -156,6 +156,24 @@ export class LcrAccuracyPanel extends LitElement {
   }
 
   private sent: AssessmentChange | undefined;
+
+  /** Ctrl+P on this tab prints its report, as the Print button does, not the squashed screen. */
+  private readonly beforePrint = () => {
+    const { assessment, point } = this.view;
+    if (!assessment || !point) return;
+    const report = accuracyReport(point, assessment, this.shown().fresh !== 'current');
+    buildPrintReport({ ...report, made: madeNow() });
+  };
+
+  override connectedCallback(): void {
+    super.connectedCallback();
+    globalThis.addEventListener('beforeprint', this.beforePrint);
+  }
+
+  override disconnectedCallback(): void {
+    super.disconnectedCallback();
+    globalThis.removeEventListener('beforeprint', this.beforePrint);
+  }
 
   protected override updated(): void {
     // Tell the page each time what is shown changes, its freshness included.

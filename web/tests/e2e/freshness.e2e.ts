@@ -321,4 +321,21 @@ describe('the impedance tab’s report', () => {
     ]);
     await context.close();
   });
+
+  it('prints the report on Ctrl+P too, not the screen', async () => {
+    const { page } = await openPage();
+    await page.getByLabel('Test signal level').fill('1m');
+    await page.locator('#accuracy-figures[data-verdict="level_not_permitted"]').waitFor();
+    // What the browser does on Ctrl+P: beforeprint, then the print layout.
+    await page.evaluate(() => globalThis.dispatchEvent(new Event('beforeprint')));
+    await page.emulateMedia({ media: 'print' });
+    const dir = mkdtempSync(path.join(os.tmpdir(), 'lcr-print-'));
+    const pdf = path.join(dir, 'ctrl-p.pdf');
+    writeFileSync(pdf, await page.pdf({ format: 'A4', preferCSSPageSize: true }));
+    const text = execFileSync('pdftotext', ['-layout', pdf, '-']).toString();
+    expect(text).toContain('Impedance accuracy report');
+    expect(text).toContain('Test signal level not permitted here');
+    expect(text).not.toContain('Reset settings');
+    await page.close();
+  });
 });
