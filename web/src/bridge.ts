@@ -271,6 +271,8 @@ export interface ComponentAssessment {
   verdict: Verdict;
   reasons: string[];
   permitted_level: { min: number; max: number } | null;
+  /** The settings out of their span, each with the reason about it, for its field. */
+  at_setting?: Partial<Record<string, string>>;
   /** What a figure reads as where the service says it is no figure ("not meaningful"). */
   instead: Partial<Record<FigureKey, string>>;
   breakdown: {

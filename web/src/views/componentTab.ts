@@ -165,8 +165,15 @@ export class LcrComponentTab extends LitElement implements PartHost {
     units: readonly string[],
     options: NumericOptions,
   ) {
-    return numericField(`component_${key}`, label, this.store.text(key), units, options, (change) =>
-      this.store.edit(key, change.text, change.value, change.stepped),
+    const current = this.view.status === 'ok' || this.view.status === 'out-of-range';
+    const warning = current ? this.view.answer?.assessment.at_setting?.[key] : undefined;
+    return numericField(
+      `component_${key}`,
+      label,
+      this.store.text(key),
+      units,
+      { ...options, warning },
+      (change) => this.store.edit(key, change.text, change.value, change.stepped),
     );
   }
 

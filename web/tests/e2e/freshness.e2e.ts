@@ -103,6 +103,21 @@ describe('values outside the instrument, at their field', () => {
   );
 });
 
+describe('values outside the instrument on the component tab', () => {
+  it('flags 20 V at the component tab’s own level field', async () => {
+    const { page } = await openPage();
+    await page.getByRole('tab', { name: 'Component values' }).click();
+    const field = page.locator('lcr-numeric-input[data-field="component_test_volt"]');
+    await page.getByLabel('Test signal level').fill('20');
+    await expect
+      .poll(async () => (await field.locator('.message').textContent())?.trim())
+      .toBe('The test signal level is specified up to 10 V.');
+    await page.getByLabel('Test signal level').fill('1');
+    await expect.poll(async () => (await field.locator('.message').textContent())?.trim()).toBe('');
+    await page.close();
+  });
+});
+
 describe('figures that are not current', () => {
   it('marks the old figures pending while the answer for a new value is on its way', async () => {
     const { page } = await openPage();
