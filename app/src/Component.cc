@@ -110,25 +110,50 @@ void checkLoss(const ComponentPart& part) {
   if (part.q && !(std::isfinite(*part.q) && *part.q >= 0)) bad("Q must be a number of 0 or more");
 }
 
-// Minimum and maximum of a quantity over the box, from the corners and the angles inside it
-// where the quantity has an extreme, a zero or a pole; between those it is monotonic.
-template <typename F>
-QuantityInterval interval(F f, double z, double theta, double z_lo, double z_hi, double t_lo,
-                          double t_hi, bool may_reach_zero = true) {
-  QuantityInterval q;
-  q.nominal = f(z, theta);
-  std::array<double, 5> angles{t_lo, t_hi};
-  std::size_t n_angles = 2;
+// The box |Z| z_lo…z_hi, θ t_lo…t_hi with the angles where quantities are evaluated: the edges
+// and the extremes, zeros and poles inside. Their sines and cosines are worked out once for all
+// the quantities, as are the nominal point's.
+struct Box {
+  double z = 0, s = 0, c = 0, th = 0;  // the nominal point
+  std::array<double, 2> zs{};
+  std::array<double, 5> t{}, sin{}, cos{};
+  std::size_t n_angles = 0;
+};
+
+Box boxOf(double z, double th, double z_lo, double z_hi, double t_lo, double t_hi) {
+  Box b;
+  b.z = z;
+  b.th = th;
+  b.s = sinDeg(th);
+  b.c = cosDeg(th);
+  b.zs = {z_lo, z_hi};
+  b.t[0] = t_lo;
+  b.t[1] = t_hi;
+  b.n_angles = 2;
   for (const double special : {-kRightAngle, 0.0, kRightAngle}) {
-    if (special > t_lo && special < t_hi) angles[n_angles++] = special;
+    if (special > t_lo && special < t_hi) b.t[b.n_angles++] = special;
   }
+  for (std::size_t i = 0; i < b.n_angles; ++i) {
+    b.sin[i] = sinDeg(b.t[i]);
+    b.cos[i] = cosDeg(b.t[i]);
+  }
+  return b;
+}
+
+// Minimum and maximum of a quantity f(|Z|, sin θ, cos θ, θ) over the box, from the corners and
+// the angles inside it where the quantity has an extreme, a zero or a pole; between those it is
+// monotonic.
+template <typename F>
+QuantityInterval interval(F f, const Box& b, bool may_reach_zero = true) {
+  QuantityInterval q;
+  q.nominal = f(b.z, b.s, b.c, b.th);
   bool unbounded = false;
   double lo = std::numeric_limits<double>::infinity();
   double hi = -lo;
   double least = lo;  // the smallest magnitude
-  for (const double zz : {z_lo, z_hi}) {
-    for (std::size_t i = 0; i < n_angles; ++i) {
-      const double v = f(zz, angles[i]);
+  for (const double zz : b.zs) {
+    for (std::size_t i = 0; i < b.n_angles; ++i) {
+      const double v = f(zz, b.sin[i], b.cos[i], b.t[i]);
       if (!std::isfinite(v)) {
         unbounded = true;
         continue;
@@ -254,27 +279,28 @@ ComponentQuantities componentIntervals(const PartPoint& point, double frequency,
   const double z_hi = z * (1 + a);
   const double t_lo = std::max(-kRightAngle, th - d);
   const double t_hi = std::min(kRightAngle, th + d);
+  const Box box = boxOf(z, th, z_lo, z_hi, t_lo, t_hi);
   const auto over = [&](auto f, bool may_reach_zero = true) {
-    return interval(f, z, th, z_lo, z_hi, t_lo, t_hi, may_reach_zero);
+    return interval(f, box, may_reach_zero);
   };
 
   ComponentQuantities q;
   if (point.kind == PartKind::capacitor) {
-    q.Cs = over([&](double zz, double t) { return -1 / (omega * zz * sinDeg(t)); });
-    q.Cp = over([&](double zz, double t) { return -sinDeg(t) / (omega * zz); });
+    q.Cs = over([&](double zz, double s, double, double) { return -1 / (omega * zz * s); });
+    q.Cp = over([&](double zz, double s, double, double) { return -s / (omega * zz); });
   } else if (point.kind == PartKind::inductor) {
-    q.Ls = over([&](double zz, double t) { return zz * sinDeg(t) / omega; });
-    q.Lp = over([&](double zz, double t) { return zz / (omega * sinDeg(t)); });
+    q.Ls = over([&](double zz, double s, double, double) { return zz * s / omega; });
+    q.Lp = over([&](double zz, double s, double, double) { return zz / (omega * s); });
   }
-  q.Rs = over([](double zz, double t) { return zz * cosDeg(t); });
-  q.Rp = over([](double zz, double t) { return zz / cosDeg(t); });
-  q.Xs = over([](double zz, double t) { return zz * sinDeg(t); });
-  q.G = over([](double zz, double t) { return cosDeg(t) / zz; });
-  q.B = over([](double zz, double t) { return -sinDeg(t) / zz; });
-  q.D = over([](double, double t) { return std::abs(cosDeg(t) / sinDeg(t)); });
-  q.Q = over([](double, double t) { return std::abs(sinDeg(t) / cosDeg(t)); });
-  q.Z = over([](double zz, double) { return zz; });
-  q.theta = over([](double, double t) { return t; }, false);
+  q.Rs = over([](double zz, double, double c, double) { return zz * c; });
+  q.Rp = over([](double zz, double, double c, double) { return zz / c; });
+  q.Xs = over([](double zz, double s, double, double) { return zz * s; });
+  q.G = over([](double zz, double, double c, double) { return c / zz; });
+  q.B = over([](double zz, double s, double, double) { return -s / zz; });
+  q.D = over([](double, double s, double c, double) { return std::abs(c / s); });
+  q.Q = over([](double, double s, double c, double) { return std::abs(s / c); });
+  q.Z = over([](double zz, double, double, double) { return zz; });
+  q.theta = over([](double, double, double, double t) { return t; }, false);
   return q;
 }
 
