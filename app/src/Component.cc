@@ -74,6 +74,10 @@ std::string canonicalUnit(std::string_view unit) {
 }
 
 const UnitEntry& findUnit(std::string_view unit) {
+  // Most units come spelt as listed (each listed spelling is its own canonical one).
+  for (const UnitEntry& u : kUnits) {
+    if (u.text == unit) return u;
+  }
   const std::string canonical = canonicalUnit(unit);
   for (const UnitEntry& u : kUnits) {
     if (u.text == canonical) return u;
@@ -140,19 +144,26 @@ Box boxOf(double z, double th, double z_lo, double z_hi, double t_lo, double t_h
   return b;
 }
 
+// What a quantity depends on: a quantity of θ alone (D, Q, θ) is not evaluated again at the
+// other |Z|, nor one of |Z| alone at the other angles, where it takes the same values.
+enum class Of { both, z, angle };
+
 // Minimum and maximum of a quantity f(|Z|, sin θ, cos θ, θ) over the box, from the corners and
 // the angles inside it where the quantity has an extreme, a zero or a pole; between those it is
 // monotonic.
 template <typename F>
-QuantityInterval interval(F f, const Box& b, bool may_reach_zero = true) {
+QuantityInterval interval(F f, const Box& b, bool may_reach_zero = true, Of of = Of::both) {
   QuantityInterval q;
   q.nominal = f(b.z, b.s, b.c, b.th);
   bool unbounded = false;
   double lo = std::numeric_limits<double>::infinity();
   double hi = -lo;
   double least = lo;  // the smallest magnitude
-  for (const double zz : b.zs) {
-    for (std::size_t i = 0; i < b.n_angles; ++i) {
+  const std::size_t n_zs = of == Of::angle ? 1 : b.zs.size();
+  const std::size_t n_angles = of == Of::z ? 1 : b.n_angles;
+  for (std::size_t j = 0; j < n_zs; ++j) {
+    const double zz = b.zs[j];
+    for (std::size_t i = 0; i < n_angles; ++i) {
       const double v = f(zz, b.sin[i], b.cos[i], b.t[i]);
       if (!std::isfinite(v)) {
         unbounded = true;
@@ -280,8 +291,8 @@ ComponentQuantities componentIntervals(const PartPoint& point, double frequency,
   const double t_lo = std::max(-kRightAngle, th - d);
   const double t_hi = std::min(kRightAngle, th + d);
   const Box box = boxOf(z, th, z_lo, z_hi, t_lo, t_hi);
-  const auto over = [&](auto f, bool may_reach_zero = true) {
-    return interval(f, box, may_reach_zero);
+  const auto over = [&](auto f, bool may_reach_zero = true, Of of = Of::both) {
+    return interval(f, box, may_reach_zero, of);
   };
 
   ComponentQuantities q;
@@ -297,10 +308,10 @@ ComponentQuantities componentIntervals(const PartPoint& point, double frequency,
   q.Xs = over([](double zz, double s, double, double) { return zz * s; });
   q.G = over([](double zz, double, double c, double) { return c / zz; });
   q.B = over([](double zz, double s, double, double) { return -s / zz; });
-  q.D = over([](double, double s, double c, double) { return std::abs(c / s); });
-  q.Q = over([](double, double s, double c, double) { return std::abs(s / c); });
-  q.Z = over([](double zz, double, double, double) { return zz; });
-  q.theta = over([](double, double, double, double t) { return t; }, false);
+  q.D = over([](double, double s, double c, double) { return std::abs(c / s); }, true, Of::angle);
+  q.Q = over([](double, double s, double c, double) { return std::abs(s / c); }, true, Of::angle);
+  q.Z = over([](double zz, double, double, double) { return zz; }, true, Of::z);
+  q.theta = over([](double, double, double, double t) { return t; }, false, Of::angle);
   return q;
 }
 
