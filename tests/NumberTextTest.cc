@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#include <locale.h>
 
+#include <bit>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -86,6 +91,37 @@ TEST(NumberLength, TheLongestNumberAtTheStart) {
   EXPECT_EQ(numberLength("2.2meg", kPlain), 3u);
   EXPECT_EQ(numberLength("-1.5e-3,", kJson), 7u);
   EXPECT_EQ(numberLength("k", kPlain), 0u);
+}
+
+// fromChars against strtod in the C locale on random decimal texts around every magnitude, the
+// subnormals and the halfway points of long mantissas included: the same double, and beyond
+// the doubles' span the range reported where strtod answers inf or 0.
+TEST(FromChars, TheDoubleStrtodReads) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  std::uint64_t state = 20270103;
+  const auto next = [&state](std::uint64_t below) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return (state >> 33) % below;
+  };
+  std::size_t mismatches = 0;
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = next(4) == 0 ? "-" : "";
+    const std::size_t digits = 1 + next(next(3) == 0 ? 40 : 17);
+    for (std::size_t d = 0; d < digits; ++d) text += static_cast<char>('0' + next(10));
+    if (next(2) == 0) text.insert(text.size() - next(digits), ".");
+    if (next(4) != 0) text += "e" + std::to_string(static_cast<int>(next(680)) - 345);
+    double value = -1;
+    const auto [end, error] = fromChars(text.data(), text.data() + text.size(), value);
+    errno = 0;
+    const double expected = strtod_l(text.c_str(), nullptr, cLocale);
+    const bool beyond = std::isinf(expected) || (expected == 0 && errno == ERANGE);
+    const bool same =
+        beyond ? error == std::errc::result_out_of_range && value == -1
+               : error == std::errc() && end == text.data() + text.size() &&
+                     std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(expected);
+    if (!same && ++mismatches <= 10) ADD_FAILURE() << text << " read " << value;
+  }
+  EXPECT_EQ(mismatches, 0u);
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 #include <locale.h>
 
 #include <cctype>
-#include <charconv>
 #include <cstdlib>
 #include <string>
 
 #include "app/Api.h"
+#include "calcmod/NumberText.h"
 
 namespace app {
 namespace {
@@ -73,7 +73,7 @@ bool Numeric::textToDouble(double& out) const noexcept {
   const bool plus = trimmed.front() == '+';
   const std::string_view digits = plus ? trimmed.substr(1) : trimmed;
   if (!digits.empty() && !(plus && digits.front() == '-') && digits.back() != ')') {
-    const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+    const auto read = calcmod::fromChars(digits.data(), digits.data() + digits.size(), out);
     if (read.ec == std::errc{} && read.ptr == digits.data() + digits.size()) return true;
   }
   // Beyond the doubles' span from_chars only reports the range; strtod answers inf or 0.

@@ -3,9 +3,10 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
+
+#include "calcmod/NumberText.h"
 
 namespace calcmod {
 namespace {
@@ -25,7 +26,7 @@ double roundThroughText(double x, int decimals) {
   if (decimals < 0) throw std::invalid_argument("roundHalfEven: negative decimals");
   const std::string text = fmt::format("{:.{}f}", x, decimals);
   double out = x;
-  std::from_chars(text.data(), text.data() + text.size(), out);
+  fromChars(text.data(), text.data() + text.size(), out);
   return out;
 }
 

@@ -3,9 +3,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <system_error>
+
+// LCR_PORTABLE_FROM_CHARS takes fast_float's road where the standard library has its own too, so
+// that the native tests check it.
+#if defined(LCR_PORTABLE_FROM_CHARS) || !defined(__cpp_lib_to_chars)
+#define LCR_FAST_FLOAT 1
+#include <fast_float/fast_float.h>
+#endif
 
 namespace calcmod {
 namespace {
@@ -72,6 +80,40 @@ Parts split(std::string_view text, NumberGrammar grammar) {
 
 }  // namespace
 
+#ifdef LCR_FAST_FLOAT
+std::from_chars_result fromChars(const char* first, const char* last, double& value,
+                                 std::chars_format format) noexcept {
+  int form = 0;
+  if ((format & std::chars_format::scientific) == std::chars_format::scientific) {
+    form |= fast_float::chars_format::scientific;
+  }
+  if ((format & std::chars_format::fixed) == std::chars_format::fixed) {
+    form |= fast_float::chars_format::fixed;
+  }
+  double read = 0;
+  const auto [end, error] =
+      fast_float::from_chars(first, last, read, static_cast<fast_float::chars_format>(form));
+  if (error != std::errc()) return {end, error};
+  // fast_float answers inf or 0 beyond the doubles' span, where from_chars reports the range and
+  // leaves the value as it was.
+  const char* at = first + (first != last && *first == '-' ? 1 : 0);
+  const bool word = at != end && (*at == 'i' || *at == 'I' || *at == 'n' || *at == 'N');
+  if (!word && std::isinf(read)) return {end, std::errc::result_out_of_range};
+  if (read == 0) {
+    for (; at != end && *at != 'e' && *at != 'E'; ++at) {
+      if (*at >= '1' && *at <= '9') return {end, std::errc::result_out_of_range};
+    }
+  }
+  value = read;
+  return {end, error};
+}
+#else
+std::from_chars_result fromChars(const char* first, const char* last, double& value,
+                                 std::chars_format format) noexcept {
+  return std::from_chars(first, last, value, format);
+}
+#endif
+
 std::size_t numberLength(std::string_view text, NumberGrammar grammar) noexcept {
   return split(text, grammar).length;
 }
@@ -89,7 +131,7 @@ std::optional<double> readNumber(std::string_view text, NumberGrammar grammar, i
   if (shift == 0) {
     const std::string_view number = text.front() == '+' ? text.substr(1) : text;
     double value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    const auto [end, error] = fromChars(number.data(), number.data() + number.size(), value);
     if (error == std::errc() && end == number.data() + number.size()) return value;
   }
   const double zero = p.negative ? -0.0 : 0.0;
@@ -138,7 +180,7 @@ std::optional<double> readNumber(std::string_view text, NumberGrammar grammar, i
   *at++ = 'e';
   at = std::to_chars(at, begin + needed, exponent).ptr;
   double value = 0;
-  const auto [end, error] = std::from_chars(begin, at, value, std::chars_format::scientific);
+  const auto [end, error] = fromChars(begin, at, value, std::chars_format::scientific);
   if (error == std::errc::result_out_of_range) {
     if (magnitude < 0) return zero;
     return std::nullopt;

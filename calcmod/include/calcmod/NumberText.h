@@ -2,6 +2,7 @@
 // The one reader of decimal numbers in text, for every grammar the program reads numbers in.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -100,6 +101,11 @@ std::size_t numberLength(std::string_view text, NumberGrammar grammar) noexcept;
 /// is not such a number, and for one beyond the largest double. Any exponent is safe.
 std::optional<double> readNumber(std::string_view text, NumberGrammar grammar,
                                  int shift = 0) noexcept;
+
+/// std::from_chars of a double: the standard library's where it has one; elsewhere (WebAssembly's
+/// libc++) fast_float's, which rounds every text as exactly, with the same answers and errors.
+std::from_chars_result fromChars(const char* first, const char* last, double& value,
+                                 std::chars_format format = std::chars_format::general) noexcept;
 
 /// Whether a whole number text of `grammar` has neither point nor exponent.
 bool isIntegerText(std::string_view number) noexcept;
