@@ -1,9 +1,10 @@
-# The libraries of the cross-build, from the build machine's Debian headers, each header-only.
-# Only their own folders are seen (through links in the build directory): /usr/include itself
-# holds the build machine's C library, which must never reach the Windows compiler.
+# The libraries of the cross-builds (Windows, WebAssembly), from the build machine's Debian
+# headers, each header-only. Only their own folders are seen (through links in the build
+# directory): /usr/include itself holds the build machine's C library, which must never reach
+# the other compilers. fast_float: the number reader's road where libc++ lacks from_chars.
 set(lcr_host_headers ${PROJECT_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${lcr_host_headers})
-foreach(folder fmt spdlog CLI nlohmann boost)
+foreach(folder fmt spdlog CLI nlohmann boost fast_float)
   if(NOT EXISTS /usr/include/${folder})
     message(FATAL_ERROR "/usr/include/${folder} is missing: run scripts/install-deps")
   endif()

@@ -64,7 +64,8 @@ WorkPool::~WorkPool() {
     stop_ = true;
   }
   wake_.notify_all();
-}  // the threads join here
+  for (std::thread& thread : threads_) thread.join();
+}
 
 unsigned WorkPool::size() const { return started_.load(std::memory_order_acquire); }
 

@@ -21,7 +21,8 @@ Failure failure(std::string_view kind, std::string message) {
 }
 
 Reply call(const ScriptInterface& script, std::string_view op, const Json& args) {
-  if (std::ranges::find(script.operations, op) == script.operations.end()) {
+  if (std::find(script.operations.begin(), script.operations.end(), op) ==
+      script.operations.end()) {
     return failure(kinds::unknown_operation, "unknown operation \"" + std::string(op) + "\"");
   }
   if (!args.is_array()) {

@@ -94,8 +94,8 @@ std::shared_ptr<const std::string> FileCache::read(const std::filesystem::path& 
 
 std::string_view contentType(const std::filesystem::path& file) {
   std::string extension = file.extension().string();
-  std::ranges::transform(extension, extension.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   for (const auto& row : kContentTypes) {
     if (row.extension == extension) return row.type;
   }

@@ -65,7 +65,7 @@ class WorkPool {
   bool stop_ = false;
   std::mutex growing_;  // one caller starts threads at a time
   std::atomic<unsigned> started_{0};
-  std::vector<std::jthread> threads_;  // last: joined before the rest goes
+  std::vector<std::thread> threads_;  // joined by the destructor
 };
 
 }  // namespace app
