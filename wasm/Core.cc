@@ -30,7 +30,9 @@ class LineSink : public spdlog::sinks::base_sink<spdlog::details::null_mutex> {
   void flush_() override {}
 };
 
-void keepPrinted(std::string_view line) { lines().append("printed: ").append(line).push_back('\n'); }
+void keepPrinted(std::string_view line) {
+  lines().append("printed: ").append(line).push_back('\n');
+}
 
 const host::ScriptInterface& script() {
   static const app::Api api;

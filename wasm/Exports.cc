@@ -30,12 +30,9 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const Out* lcr_call(const char* op, std::size_t opSize, const char* body,
                                          std::size_t bodySize) {
   last = core::call({op, opSize}, {body, bodySize});
-  out = Out{last.status,
-            last.binary ? 1 : 0,
-            last.body.data(),
-            static_cast<std::uint32_t>(last.body.size()),
-            last.lines.data(),
-            static_cast<std::uint32_t>(last.lines.size())};
+  out = Out{last.status,       last.binary ? 1 : 0,
+            last.body.data(),  static_cast<std::uint32_t>(last.body.size()),
+            last.lines.data(), static_cast<std::uint32_t>(last.lines.size())};
   return &out;
 }
 

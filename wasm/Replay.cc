@@ -65,13 +65,18 @@ void requests(std::size_t count, std::uint64_t seed) {
       request("calc_back_ind", {f, z * 0.99, z, rng.pick(kInductance), pha});
     }
     if (i % 200 == 2) {
-      request("grid", {args,
-                       {{"quantity", "frequency"}, {"from", 20}, {"to", 1e7}, {"count", 40},
-                        {"scale", "log"}},
-                       {{"quantity", "impedance"}, {"from", 1e-3}, {"to", 1e8}, {"count", 30},
-                        {"scale", "log"}},
-                       {"imp_acc", "abs_acc", "abs_d"}});
-      request("component", {args, {{"value", 100}, {"unit", "nF"}, {"circuit", "auto"}},
+      request(
+          "grid",
+          {args,
+           {{"quantity", "frequency"}, {"from", 20}, {"to", 1e7}, {"count", 40}, {"scale", "log"}},
+           {{"quantity", "impedance"},
+            {"from", 1e-3},
+            {"to", 1e8},
+            {"count", 30},
+            {"scale", "log"}},
+           {"imp_acc", "abs_acc", "abs_d"}});
+      request("component", {args,
+                            {{"value", 100}, {"unit", "nF"}, {"circuit", "auto"}},
                             {{"percent", 5}, {"reading", nullptr}}});
       request("spans", {args, {{"along", "impedance"}, {"from", 1e-3}, {"to", 1e8}}, "imp_acc", 1});
     }
