@@ -35,7 +35,7 @@ class PreloadFonts {
   }
 }
 
-module.exports = (_env, argv) => ({
+const page = (argv) => ({
   mode: argv.mode ?? 'production',
   context: __dirname,
   entry: {
@@ -105,3 +105,26 @@ module.exports = (_env, argv) => ({
     new PreloadFonts(),
   ],
 });
+
+// The static site (scripts/site) adds the WebAssembly core's worker and the service worker,
+// scripts of their own beside the page's; `outputPath` is the site's folder.
+const site = (argv, outputPath) => ({
+  mode: argv.mode ?? 'production',
+  context: __dirname,
+  target: 'webworker',
+  entry: { 'core-worker': './src/core/worker.ts', 'service-worker': './src/core/serviceWorker.ts' },
+  output: { path: outputPath, filename: '[name].js', hashFunction: 'md4' },
+  devtool: 'source-map',
+  resolve: { extensions: ['.ts', '.js'] },
+  module: { rules: [{ test: /\.ts$/, loader: 'ts-loader', exclude: /node_modules/ }] },
+  optimization: { minimizer: page(argv).optimization.minimizer },
+  performance: { hints: false },
+});
+
+module.exports = (env, argv) => {
+  if (!env.site) return page(argv);
+  const outputPath = path.resolve(env.site);
+  const pageConfig = page(argv);
+  pageConfig.output = { ...pageConfig.output, path: outputPath, clean: false };
+  return [pageConfig, site(argv, outputPath)];
+};

@@ -2,8 +2,10 @@
 // The one place that knows how the page reaches the calculator service: POST /api/NAME on the
 // page's own origin, with the positional arguments as a JSON array. In the desktop window that
 // origin is the program itself (its lcr: scheme); in a browser it is the program's loopback
-// server, which wants the token from the page's address. Answers are JSON text, or binary data
-// (application/octet-stream); failures are {"error": {"kind", "message"}} with an error status.
+// server, which wants the token from the page's address. The static site, which no program
+// serves, has the service compiled to WebAssembly in a Web Worker instead (core/core.ts), which
+// answers alike. Answers are JSON text, or binary data (application/octet-stream); failures are
+// {"error": {"kind", "message"}} with an error status.
 
 import {
   type ChoiceOf,
@@ -12,6 +14,7 @@ import {
   type PointArgs,
   type Verdict,
 } from './description';
+import { CoreUnavailable, type Reply, callCore, coreWorkerUrl } from './core/core';
 
 export { FIGURE_KEYS, type FigureKey };
 export type Device = ChoiceOf<'device'>;
@@ -60,15 +63,27 @@ type Operation =
 export type Argument =
   string | number | boolean | null | readonly Argument[] | { readonly [key: string]: Argument };
 
+/** Whether the program serves the page: the window's scheme, or its server's token. */
+function servedByProgram(token: string): boolean {
+  return token !== '' || globalThis.location?.protocol === 'lcr:';
+}
+
 /**
- * Posts one call and answers the response of a success; a failure becomes a BridgeError, and a
- * call cancelled through `signal` the kind "cancelled".
+ * The static site's core worker when the page has one and no program serves it, or nothing:
+ * then the calls go to the program.
  */
-async function post(
+export function coreWorker(): string | null {
+  const token = new URLSearchParams(globalThis.location?.search ?? '').get('token') ?? '';
+  return servedByProgram(token) ? null : coreWorkerUrl();
+}
+
+const cancelled = () => new BridgeError('cancelled', 'The answer is no longer wanted');
+
+async function fromProgram(
   op: string,
   args: readonly Argument[],
   signal?: AbortSignal,
-): Promise<Response> {
+): Promise<Reply> {
   const token = new URLSearchParams(globalThis.location?.search ?? '').get('token') ?? '';
   let response: Response;
   try {
@@ -79,14 +94,51 @@ async function post(
       ...(signal ? { signal } : {}),
     });
   } catch (error) {
-    if (signal?.aborted) throw new BridgeError('cancelled', 'The answer is no longer wanted');
+    if (signal?.aborted) throw cancelled();
     throw new BridgeError('transport', `The calculator does not answer (${String(error)})`);
   }
-  if (response.ok) return response;
-  const text = await response.text();
+  const binary = response.ok && response.headers.get('Content-Type') === 'application/octet-stream';
+  return {
+    status: response.status,
+    statusText: response.statusText,
+    binary,
+    body: binary ? await response.arrayBuffer() : await response.text(),
+  };
+}
+
+// The worker cannot stop a call it has begun: a cancelled one is left to end, unread.
+async function fromCore(
+  worker: string,
+  op: string,
+  args: readonly Argument[],
+  signal?: AbortSignal,
+): Promise<Reply> {
+  if (signal?.aborted) throw cancelled();
+  const answer = callCore(worker, op, JSON.stringify(args));
+  const aborted = new Promise<never>((_, reject) =>
+    signal?.addEventListener('abort', () => reject(cancelled()), { once: true }),
+  );
+  try {
+    return await Promise.race([answer, aborted]);
+  } catch (error) {
+    if (error instanceof CoreUnavailable) throw new BridgeError('transport', error.message);
+    throw error;
+  }
+}
+
+/**
+ * Sends one call and answers the reply of a success; a failure becomes a BridgeError, and a call
+ * cancelled through `signal` the kind "cancelled".
+ */
+async function post(op: string, args: readonly Argument[], signal?: AbortSignal): Promise<Reply> {
+  const worker = coreWorker();
+  const reply = worker
+    ? await fromCore(worker, op, args, signal)
+    : await fromProgram(op, args, signal);
+  if (reply.status >= 200 && reply.status < 300) return reply;
   let failure: unknown;
   try {
-    failure = JSON.parse(text);
+    failure = JSON.parse(String(reply.body));
   } catch {
     failure = undefined;
   }
@@ -96,7 +148,7 @@ async function post(
   }
   throw new BridgeError(
     'transport',
-    `The calculator answered ${response.status} ${response.statusText}`.trim(),
+    `The calculator answered ${reply.status} ${reply.statusText ?? ''}`.trim(),
   );
 }
 
@@ -106,7 +158,11 @@ export async function callJson(
   args: readonly Argument[],
   signal?: AbortSignal,
 ): Promise<unknown> {
-  return parseJson(await (await post(op, args, signal)).text());
+  const reply = await post(op, args, signal);
+  if (typeof reply.body !== 'string') {
+    throw new BridgeError('protocol', 'The calculator answered no JSON');
+  }
+  return parseJson(reply.body);
 }
 
 /** Calls an operation that answers binary data (such as `grid`); answers its bytes. */
@@ -115,11 +171,11 @@ export async function callBinary(
   args: readonly Argument[],
   signal?: AbortSignal,
 ): Promise<ArrayBuffer> {
-  const response = await post(op, args, signal);
-  if (response.headers.get('Content-Type') !== 'application/octet-stream') {
+  const reply = await post(op, args, signal);
+  if (!reply.binary || typeof reply.body === 'string') {
     throw new BridgeError('protocol', 'The calculator answered no binary data');
   }
-  return response.arrayBuffer();
+  return reply.body;
 }
 
 // The untyped calls, for the developer's console and the window's smoke test; a script of the

@@ -17,6 +17,8 @@ import quorinImage from './assets/images/quorin.png';
 import warningImage from './assets/images/warning.png';
 import { LitElement, css, customElement, html, nothing, state } from './components/input/input';
 import type { TabChange } from './components/tabs/tabs';
+import { coreWorker } from './bridge';
+import { CORE_FAILED } from './core/core';
 import { MeasuredStore } from './measured';
 import { keepSettings, resetKept } from './persist';
 import type { AssessmentChange } from './views/accuracyPanel';
@@ -80,6 +82,12 @@ export class LcrApp extends LitElement {
       button.reset:focus-visible {
         outline: 2px solid var(--focus);
         outline-offset: 2px;
+      }
+      p.core-failed {
+        margin: 0;
+        padding: 16px 20px;
+        background: var(--bg);
+        color: var(--text);
       }
       p.dropped {
         margin: 0;
@@ -178,6 +186,8 @@ export class LcrApp extends LitElement {
   };
   /** What of the kept settings was dropped on restore, until dismissed. */
   @state() private dropped: string[] = [];
+  /** Why the static site's WebAssembly core did not load; then the page offers no figures. */
+  @state() private coreFailed: string | null = null;
   /** A proposal the map tab shows in place of the shared settings, until applied or left. */
   @state() private preview: MapPreview | null = null;
   /** The component tab opens at its "Best settings" panel (asked from the impedance tab). */
@@ -191,6 +201,9 @@ export class LcrApp extends LitElement {
   constructor() {
     super();
     this.dropped = keepSettings(this.store, this.componentFields);
+    globalThis.addEventListener(CORE_FAILED, (event) => {
+      this.coreFailed = (event as CustomEvent<string>).detail;
+    });
     // Rendered again on every edit and change, for the freshness marks of the map's tab.
     new SettingsController(
       this,
@@ -335,17 +348,21 @@ export class LcrApp extends LitElement {
             </p>`
           : nothing
       }
-      <lcr-tabs
-        .tabs=${TABS}
-        .selected=${this.tab}
-        @tab-change=${(e: CustomEvent<TabChange>) => {
-          this.adviceAsked = false;
-          this.preview = null;
-          this.tab = e.detail.id;
-        }}
-      >
-        ${this.renderTab()}
-      </lcr-tabs>
+      ${
+        this.coreFailed !== null
+          ? html`<p class="core-failed" role="alert">${this.coreFailed}.</p>`
+          : html`<lcr-tabs
+              .tabs=${TABS}
+              .selected=${this.tab}
+              @tab-change=${(e: CustomEvent<TabChange>) => {
+                this.adviceAsked = false;
+                this.preview = null;
+                this.tab = e.detail.id;
+              }}
+            >
+              ${this.renderTab()}
+            </lcr-tabs>`
+      }
     `;
   }
 }
@@ -374,3 +391,11 @@ void Promise.all([400, 500, 600, 700].map((weight) => document.fonts.load(`${wei
 globalThis.addEventListener('load', () =>
   setTimeout(() => void import(/* webpackMode: "eager" */ './views/componentTab')),
 );
+// The static site keeps its files for the next visit, offline too (core/serviceWorker.ts).
+if (coreWorker() !== null && 'serviceWorker' in navigator) {
+  globalThis.addEventListener('load', () => {
+    navigator.serviceWorker.register('service-worker.js').catch((error: unknown) => {
+      console.warn(`The page will not work offline: ${String(error)}`);
+    });
+  });
+}
