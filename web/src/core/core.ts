@@ -43,7 +43,7 @@ function fail(reason: string): void {
   worker?.terminate();
   for (const call of pending.values()) call.reject(failure);
   pending.clear();
-  globalThis.dispatchEvent(new CustomEvent(CORE_FAILED, { detail: failure.message }));
+  globalThis.dispatchEvent?.(new CustomEvent(CORE_FAILED, { detail: failure.message }));
 }
 
 function start(url: string): Worker | undefined {

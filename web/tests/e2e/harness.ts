@@ -7,7 +7,7 @@ import path from 'node:path';
 import { type Browser, type BrowserContext, type Page, chromium } from 'playwright-core';
 import { afterAll, beforeAll } from 'vitest';
 
-import { CHROMIUM_FLAGS, type Program, WAIT_MS, findChromium, startProgram } from './launch.mjs';
+import { CHROMIUM_FLAGS, type Program, WAIT_MS, findChromium, startServer } from './launch.mjs';
 
 export { type Program, WAIT_MS, startProgram } from './launch.mjs';
 
@@ -41,6 +41,33 @@ export interface OpenOptions {
   consoleErrors?: boolean;
 }
 
+// In the static site the calls go to the core's worker, not over HTTP: a script that the page
+// runs first reports each call it posts there, as the program's requests show them.
+const REPORT_CORE_CALLS = `{
+  const post = Worker.prototype.postMessage;
+  Worker.prototype.postMessage = function (message, ...rest) {
+    if (message && typeof message.op === 'string') globalThis.lcrCallSent?.(message.op, message.body);
+    return post.call(this, message, ...rest);
+  };
+}`;
+type CallListener = (op: string, body: string) => void;
+const coreCallListeners = new WeakMap<Page, CallListener[]>();
+
+/**
+ * Calls `listener` with the arguments (JSON text) of each call of operation `op` (any, for null)
+ * that the page sends, to the program or to the static site's core alike.
+ */
+export function onCall(page: Page, op: string | null, listener: (body: string) => void): void {
+  const listeners = coreCallListeners.get(page);
+  if (listeners) {
+    listeners.push((sent, body) => (op === null || sent === op) && listener(body));
+    return;
+  }
+  page.on('request', (request) => {
+    if (op === null || request.url().endsWith(`/api/${op}`)) listener(request.postData() ?? '');
+  });
+}
+
 /** A page of the program, in a context of its own (closed with the page). */
 export interface Opened {
   page: Page;
@@ -57,7 +84,7 @@ export function usePage() {
   let program: Program | undefined;
   let browser: Browser | undefined;
   beforeAll(async () => {
-    program = await startProgram();
+    program = await startServer();
     browser = await launchBrowser();
   });
   afterAll(async () => {
@@ -75,6 +102,14 @@ export function usePage() {
       context.setDefaultTimeout(WAIT_MS);
       const page = await context.newPage();
       page.on('close', () => void context.close());
+      if (process.env.LCR_SITE) {
+        const listeners: CallListener[] = [];
+        coreCallListeners.set(page, listeners);
+        await page.exposeFunction('lcrCallSent', (op: string, body: string) => {
+          for (const listener of listeners) listener(op, body);
+        });
+        await page.addInitScript(REPORT_CORE_CALLS);
+      }
       const problems: string[] = [];
       page.on('pageerror', (error) => problems.push(error.message));
       if (options.consoleErrors) {

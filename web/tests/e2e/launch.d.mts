@@ -9,3 +9,7 @@ export const WAIT_MS: number;
 export const CHROMIUM_FLAGS: string[];
 export function findChromium(): string;
 export function startProgram(): Promise<Program>;
+/** Serves a copy of the static site in `dir` with python3 -m http.server. */
+export function startSite(dir: string): Promise<Program>;
+/** The static site of LCR_SITE when set, else the program of LCR_PROGRAM. */
+export function startServer(): Promise<Program>;

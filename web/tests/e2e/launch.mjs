@@ -2,7 +2,8 @@
 // Starting the real program's browser back-end and finding Debian's Chromium: shared by the
 // end-to-end tests and the page benchmark, so plain JavaScript that Node runs as it is.
 import { spawn } from 'node:child_process';
-import { accessSync, constants } from 'node:fs';
+import { accessSync, constants, cpSync, mkdtempSync, rmSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 
@@ -40,31 +41,35 @@ export function findChromium() {
   throw new Error('No chromium on PATH; set CHROMIUM to its path');
 }
 
-/** Starts `LCR_PROGRAM --backend browser --no-open --port 0` and waits for its address. */
-export async function startProgram() {
-  const program = process.env.LCR_PROGRAM;
-  if (!program) throw new Error('LCR_PROGRAM names the lcr-accuracy executable');
-  const child = spawn(program, ['--backend', 'browser', '--no-open', '--port', '0'], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
+/**
+ * What the tests run the page on: the static site of LCR_SITE (scripts/site's folder) when set,
+ * else the program of LCR_PROGRAM.
+ */
+export function startServer() {
+  return process.env.LCR_SITE ? startSite(process.env.LCR_SITE) : startProgram();
+}
+
+/** Runs a child until `match` finds its address in a line it printed; answers {url, stop}. */
+async function startChild(command, args, options, stream, match, what) {
+  const child = spawn(command, args, options);
   const printed = [];
   const url = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => {
       child.kill('SIGKILL');
       const saw = printed.length ? `it printed: ${printed.join(' | ')}` : 'it printed nothing';
-      reject(new Error(`Waited ${WAIT_MS / 1000} s for the program's address; ${saw}`));
+      reject(new Error(`Waited ${WAIT_MS / 1000} s for ${what}'s address; ${saw}`));
     }, WAIT_MS);
     child.once('error', reject);
     child.once('exit', (code) => {
       clearTimeout(timer);
-      reject(new Error(`The program ended with ${code} before its address`));
+      reject(new Error(`${what} ended with ${code} before its address`));
     });
-    createInterface({ input: child.stdout }).on('line', (line) => {
+    createInterface({ input: child[stream] }).on('line', (line) => {
       printed.push(line);
-      const match = /http:\/\/127\.0\.0\.1:\d+\/\S*/.exec(line);
-      if (match) {
+      const address = match(line);
+      if (address) {
         clearTimeout(timer);
-        resolve(match[0]);
+        resolve(address);
       }
     });
   });
@@ -75,7 +80,7 @@ export async function startProgram() {
         if (child.exitCode !== null || child.signalCode !== null) return resolve();
         const timer = setTimeout(() => {
           child.kill('SIGKILL');
-          reject(new Error(`Waited ${WAIT_MS / 1000} s for the program to end on SIGTERM`));
+          reject(new Error(`Waited ${WAIT_MS / 1000} s for ${what} to end on SIGTERM`));
         }, WAIT_MS);
         child.once('exit', () => {
           clearTimeout(timer);
@@ -84,4 +89,45 @@ export async function startProgram() {
         child.kill('SIGTERM');
       }),
   };
+}
+
+/**
+ * Copies the static site `dir` into a temporary folder and serves it there with
+ * `python3 -m http.server` on a free loopback port; stop() ends the server and removes the copy.
+ */
+export async function startSite(dir) {
+  const root = mkdtempSync(path.join(os.tmpdir(), 'lcr-site-'));
+  cpSync(dir, root, { recursive: true });
+  const server = await startChild(
+    'python3',
+    ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1'],
+    { cwd: root, stdio: ['ignore', 'pipe', 'ignore'] },
+    'stdout',
+    (line) => {
+      const port = /port (\d+)/.exec(line)?.[1];
+      return port ? `http://127.0.0.1:${port}/` : undefined;
+    },
+    'the static server',
+  );
+  return {
+    url: server.url,
+    stop: async () => {
+      await server.stop();
+      rmSync(root, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Starts `LCR_PROGRAM --backend browser --no-open --port 0` and waits for its address. */
+export async function startProgram() {
+  const program = process.env.LCR_PROGRAM;
+  if (!program) throw new Error('LCR_PROGRAM names the lcr-accuracy executable');
+  return startChild(
+    program,
+    ['--backend', 'browser', '--no-open', '--port', '0'],
+    { stdio: ['ignore', 'pipe', 'inherit'] },
+    'stdout',
+    (line) => /http:\/\/127\.0\.0\.1:\d+\/\S*/.exec(line)?.[0],
+    'the program',
+  );
 }

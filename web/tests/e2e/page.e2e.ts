@@ -5,7 +5,7 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
-import { figure, screenshotDir, usePage } from './harness';
+import { figure, onCall, screenshotDir, usePage } from './harness';
 
 const program = usePage();
 
@@ -138,7 +138,7 @@ describe('impedance accuracy', () => {
     await enterWorkedExample(page);
     await waitForText(page, 'accuracy', 'limits', WORKED_EXAMPLE.limits);
     const sent: string[] = [];
-    page.on('request', (request) => sent.push(request.postData() ?? ''));
+    onCall(page, null, (body) => sent.push(body));
     const field = page.getByLabel('Impedance |Z|');
     await field.fill('500x');
     await page.locator('#accuracy-figures[data-status="stale"]').waitFor();
@@ -161,10 +161,7 @@ describe('impedance accuracy', () => {
     const { page } = await openPage();
     await page.waitForTimeout(300);
     const impedances: unknown[] = [];
-    page.on('request', (request) => {
-      if (request.url().endsWith('/api/assessment'))
-        impedances.push(JSON.parse(request.postData() ?? '[]')[2]);
-    });
+    onCall(page, 'assessment', (body) => impedances.push(JSON.parse(body)[2]));
     const field = page.getByLabel('Impedance |Z|');
     // When each key reached the page: a loaded machine can pause between two keys for longer
     // than the page waits for more typing, and then a second request is right. So only a burst
@@ -210,9 +207,7 @@ describe('impedance accuracy', () => {
   it('assesses each point once, whichever panels show it', async () => {
     const { page } = await openPage();
     const points: string[] = [];
-    page.on('request', (request) => {
-      if (request.url().endsWith('/api/assessment')) points.push(request.postData() ?? '');
-    });
+    onCall(page, 'assessment', (body) => points.push(body));
     await page.getByRole('tab', { name: 'Accuracy map and curves' }).click();
     // The first row holds the four figures; the spans' row may follow it at any moment.
     await expect.poll(() => page.locator('#comparison tr').first().locator('td').count()).toBe(4);

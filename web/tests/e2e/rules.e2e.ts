@@ -7,7 +7,7 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
-import { figure, screenshotDir, usePage } from './harness';
+import { figure, onCall, screenshotDir, usePage } from './harness';
 
 const program = usePage();
 
@@ -82,9 +82,7 @@ describe.each(THEMES)('verdict rules in the %s theme', (colorScheme) => {
   it('refuses a temperature below absolute zero at the field, and sends nothing', async () => {
     const { page, problems } = await open(colorScheme);
     const sent: string[] = [];
-    page.on('request', (request) => {
-      if (request.url().endsWith('/api/assessment')) sent.push(request.postData() ?? '');
-    });
+    onCall(page, 'assessment', (body) => sent.push(body));
     await page.getByLabel('Ambient temperature').fill('-300');
     await page.locator('#accuracy-figures[data-status="stale"]').waitFor();
     await expect(fieldError(page, 'temperature')).resolves.toEqual({
