@@ -3,6 +3,12 @@
 //   lcr-core-replay requests COUNT SEED   prints seeded calls, one "op<TAB>arguments" a line
 //   lcr-core-replay                       answers such lines from standard input through the
 //                                         core, natively, each as its lines and "=> status ..."
+//   lcr-core-replay time SECONDS          answers such lines over and over for about SECONDS,
+//                                         without lines, and prints the calls per second
+//   lcr-core-replay calculate SECONDS     Api::calculation on the exactness test's mix, without
+//                                         JSON, for about SECONDS: calculations per second
+// Built for WebAssembly too (Node.js), for bench/wasm-speed.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -13,6 +19,7 @@
 #include "Core.h"
 #include "PointMix.h"
 #include "app/JsonWriter.h"
+#include "calcmod/Diagnostics.h"
 
 namespace {
 
@@ -110,6 +117,48 @@ void replay() {
   }
 }
 
+// The same calls as speed.mjs makes of the WebAssembly core, on one thread.
+void time(double seconds) {
+  std::vector<std::pair<std::string, std::string>> calls;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    const std::size_t tab = line.find('\t');
+    calls.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+  }
+  if (calls.empty()) return;
+  // The model's printed lines are dropped, as speed.mjs drops the core's.
+  calcmod::setPrintSink([](std::string_view) {});
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  std::size_t done = 0, bytes = 0;
+  do {
+    for (const auto& [op, body] : calls) bytes += core::call(op, body).body.size();
+    done += calls.size();
+  } while (std::chrono::duration<double>(Clock::now() - start).count() < seconds);
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  std::cout << static_cast<std::uint64_t>(static_cast<double>(done) / elapsed) << " calls/s ("
+            << done << " calls, " << bytes << " bytes answered)\n";
+}
+
+// The model's calculation alone, on the mixes of CalculationExactnessTest.
+void calculate(double seconds) {
+  calcmod::setPrintSink([](std::string_view) {});
+  std::vector<MixPoint> points = testing_support::edgeMix(20000, 20261218);
+  const std::vector<MixPoint> realistic = testing_support::realisticMix(5000, 20261218);
+  points.insert(points.end(), realistic.begin(), realistic.end());
+  const app::Api api;
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  std::size_t done = 0, defined = 0;
+  do {
+    for (const MixPoint& p : points) defined += p.calculate(api).defined ? 1u : 0u;
+    done += points.size();
+  } while (std::chrono::duration<double>(Clock::now() - start).count() < seconds);
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  std::cout << static_cast<std::uint64_t>(static_cast<double>(done) / elapsed)
+            << " calculations/s (" << done << ", " << defined << " with figures)\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,8 +166,17 @@ int main(int argc, char** argv) {
     requests(std::stoul(argv[2]), std::stoull(argv[3]));
     return 0;
   }
+  if (argc == 3 && std::string_view(argv[1]) == "time") {
+    time(std::stod(argv[2]));
+    return 0;
+  }
+  if (argc == 3 && std::string_view(argv[1]) == "calculate") {
+    calculate(std::stod(argv[2]));
+    return 0;
+  }
   if (argc != 1) {
-    std::cerr << "usage: lcr-core-replay [requests COUNT SEED]\n";
+    std::cerr
+        << "usage: lcr-core-replay [requests COUNT SEED | time SECONDS | calculate SECONDS]\n";
     return 2;
   }
   core::keepLines(true);

@@ -16,17 +16,6 @@
 
 namespace calcmod {
 
-/// tan(x), the same double on every platform: glibc's is correctly rounded, WebAssembly's libm
-/// (musl's) is an ulp off now and then, so there it comes from the 113-bit long double, rounded
-/// once.
-inline double tangent(double x) noexcept {
-#ifdef __EMSCRIPTEN__
-  return static_cast<double>(std::tan(static_cast<long double>(x)));
-#else
-  return std::tan(x);
-#endif
-}
-
 /// What the callers of the composition do differently.
 struct CompositionOptions {
   bool generous = false;    ///< consult the generous rows of the accuracy tables
@@ -246,7 +235,7 @@ inline void fail(Composition& c, Stage stage, Fault fault) {
   });
 
   // 6. D and the limits.
-  c.abs_d = tangent(kRadiansPerDegree * c.abs_pha);
+  c.abs_d = std::tan(kRadiansPerDegree * c.abs_pha);
   c.upper = z * (1 + c.abs_acc / kPercent);
   c.lower = z * (1 - c.abs_acc / kPercent);
   return c;
