@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Page benchmark (not a test): page load to first result, a changed input to the updated result,
 // the map and curves redrawn after a settings change, and the script size without source maps,
-// in Chromium against the real program.
+// in Chromium against the real program, or against the static site with its WebAssembly core
+// (LCR_SITE, scripts/site's folder, served by python3 -m http.server; each run a cold load:
+// a new browser context, no cache, no service worker yet; the size adds the core's files).
 // Run: LCR_PROGRAM=build/default/app/lcr-accuracy node bench/page/page_bench.mjs [runs]
+//      LCR_SITE=build/site node bench/page/page_bench.mjs [runs]
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -10,7 +13,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
-import { CHROMIUM_FLAGS, findChromium, startProgram } from '../../web/tests/e2e/launch.mjs';
+import { CHROMIUM_FLAGS, findChromium, startServer } from '../../web/tests/e2e/launch.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const web = path.join(root, 'web');
@@ -65,7 +68,7 @@ async function timeToRedraw(page, act) {
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const show = (xs) => `median ${median(xs).toFixed(1)} ms, max ${Math.max(...xs).toFixed(1)} ms`;
 
-const program = await startProgram();
+const program = await startServer();
 const browser = await chromium.launch({
   executablePath: findChromium(),
   args: CHROMIUM_FLAGS,
@@ -124,9 +127,12 @@ try {
   await program.stop();
 }
 
-// The page the program serves: web/dist beside it.
-const dist = path.join(path.dirname(path.resolve(process.env.LCR_PROGRAM)), 'web', 'dist');
-const scripts = readdirSync(dist).filter((f) => f.endsWith('.bundle.js'));
+// The page the program serves (web/dist beside it), or the site with its core and workers.
+const site = process.env.LCR_SITE;
+const dist = site ?? path.join(path.dirname(path.resolve(process.env.LCR_PROGRAM)), 'web', 'dist');
+const scripts = readdirSync(dist).filter(
+  (f) => f.endsWith('.bundle.js') || (site && /^(lcr-core\.(js|wasm)|core-worker\.js)$/.test(f)),
+);
 const scriptBytes = scripts.reduce((sum, f) => sum + statSync(path.join(dist, f)).size, 0);
 const gzipBytes = scripts.reduce(
   (sum, f) => sum + gzipSync(readFileSync(path.join(dist, f)), { level: 9 }).length,
@@ -146,6 +152,6 @@ console.log(
 );
 console.log(
   `script without maps: ${(scriptBytes / 1024).toFixed(1)} KiB, ` +
-    `${(gzipBytes / 1024).toFixed(1)} KiB gzip in ${scripts.length} bundles ` +
+    `${(gzipBytes / 1024).toFixed(1)} KiB gzip in ${scripts.length} ${site ? 'files' : 'bundles'} ` +
     `(goal ${GOALS.scriptGzipKiB} KiB gzip)`,
 );
