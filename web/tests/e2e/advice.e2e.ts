@@ -6,7 +6,7 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
-import { screenshotDir, usePage } from './harness';
+import { onCall, screenshotDir, usePage } from './harness';
 
 const program = usePage();
 
@@ -33,9 +33,7 @@ describe('best settings', () => {
     async (size) => {
       const { page, problems, context } = await program.open(size);
       const calls: string[] = [];
-      page.on('request', (r) => {
-        if (r.url().includes('/api/')) calls.push(new URL(r.url()).pathname);
-      });
+      onCall(page, null, (_body, op) => calls.push(`/api/${op}`));
       // The defaults are 100 nF at 1 kHz, QUORIN, 1 V, medium, 100 Ω, no cable, no bias.
       // Action 1: the tab; action 2: the loss as D, which starts at 0.001.
       await page.getByRole('tab', { name: 'Component values' }).click();

@@ -54,17 +54,24 @@ type CallListener = (op: string, body: string) => void;
 const coreCallListeners = new WeakMap<Page, CallListener[]>();
 
 /**
- * Calls `listener` with the arguments (JSON text) of each call of operation `op` (any, for null)
- * that the page sends, to the program or to the static site's core alike.
+ * Calls `listener` with the arguments (JSON text) and the operation of each call of `op` (any,
+ * for null) that the page sends, to the program or to the static site's core alike.
  */
-export function onCall(page: Page, op: string | null, listener: (body: string) => void): void {
+export function onCall(
+  page: Page,
+  op: string | null,
+  listener: (body: string, op: string) => void,
+): void {
   const listeners = coreCallListeners.get(page);
   if (listeners) {
-    listeners.push((sent, body) => (op === null || sent === op) && listener(body));
+    listeners.push((sent, body) => (op === null || sent === op) && listener(body, sent));
     return;
   }
   page.on('request', (request) => {
-    if (op === null || request.url().endsWith(`/api/${op}`)) listener(request.postData() ?? '');
+    const path = new URL(request.url()).pathname;
+    if (!path.startsWith('/api/')) return;
+    const sent = path.slice('/api/'.length);
+    if (op === null || sent === op) listener(request.postData() ?? '', sent);
   });
 }
 
