@@ -136,6 +136,17 @@ describe('the core in a worker', () => {
     await expect(bridge.callJson('grid', [])).rejects.toMatchObject({ kind: 'protocol' });
   });
 
+  it('gives up a cancelled call at once, and the worker answers the next', async () => {
+    FakeWorker.answer = ({ id, op }) =>
+      op === 'grid' ? undefined : { id, status: 200, binary: false, body: '159.15' };
+    const bridge = await loadBridge();
+    const controller = new AbortController();
+    const slow = bridge.callBinary('grid', [], controller.signal);
+    controller.abort();
+    await expect(slow).rejects.toMatchObject({ kind: 'cancelled' });
+    await expect(bridge.callJson('calc_imp_cap', [1000, 1e-6, 'µF'])).resolves.toBe(159.15);
+  });
+
   it('fails every call at once when the core does not load, and says so once', async () => {
     FakeWorker.failOnStart = 'CompileError: wasm validation error';
     const bridge = await loadBridge();
