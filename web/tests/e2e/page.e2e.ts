@@ -624,7 +624,9 @@ describe('look and operation', () => {
   });
 });
 
-describe('answers no longer wanted', () => {
+// They hold the program's answers over HTTP to order them; the static site's core answers in its
+// worker, where nothing can hold a call (its cancelling is core.test.ts's).
+describe.skipIf(!!process.env.LCR_SITE)('answers no longer wanted', () => {
   /**
    * Holds the calls of `op` that `pick` names (by a value of their settings) until released; the
    * others go through. A released call is answered unless the page has cancelled it meanwhile;
