@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/Budget.h"
 #include "app/JsonSurface.h"
 
 namespace {
@@ -33,6 +34,19 @@ Json insteadByVerdict() {
   return out;
 }
 
+// The quantities a budget is for, with the unit its answer is in: the budget tab reads its nominal
+// value in that unit.
+Json budgetQuantities() {
+  Json out = Json::array();
+  for (auto q = static_cast<int>(app::BudgetQuantity::Z);
+       q <= static_cast<int>(app::BudgetQuantity::Q); ++q) {
+    const auto quantity = static_cast<app::BudgetQuantity>(q);
+    out.push_back({{"name", std::string(app::toString(quantity))},
+                   {"unit", std::string(app::unitOf(quantity))}});
+  }
+  return out;
+}
+
 }  // namespace
 
 int main() {
@@ -49,6 +63,8 @@ int main() {
         "VERDICT_INSTEAD", insteadByVerdict());
   print("The most values of a map's axis, and of the one axis of curves.", "GRID_LIMITS",
         Json{{"axis", app::kMaxAxisCount}, {"curve", app::kMaxCurveCount}});
+  print("The quantities of a budget and the unit of each.", "BUDGET_QUANTITIES",
+        budgetQuantities());
   print("The program's version, for the reports.", "VERSION", Json(LCR_VERSION));
   return std::ferror(stdout) != 0 ? 1 : 0;
 }

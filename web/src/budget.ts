@@ -2,6 +2,8 @@
 // The uncertainty budget as the page asks for it: the rows the user edits, read into the
 // arguments of `budget`, and the answer's form.
 import { type Argument, BridgeError, callJson } from './bridge';
+import { numberRow } from './description';
+import { BUDGET_QUANTITIES } from './generated/description';
 import { parseEngineering } from './lib/arb_and_log';
 
 export type Distribution = 'normal' | 'rectangular' | 'triangular' | 'u_shaped';
@@ -9,7 +11,8 @@ export type RowKind = 'readings' | 'resolution' | 'compensation' | 'temperature'
 export type Target = 'impedance' | 'phase' | 'quantity';
 export type Rule = 'simple' | 'guard_banded' | 'non_binary';
 export type DecisionName = 'pass' | 'conditional_pass' | 'conditional_fail' | 'fail';
-export type BudgetQuantity = 'Z' | 'theta' | 'Cs' | 'Cp' | 'Ls' | 'Lp' | 'ESR' | 'Rp' | 'D' | 'Q';
+/** A quantity a budget is for, as the service names it. */
+export type BudgetQuantity = (typeof BUDGET_QUANTITIES)[number]['name'];
 
 export const DISTRIBUTIONS: ReadonlyArray<readonly [Distribution, string]> = [
   ['normal', 'normal'],
@@ -34,18 +37,11 @@ export const RULES: ReadonlyArray<readonly [Rule, string]> = [
   ['guard_banded', 'Binary with a guard band w = r·U'],
   ['non_binary', 'Non-binary (conditional pass and fail)'],
 ];
+const QUANTITY_LABELS: Partial<Record<BudgetQuantity, string>> = { Z: '|Z|', theta: 'θ' };
+/** The quantities to choose from, the service's own order, after the part's default. */
 export const QUANTITIES: ReadonlyArray<readonly [BudgetQuantity | '', string]> = [
   ['', "The part's own"],
-  ['Z', '|Z|'],
-  ['theta', 'θ'],
-  ['Cs', 'Cs'],
-  ['Cp', 'Cp'],
-  ['Ls', 'Ls'],
-  ['Lp', 'Lp'],
-  ['ESR', 'ESR'],
-  ['Rp', 'Rp'],
-  ['D', 'D'],
-  ['Q', 'Q'],
+  ...BUDGET_QUANTITIES.map((q) => [q.name, QUANTITY_LABELS[q.name] ?? q.name] as const),
 ];
 
 export const DECISION_TEXT: Record<DecisionName, string> = {
@@ -283,7 +279,8 @@ export function monteCarloNote(m: MonteCarlo): string {
 const PART_UNITS: ReadonlyArray<readonly [string, readonly string[]]> = [
   ['F', ['F']],
   ['H', ['H']],
-  ['Ω', ['Ω', 'ohm', 'Ohm', 'ohms']],
+  // A resistor's reading takes what the impedance field takes.
+  ['Ω', numberRow('imp').spellings],
 ];
 
 /** The part's reading with its unit ("104.9 nF", "10 µH", "500 Ω"), or why it is none. */
@@ -297,24 +294,7 @@ export function readPart(text: string): { value: number; unit: string } | string
   return 'Give the reading with its unit: F (104.9 nF), H (10 µH) or Ω (500 Ω)';
 }
 
-/** The base unit of a quantity, as the answer writes it. */
+/** The unit of a quantity as the service answers it; the part's own for the part's default. */
 export function unitOf(quantity: BudgetQuantity, part: string): string {
-  switch (quantity) {
-    case 'Z':
-    case 'ESR':
-    case 'Rp':
-      return 'Ω';
-    case 'theta':
-      return '°';
-    case 'Cs':
-    case 'Cp':
-      return 'F';
-    case 'Ls':
-    case 'Lp':
-      return 'H';
-    case 'D':
-    case 'Q':
-      return '';
-  }
-  return part;
+  return BUDGET_QUANTITIES.find((q) => q.name === quantity)?.unit ?? part;
 }
