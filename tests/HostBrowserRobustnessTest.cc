@@ -95,10 +95,12 @@ class RawConnection {
     char c = 0;
     return ::poll(&polled, 1, 5000) == 1 && ::recv(fd_, &c, 1, MSG_PEEK) <= 0;
   }
-  // Whether the server has reset the connection, without waiting.
-  bool reset() const {
-    pollfd polled{fd_, POLLIN, 0};
-    return ::poll(&polled, 1, 0) == 1 && (polled.revents & (POLLERR | POLLHUP)) != 0;
+  // Whether the server has closed the connection, by a reset or by a shutdown, without waiting.
+  // A session cut off before it began its answer is shut down, not reset: under load the
+  // server can make room with one whose request it has not read yet.
+  bool closed() const {
+    pollfd polled{fd_, POLLIN | POLLRDHUP, 0};
+    return ::poll(&polled, 1, 0) == 1 && (polled.revents & (POLLERR | POLLHUP | POLLRDHUP)) != 0;
   }
   // The first line the server answers ("HTTP/1.1 403 Forbidden"), or "" when it answers nothing.
   std::string statusLine() {
@@ -470,16 +472,16 @@ TEST_F(NonReadingClientsTest, AnswersCallsWhileManyClientsNeverReadWithinTheConn
   EXPECT_EQ(result->status, 200);
   call(1);
 
-  // All but the newest (the limit's share for file clients) are reset, within a generous bound.
+  // All but the newest (the limit's share for file clients) are closed, within a generous bound.
   const auto until = std::chrono::steady_clock::now() + 10s;
-  std::size_t reset = 0;
+  std::size_t closed = 0;
   do {
     std::this_thread::sleep_for(20ms);
-    reset = static_cast<std::size_t>(std::ranges::count_if(
-        never_read, [](const auto& connection) { return connection->reset(); }));
-  } while (reset < kClients - (kConnections - 8) && std::chrono::steady_clock::now() < until);
-  EXPECT_GE(reset, kClients - (kConnections - 8));
-  EXPECT_LT(reset, kClients);  // the newest are still being served
+    closed = static_cast<std::size_t>(std::ranges::count_if(
+        never_read, [](const auto& connection) { return connection->closed(); }));
+  } while (closed < kClients - (kConnections - 8) && std::chrono::steady_clock::now() < until);
+  EXPECT_GE(closed, kClients - (kConnections - 8));
+  EXPECT_LT(closed, kClients);  // the newest are still being served
 }
 
 // The token's share holds its newest connections: beyond it the oldest idle one makes room.
