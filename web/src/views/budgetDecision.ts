@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The decision against a tolerance: its rule, the probability of conformance, every rule's
 // outcome side by side, and the false accept and reject risks where a process is given.
-import { type BudgetAnswer, DECISION_TEXT, RULES, type Rule } from '../budget';
+import { type BudgetAnswer, DECISION_TEXT } from '../budget';
 import { html, nothing } from '../components/input/input';
-import { percent, zone } from './budgetFormat';
+import { percent, ruleText, zone } from './budgetFormat';
 import { formatValue } from './componentFormat';
-
-const ruleText = (r: Rule) => RULES.find(([x]) => x === r)?.[1] ?? r;
 
 /** The decision of `a`, nothing where no tolerance was given. */
 export function budgetDecision(a: BudgetAnswer) {

@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: MIT
-// How the budget's figures read: values in their row's target, probabilities, zones and
-// sensitivities.
-import type { BudgetQuantity, Limits, Target } from '../budget';
+// How the budget's figures read, on the tab and in its report alike: values in their row's
+// target, probabilities, zones, sensitivities, a row's terms and a rule's name.
+import {
+  type BudgetQuantity,
+  type BudgetTerm,
+  type Limits,
+  RULES,
+  type Rule,
+  type Target,
+} from '../budget';
 import { formatValue } from './componentFormat';
 
 /** The value in the unit of a row's target: % of |Z|, degrees, or the quantity's own. */
@@ -31,4 +38,18 @@ export function sensitivity(c: number): string {
 
 export function quantityLabel(q: BudgetQuantity): string {
   return q === 'Z' ? '|Z|' : q === 'theta' ? 'θ' : q;
+}
+
+/** A row's terms in one line: "Zs 5 mΩ · Yo 1 nS". */
+export function termsText(terms: readonly BudgetTerm[]): string {
+  return terms
+    .map(
+      (t) =>
+        `${t.name} ${t.unit === '%' ? `${formatValue(t.value, '')} %` : formatValue(t.value, t.unit)}`,
+    )
+    .join(' · ');
+}
+
+export function ruleText(r: Rule): string {
+  return RULES.find(([x]) => x === r)?.[1] ?? r;
 }

@@ -3,16 +3,11 @@
 // with k and ν_eff, and the Monte Carlo check beside them.
 import { type BudgetAnswer, type BudgetRow, DISTRIBUTIONS, monteCarloNote } from '../budget';
 import { html, nothing } from '../components/input/input';
-import { inTarget, quantityLabel, sensitivity, zone } from './budgetFormat';
+import { inTarget, quantityLabel, sensitivity, termsText, zone } from './budgetFormat';
 import { formatValue } from './componentFormat';
 
 function budgetRow(r: BudgetRow, unit: string) {
-  const terms = r.terms
-    .map(
-      (t) =>
-        `${t.name} ${t.unit === '%' ? `${formatValue(t.value, '')} %` : formatValue(t.value, t.unit)}`,
-    )
-    .join(' · ');
+  const terms = termsText(r.terms);
   return html`<tr data-kind=${r.kind} class=${terms ? 'has-terms' : ''}>
       <td>${r.name}</td>
       <td>${r.type}</td>

@@ -2,19 +2,11 @@
 // Keeping and sharing a budget: the report of the "Uncertainty and decision" tab as text, JSON,
 // CSV and on paper, in the component report's form.
 import type { BudgetAnswer } from '../budget';
-import { DECISION_TEXT, DISTRIBUTIONS, RULES, monteCarloNote } from '../budget';
+import { DECISION_TEXT, DISTRIBUTIONS, monteCarloNote } from '../budget';
 import type { SettingsStore } from '../settings';
+import { inTarget, percent, ruleText, termsText, zone } from './budgetFormat';
 import { formatValue } from './componentFormat';
 import { type Report, acSettingsRows } from './share';
-
-function inTarget(v: number, target: string, unit: string): string {
-  if (target === 'impedance') return `${formatValue(v, '')} %`;
-  if (target === 'phase') return formatValue(v, '°');
-  return formatValue(v, unit);
-}
-
-const end = (v: number | null, unit: string, sign: string) =>
-  v === null ? `${sign}∞` : formatValue(v, unit, 6);
 
 /** Everything the tab shows, as the shared report's plain data. */
 export function budgetReport(store: SettingsStore, reading: string, a: BudgetAnswer): Report {
@@ -34,42 +26,30 @@ export function budgetReport(store: SettingsStore, reading: string, a: BudgetAns
   ]);
   const breakdown: Array<[string, string]> = a.rows
     .filter((r) => r.terms.length > 0)
-    .map((r) => [
-      r.name,
-      r.terms
-        .map(
-          (t) =>
-            `${t.name} ${t.unit === '%' ? `${formatValue(t.value, '')} %` : formatValue(t.value, t.unit)}`,
-        )
-        .join(' · '),
-    ]);
+    .map((r) => [r.name, termsText(r.terms)]);
   const tolerance: Array<[string, string]> = [];
   const notes: string[] = [...a.reasons];
   let verdict = `U = ± ${formatValue(a.expanded, unit)}`;
   const d = a.decision;
   if (d) {
-    const rule = (r: string) => RULES.find(([x]) => x === r)?.[1] ?? r;
-    verdict = `${DECISION_TEXT[d.decision]} (${rule(d.rule)})`;
-    tolerance.push([
-      'Limits',
-      `${end(d.limits.lower, unit, '−')} … ${end(d.limits.upper, unit, '')}`,
-    ]);
-    tolerance.push(['Probability of conformance', `${formatValue(d.conformance * 100, '', 4)} %`]);
+    verdict = `${DECISION_TEXT[d.decision]} (${ruleText(d.rule)})`;
+    tolerance.push(['Limits', zone(d.limits, unit)]);
+    tolerance.push(['Probability of conformance', percent(d.conformance)]);
     for (const o of d.outcomes) {
       tolerance.push([
-        rule(o.rule),
-        `${DECISION_TEXT[o.decision]}; accept ${end(o.acceptance.lower, unit, '−')} … ${end(o.acceptance.upper, unit, '')}`,
+        ruleText(o.rule),
+        `${DECISION_TEXT[o.decision]}; accept ${zone(o.acceptance, unit)}`,
       ]);
     }
     if (d.risk) {
       tolerance.push([
         'False accept, false reject',
-        `${formatValue(d.risk.pfa * 100, '', 4)} %, ${formatValue(d.risk.pfr * 100, '', 4)} %`,
+        `${percent(d.risk.pfa)}, ${percent(d.risk.pfr)}`,
       ]);
     }
     if (d.pfa_guard_band !== null && d.pfa_target !== null) {
       tolerance.push([
-        `Guard band for ${formatValue(d.pfa_target * 100, '', 4)} % false accept`,
+        `Guard band for ${percent(d.pfa_target)} false accept`,
         formatValue(d.pfa_guard_band, unit),
       ]);
     }
