@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The one-page printed report (which a browser can also save as PDF): built into the document
 // outside the page's shadow roots, with the tab's charts once they have drawn.
+import { LIGHT_COLOURS } from '../palette';
 import { type Report, madeNow, madeText } from './shareReport';
 
 const PRINT_ID = 'print-report';
@@ -12,6 +13,8 @@ function installPrintSheet(): void {
   if (printSheetInstalled || document.adoptedStyleSheets === undefined) return;
   const sheet = new CSSStyleSheet();
   sheet.replaceSync(`
+/* On white paper in either theme: charts drawn for it read these colours. */
+#${PRINT_ID} { color-scheme: light; ${LIGHT_COLOURS} }
 @media screen {
   /* Off the screen but laid out, so the charts in it can measure themselves and draw. */
   #${PRINT_ID} { position: fixed; left: -10000px; top: 0; width: 182mm; visibility: hidden; }

@@ -258,6 +258,59 @@ describe('the measured report', () => {
     expect(existsSync(`${png}.png`)).toBe(true);
     await context.close();
   });
+  it.each(['light', 'dark'] as const)(
+    'prints a lot with its histogram and limits, dark on white in the %s theme',
+    async (colorScheme) => {
+      const { page, context } = await openMap({ width: 1500, height: 1005, colorScheme });
+      const lines = ['Part,Nominal,Tolerance (%),Reading'];
+      for (let i = 0; i < 300; i++) {
+        lines.push(`C${i},100nF,1,${(100 * (1 + 0.02 * Math.sin(i * 1.7))).toFixed(4)}nF`);
+      }
+      await load(page, write('reel-300.csv', `${lines.join('\n')}\n`));
+      await page.getByText('Parts as a table, report and exports').click();
+      await page.evaluate(() => {
+        globalThis.print = () => undefined;
+      });
+      await page.getByRole('button', { name: 'Print' }).click();
+      // Hidden on the screen, so found by its role's attribute rather than by role.
+      const printed = page.locator('#print-report');
+      const histogram = printed.locator('svg[role="img"][aria-label="Histogram of the readings"]');
+      await histogram.waitFor({ state: 'attached' });
+      expect(await printed.locator('rect.bin').count()).toBe(30);
+      expect(await printed.locator('line.tolerance').count()).toBe(2);
+      expect(await printed.locator('line.acceptance').count()).toBe(2);
+      // The axis labels in the light theme's text colour: the dark one is near white.
+      const labelColour = await printed
+        .locator('svg text')
+        .first()
+        .evaluate((t) => getComputedStyle(t).fill);
+      expect(labelColour).toBe('rgb(21, 26, 35)');
+      const pdf = path.join(dir, `lot-${colorScheme}.pdf`);
+      writeFileSync(pdf, await page.pdf({ format: 'A4', preferCSSPageSize: true }));
+      const text = execFileSync('pdftotext', ['-layout', pdf, '-']).toString();
+      expect(text).toContain('Lot of parts: reel-300.csv');
+      expect(text).toContain('The readings, the tolerance and the acceptance limits');
+      expect(text).toMatch(/Readings of 300 parts: \d+ pass, \d+ fail, \d+ undetermined/);
+      expect(text).toMatch(/98\.9 nF +100 nF +101\.1 nF/);
+      const info = execFileSync('pdfinfo', [pdf]).toString();
+      const last = /Pages:\s+(\d+)/.exec(info)?.[1] ?? '1';
+      const png = path.join(screenshotDir(), `measured-lot-print-${colorScheme}`);
+      execFileSync('pdftoppm', [
+        '-png',
+        '-r',
+        '60',
+        '-f',
+        last,
+        '-l',
+        last,
+        '-singlefile',
+        pdf,
+        png,
+      ]);
+      expect(existsSync(`${png}.png`)).toBe(true);
+      await context.close();
+    },
+  );
 });
 
 describe('the measured views', () => {
