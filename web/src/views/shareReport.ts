@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A tab's report as plain data, and its forms to keep: text for the clipboard, CSV and JSON.
-import { BIASES, DEVICES, SOURCES, SPEEDS, labelOf } from '../choices';
+import { BIASES, DEVICES, MODES, SOURCES, SPEEDS, labelOf } from '../choices';
 import { csvText } from '../csv';
+import { type NumericSetting, numberRow } from '../description';
 import { VERSION } from '../generated/description';
 import type { SettingsStore } from '../settings';
 import { formatValue } from './componentFormat';
@@ -49,16 +50,17 @@ export function madeText(m: Made): string {
 /** The shared settings of a part's AC measurement, as a report's rows. */
 export function acSettingsRows(store: SettingsStore): Array<[string, string]> {
   const c = store.choices;
+  const unit = (name: NumericSetting) => numberRow(name).unit;
   return [
     ['Model', labelOf(DEVICES, c.device)],
     ['Source impedance', labelOf(SOURCES, c.src_imp)],
-    ['Frequency', formatValue(store.number('freq'), 'Hz', 6)],
-    ['Test signal level', `${store.text('test_volt')} V`],
+    ['Frequency', formatValue(store.number('freq'), unit('freq'), 6)],
+    ['Test signal level', `${store.text('test_volt')} ${unit('test_volt')}`],
     ['Speed', labelOf(SPEEDS, c.speed)],
     ['Cable', c.cable === '1m' ? '1 m' : 'none'],
     ['DC bias', labelOf(BIASES, c.bias)],
-    ['Mode', 'AC'],
-    ['Ambient temperature', `${store.text('temperature')} °C`],
+    ['Mode', labelOf(MODES, 'AC')],
+    ['Ambient temperature', `${store.text('temperature')} ${unit('temperature')}`],
   ];
 }
 
