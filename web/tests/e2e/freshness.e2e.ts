@@ -126,7 +126,8 @@ describe('figures that are not current', () => {
     const held = new Promise<void>((resolve) => (release = resolve));
     await page.route('**/api/assessment', async (route) => {
       await held;
-      await route.continue();
+      // A call still on its way when the test closes the page cannot go on: not a failure.
+      await route.continue().catch(() => undefined);
     });
     await page.getByLabel('Test signal level').fill('2');
     const figures = page.locator('#accuracy-figures');
@@ -146,6 +147,7 @@ describe('figures that are not current', () => {
     await page.locator('#accuracy-figures[data-fresh="current"]').waitFor();
     await page.locator('.banner[data-verdict="guaranteed"]').waitFor();
     await expect(figures.getAttribute('aria-busy')).resolves.toBe('false');
+    await page.unrouteAll({ behavior: 'ignoreErrors' });
     await page.close();
   });
 

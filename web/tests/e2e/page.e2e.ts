@@ -636,7 +636,8 @@ describe.skipIf(!!process.env.LCR_SITE)('answers no longer wanted', () => {
     const held = new Map<unknown, Array<() => Promise<void>>>();
     await page.route(`**/api/${op}`, async (route) => {
       const name = pick(route.request().postDataJSON() as unknown[]);
-      if (name === undefined) return route.continue();
+      // A call still on its way when the test closes the page cannot go on: not a failure.
+      if (name === undefined) return route.continue().catch(() => undefined);
       const release = async () => {
         const answered = await route.continue().then(
           () => true,
@@ -681,6 +682,7 @@ describe.skipIf(!!process.env.LCR_SITE)('answers no longer wanted', () => {
     await calls.release(4700);
     await waitForText(page, 'accuracy', 'limits', /^4\.\d+ kΩ … 4\.\d+ kΩ$/);
     expect(problems).toEqual([]);
+    await page.unrouteAll({ behavior: 'ignoreErrors' });
     await page.close();
   });
 
@@ -706,6 +708,7 @@ describe.skipIf(!!process.env.LCR_SITE)('answers no longer wanted', () => {
     await calls.release(3300);
     await expect.poll(() => counts(page, marks)).toEqual(drawn.map((n) => n + 1));
     expect(problems).toEqual([]);
+    await page.unrouteAll({ behavior: 'ignoreErrors' });
     await page.close();
   });
 });
