@@ -113,10 +113,17 @@ export class LcrApp extends LitElement {
       }
       .panel.map {
         grid-template-columns: minmax(0, 1fr) minmax(0, 1fr);
-        grid-template-rows: auto auto minmax(0, 1fr);
+        /* A low window scrolls the tab rather than squeeze the map and the curves. */
+        grid-template-rows: auto auto minmax(560px, 1fr);
         align-content: stretch;
         gap: 12px;
         padding: 12px 20px;
+      }
+      /* Where the curves stack (a narrow panel), their column needs the room of both. */
+      @media (max-width: 1240px) {
+        .panel.map {
+          grid-template-rows: auto auto minmax(940px, 1fr);
+        }
       }
       .panel.budget {
         grid-template-columns: minmax(0, 0.85fr) minmax(0, 1.3fr);

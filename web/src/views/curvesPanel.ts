@@ -58,6 +58,8 @@ export class LcrCurvesPanel extends LitElement {
   private readonly spansLatest = new Latest();
   @state() private levelCurves: Curve[] = [];
   @state() private comparison: Comparison[] = [];
+  /** Why the current instrument has no figure at the point, if it has none. */
+  @state() private pointReason = '';
   @state() private failure = '';
   @query('#frequency-chart') private frequencyHost!: HTMLElement;
   @query('#level-chart') private levelHost!: HTMLElement;
@@ -145,14 +147,20 @@ export class LcrCurvesPanel extends LitElement {
           <p class="sr-only" id="frequency-summary">
             ${curvesSummary(FREQUENCIES, this.frequencyCurves, this.names, 'Hz')}
           </p>
-          <div class="chart"><div id="frequency-chart"></div></div>
+          <div class="chart">
+            <div id="frequency-chart"></div>
+            ${this.empty(this.frequencyCurves, 'frequency')}
+          </div>
         </figure>
         <figure aria-describedby="level-summary" ?hidden=${this.measured.drawable !== null}>
           <figcaption id="level-caption">Absolute accuracy, % vs level</figcaption>
           <p class="sr-only" id="level-summary">
             ${curvesSummary(LEVELS, this.levelCurves, this.names, 'V')}
           </p>
-          <div class="chart"><div id="level-chart"></div></div>
+          <div class="chart">
+            <div id="level-chart"></div>
+            ${this.empty(this.levelCurves, 'level')}
+          </div>
         </figure>
         ${
           this.measured.drawable
@@ -165,6 +173,18 @@ export class LcrCurvesPanel extends LitElement {
         ${curvesTable(FREQUENCIES, this.frequencyCurves, this.names)}
       </details>
     </section>`;
+  }
+
+  /** One line over a chart none of whose curves has a figure, saying why. */
+  private empty(curves: readonly Curve[], along: 'frequency' | 'level') {
+    if (curves.length === 0 || curves.some((c) => c.y.some((v) => v !== null))) return nothing;
+    const why =
+      along === 'level' && this.pointReason
+        ? this.pointReason
+        : along === 'level'
+          ? 'no instrument has a figure at this |Z| and frequency.'
+          : 'no instrument has a figure along this curve.';
+    return html`<p class="empty" role="note">No figures at any ${along}: ${why}</p>`;
   }
 
   private editPart(c: NumericChange): void {
@@ -201,6 +221,9 @@ export class LcrCurvesPanel extends LitElement {
       this.frequencyCurves = freq;
       this.levelCurves = level;
       this.comparison = comparisonOf(points, this.names);
+      const own = points[0];
+      this.pointReason =
+        own && (own.verdict === 'outside' || !own.result.defined) ? (own.reasons[0] ?? '') : '';
       this.failure = '';
       await this.updateComplete;
       this.rebuild();

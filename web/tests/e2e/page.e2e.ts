@@ -495,14 +495,21 @@ describe('accuracy map and curves', () => {
 
   it.each(SIZES)('lays out at $width × $height in the $colorScheme theme', async (size) => {
     const { page, problems } = await openMap(size);
-    const fits = await page.evaluate(() => {
+    const layout = await page.evaluate(() => {
       const app = document.querySelector('lcr-app')!;
       const panel = app.shadowRoot!.querySelector<HTMLElement>('.panel[slot="map"]')!;
-      return panel.scrollHeight <= panel.clientHeight + 1;
+      const map = panel.querySelector('lcr-map-panel')!.shadowRoot!.querySelector('canvas')!;
+      return {
+        fits: panel.scrollHeight <= panel.clientHeight + 1,
+        map: map.getBoundingClientRect().height,
+      };
     });
     const name = `map-${size.width}x${size.height}-${size.colorScheme}`;
     await page.screenshot({ path: path.join(screenshotDir(), `${name}.png`) });
-    expect(fits).toBe(true);
+    // The large window holds it all; the small one scrolls the tab rather than squeeze the map
+    // (or the curves: charts.e2e.ts).
+    expect(layout.fits).toBe(size.width >= 1500);
+    expect(layout.map).toBeGreaterThanOrEqual(size.width >= 1500 ? 250 : 400);
     expect(problems).toEqual([]);
     await page.close();
   });

@@ -24,21 +24,114 @@ export function themeColours(from: Element): { text: string; grid: string } {
   };
 }
 
-/** An axis in the theme's colours. */
+/** An axis in the theme's colours, titled with its quantity and unit when `label` is given. */
 export function axis(
   from: Element,
   values: (u: uPlot, v: number[]) => string[],
   size = 42,
+  label?: string,
 ): uPlot.Axis {
   const { text, grid } = themeColours(from);
   return {
     stroke: text,
-    grid: { stroke: grid, width: 0.5 },
-    ticks: { stroke: grid, width: 0.5 },
+    grid: { stroke: grid, width: 0.75 },
+    ticks: { stroke: grid, width: 0.75 },
     values,
     font: '10px Inter, system-ui, sans-serif',
     size,
+    ...(label
+      ? { label, labelSize: 16, labelGap: 0, labelFont: '600 10px Inter, system-ui, sans-serif' }
+      : {}),
   };
+}
+
+/** 10^e, exact where the decimal is (10 ** -3 is not 0.001). */
+const decade = (e: number) => Number(`1e${e}`);
+
+/**
+ * The labelled ticks of a log axis: every decade inside [min, max], with the 2 and 5 between
+ * them when fewer than three decades would be labelled.
+ */
+export function decadeSplits(min: number, max: number): number[] {
+  if (!(min > 0) || !(max > min)) return [];
+  const lo = Math.ceil(Math.log10(min) - 1e-9);
+  const hi = Math.floor(Math.log10(max) + 1e-9);
+  const out: number[] = [];
+  for (let e = lo - 1; e <= hi; e++) {
+    for (const m of hi - lo < 2 ? [1, 2, 5] : [1]) {
+      const v = m * decade(e);
+      if (v >= min * (1 - 1e-9) && v <= max * (1 + 1e-9)) out.push(Number(v.toPrecision(12)));
+    }
+  }
+  return out;
+}
+
+/** The unlabelled grid of a log axis: 2 to 9 of each decade, less the labelled ticks. */
+export function minorSplits(min: number, max: number): number[] {
+  if (!(min > 0) || !(max > min)) return [];
+  const major = new Set(decadeSplits(min, max));
+  const out: number[] = [];
+  for (let e = Math.floor(Math.log10(min)); e <= Math.ceil(Math.log10(max)); e++) {
+    for (let m = 2; m <= 9; m++) {
+      const v = Number((m * decade(e)).toPrecision(12));
+      if (v >= min && v <= max && !major.has(v)) out.push(v);
+    }
+  }
+  return out;
+}
+
+/**
+ * A log axis as two: a faint grid at 2 to 9 of each decade, then the decades labelled and titled
+ * (a label dropped in turn where the decades lie closer than `room` CSS pixels).
+ */
+export function logAxes(
+  from: Element,
+  scale: 'x' | 'y',
+  label: (v: number) => string,
+  title: string,
+  size = 42,
+  room = 0,
+  drawn?: (labels: string[]) => void,
+): uPlot.Axis[] {
+  const { grid } = themeColours(from);
+  const major = axis(
+    from,
+    (u, vs) => {
+      const r = u.scales[scale];
+      const decades = Math.log10((r?.max ?? 10) / (r?.min ?? 1));
+      const span = scale === 'x' ? u.bbox.width : u.bbox.height;
+      const every =
+        room > 0 && decades > 0 ? Math.ceil(room / (span / devicePixelRatio / decades)) : 1;
+      const labels = vs.map((v) => {
+        if (v == null) return '';
+        const e = Math.round(Math.log10(v));
+        return every > 1 && e % every !== 0 ? '' : label(v);
+      });
+      drawn?.(labels);
+      return labels;
+    },
+    size,
+    title,
+  );
+  return [
+    {
+      scale,
+      side: scale === 'x' ? 2 : 3,
+      show: true,
+      size: 0,
+      gap: 0,
+      values: (_, vs) => vs.map(() => ''),
+      ticks: { show: false },
+      grid: { stroke: grid, width: 0.5, dash: [1, 3] },
+      splits: (_u, _i, min, max) => minorSplits(min, max),
+    },
+    {
+      ...major,
+      scale,
+      side: scale === 'x' ? 2 : 3,
+      splits: (_u, _i, min, max) => decadeSplits(min, max),
+    },
+  ];
 }
 
 /** The size a chart takes in its host: the host's, less the room for its caption. */
@@ -47,12 +140,20 @@ export function sizeIn(host: HTMLElement): { width: number; height: number } {
   return { width: Math.max(100, width), height: Math.max(80, height - 28) };
 }
 
-/** A vertical dashed line at x = `at`, drawn over the plot. */
-export function verticalLine(u: uPlot, at: number | undefined, colour: string): void {
-  if (at === undefined || !Number.isFinite(at)) return;
+/**
+ * A vertical dashed line at x = `at`, drawn over the plot; none where `at` lies outside it.
+ * Answers whether it was drawn.
+ */
+export function verticalLine(u: uPlot, at: number | undefined, colour: string): boolean {
+  if (at === undefined || !Number.isFinite(at)) return false;
+  const { min, max } = u.scales['x'] ?? {};
+  if (min == null || max == null || at < min || at > max) return false;
   const ctx = u.ctx;
   const px = u.valToPos(at, 'x', true);
   ctx.save();
+  ctx.beginPath();
+  ctx.rect(u.bbox.left, u.bbox.top, u.bbox.width, u.bbox.height);
+  ctx.clip();
   ctx.strokeStyle = colour;
   ctx.lineWidth = 1.5 * devicePixelRatio;
   ctx.setLineDash([3 * devicePixelRatio, 3 * devicePixelRatio]);
@@ -61,6 +162,7 @@ export function verticalLine(u: uPlot, at: number | undefined, colour: string): 
   ctx.lineTo(px, u.bbox.top + u.bbox.height);
   ctx.stroke();
   ctx.restore();
+  return true;
 }
 
 export interface AccuracyChart {
@@ -91,19 +193,52 @@ export function accuracyPlot(c: AccuracyChart): uPlot {
     ...(c.limit !== null ? [{ label: `${c.limit} %`, stroke: text, width: 1, dash: [2, 2] }] : []),
   ];
   const unit = c.unit;
+  // What the axes last labelled, on the host for those who test or read the page's state.
+  const labels = { x: [] as string[], y: [] as string[] };
+  const xTitle = unit === 'Hz' ? 'Frequency (Hz)' : 'Test signal level (V)';
+  const yTitle = 'Absolute accuracy (%)';
   return new uPlot(
     {
       ...sizeIn(c.host),
       scales: { x: { distr: 3 }, y: { distr: 3 } },
       axes: [
-        axis(c.themed, (_, vs) => vs.map((v) => (v == null ? '' : formatEngineering(v, { unit })))),
-        axis(c.themed, (_, vs) => vs.map((v) => (v == null ? '' : `${Number(v.toPrecision(2))}`))),
+        ...logAxes(
+          c.themed,
+          'x',
+          (v) => formatEngineering(v, { unit }),
+          xTitle,
+          34,
+          46,
+          (l) => (labels.x = l),
+        ),
+        ...logAxes(
+          c.themed,
+          'y',
+          (v) => `${Number(v.toPrecision(2))}`,
+          yTitle,
+          38,
+          14,
+          (l) => (labels.y = l),
+        ),
       ],
       series,
       cursor: { drag: { x: true, y: false } },
       legend: { show: false },
       hooks: {
-        draw: [(u) => verticalLine(u, c.operatingPoint(), c.colours[0] ?? text)],
+        draw: [
+          (u) => {
+            const marked = verticalLine(u, c.operatingPoint(), c.colours[0] ?? text);
+            Object.assign(c.host.dataset, {
+              xTitle,
+              yTitle,
+              xLabels: labels.x.filter(Boolean).join('|'),
+              xTicks: String(labels.x.length),
+              yLabels: labels.y.filter(Boolean).join('|'),
+              plotHeight: String(Math.round(u.bbox.height / devicePixelRatio)),
+              marker: marked ? 'drawn' : 'none',
+            });
+          },
+        ],
       },
     },
     chartData(c.x, c.curves, c.limit),

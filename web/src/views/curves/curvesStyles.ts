@@ -16,6 +16,7 @@ export const curvesStyles = [
       flex-direction: column;
       gap: 6px;
       overflow-y: auto;
+      container-type: inline-size;
     }
     h2 {
       margin-bottom: 4px;
@@ -28,11 +29,15 @@ export const curvesStyles = [
     }
     .charts {
       flex: 1;
-      /* In a low window the panel scrolls rather than squeeze the charts unreadable. */
-      min-height: 170px;
       display: grid;
       grid-template-columns: 1fr 1fr;
       gap: 8px;
+    }
+    /* A narrow panel stacks the charts: seven decades need the whole width to be read. */
+    @container (max-width: 560px) {
+      .charts {
+        grid-template-columns: 1fr;
+      }
     }
     figure {
       margin: 0;
@@ -50,8 +55,21 @@ export const curvesStyles = [
     }
     .chart {
       flex: 1;
-      min-height: 120px;
+      /* At least 200 px of plot below the axes' labels and titles: the tab scrolls instead. */
+      min-height: 300px;
       position: relative;
+    }
+    .empty {
+      position: absolute;
+      inset: 30% 12px auto 52px;
+      margin: 0;
+      padding: 4px 8px;
+      text-align: center;
+      font-size: 0.75rem;
+      color: var(--text);
+      background: var(--surface);
+      border: 1px solid var(--border);
+      border-radius: 4px;
     }
     .chart > div {
       position: absolute;

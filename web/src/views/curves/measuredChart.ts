@@ -53,7 +53,10 @@ export class LcrMeasuredChart extends LitElement {
         color: var(--error);
         font-weight: 700;
       }
+      /* Out of the flow: the histogram takes the size of its box, never gives it one. */
       svg {
+        position: absolute;
+        inset: 0;
         width: 100%;
         height: 100%;
       }

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+// The accuracy curves at both window sizes and themes: room for the plot, labelled and titled
+// axes, every decade ticked, the operating point only inside the plot, an empty chart that says
+// why.
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+
+import { usePage } from './harness';
+
+const program = usePage();
+
+const DECADES = ['1 Hz', '10 Hz', '100 Hz', '1 kHz', '10 kHz', '100 kHz', '1 MHz', '10 MHz'];
+
+async function openCurves(width: number, height: number, colorScheme: 'light' | 'dark') {
+  const opened = await program.open({ width, height, colorScheme });
+  await opened.page.getByRole('tab', { name: 'Accuracy map and curves' }).click();
+  return opened;
+}
+
+/** The data the chart's last draw left on its host, once it has labels. */
+async function drawn(page: Page, id: 'frequency-chart' | 'level-chart') {
+  const host = page.locator(`#${id}`);
+  await expect.poll(() => host.getAttribute('data-x-labels')).toBeTruthy();
+  return host.evaluate((e) => ({ ...(e as HTMLElement).dataset }));
+}
+
+async function enter(page: Page, label: string, text: string) {
+  const field = page.getByLabel(label, { exact: true });
+  await field.fill(text);
+  await field.press('Enter');
+}
+
+describe('the accuracy curves', () => {
+  for (const [width, height, colorScheme] of [
+    [1000, 700, 'light'],
+    [1000, 700, 'dark'],
+    [1500, 1005, 'light'],
+    [1500, 1005, 'dark'],
+  ] as const) {
+    it(`read at ${width} × ${height} in the ${colorScheme} theme`, async () => {
+      const { page, problems } = await openCurves(width, height, colorScheme);
+      for (const id of ['frequency-chart', 'level-chart'] as const) {
+        const d = await drawn(page, id);
+        expect(Number(d['plotHeight'])).toBeGreaterThanOrEqual(200);
+        expect(d['yTitle']).toBe('Absolute accuracy (%)');
+        expect(d['xTitle']).toBe(
+          id === 'frequency-chart' ? 'Frequency (Hz)' : 'Test signal level (V)',
+        );
+        // 0.1 % to 10 % at the default point: three decades labelled at least.
+        expect(d['yLabels']?.split('|').length).toBeGreaterThanOrEqual(3);
+      }
+      const f = await drawn(page, 'frequency-chart');
+      // A tick at every decade; where they lie close, every other one labelled, never fewer.
+      expect(f['xTicks']).toBe(String(DECADES.length));
+      const labels = f['xLabels']?.split('|') ?? [];
+      expect(labels.length).toBeGreaterThanOrEqual(DECADES.length / 2);
+      expect(DECADES).toEqual(expect.arrayContaining(labels));
+      if (width === 1000) expect(labels).toEqual(DECADES);
+      expect(problems).toEqual([]);
+      await page.close();
+    });
+  }
+
+  it('draws the operating point only inside the plot', async () => {
+    const { page } = await openCurves(1000, 700, 'light');
+    expect((await drawn(page, 'level-chart'))['marker']).toBe('drawn');
+    // 20 V lies beyond the level axis (1 mV to 10 V): no line, on the axis or beside it.
+    await enter(page, 'Test signal level', '20');
+    await expect.poll(() => page.locator('#level-chart').getAttribute('data-marker')).toBe('none');
+    expect((await drawn(page, 'frequency-chart'))['marker']).toBe('drawn');
+    await page.close();
+  });
+
+  it('says in one line why a chart has no figures', async () => {
+    const { page } = await openCurves(1000, 700, 'light');
+    await drawn(page, 'level-chart');
+    expect(await page.locator('.charts .empty').count()).toBe(0);
+    // 1 µH at 1 kHz is 6.28 mΩ: below every range of the 100 Ω source, at any level.
+    await page.getByRole('radio', { name: 'Inductor' }).check();
+    await enter(page, 'Inductance', '1u');
+    const empty = page.locator('.charts .empty');
+    await expect.poll(() => empty.count()).toBe(1);
+    const text = (await empty.textContent()) ?? '';
+    expect(text).toMatch(/^No figures at any level: .*100 mΩ/);
+    // The frequency curve of the inductor has figures, so its chart says nothing.
+    expect(await page.locator('#frequency-chart ~ .empty').count()).toBe(0);
+    await page.close();
+  });
+});
