@@ -38,7 +38,30 @@ export interface Frame {
   y: readonly [number, number];
 }
 
-export const MARGIN = { left: 58, right: 12, top: 10, bottom: 34 };
+/** The right margin holds the measurement ranges' names, clear of everything in the plot. */
+export const MARGIN = { left: 58, right: 50, top: 10, bottom: 34 };
+
+/**
+ * A measurement range's designation ("300R", "3K", "3MEG") in the axes' units ("300 Ω",
+ * "3 kΩ", "3 MΩ"); a designation of another form as it is.
+ */
+export function rangeLabel(name: string): string {
+  const m = /^(\d+(?:\.\d+)?)(R|K|MEG)$/.exec(name);
+  if (!m) return name;
+  const scale = m[2] === 'MEG' ? 1e6 : m[2] === 'K' ? 1e3 : 1;
+  return E(Number(m[1]) * scale, 'Ω');
+}
+
+/** A label's box on the canvas, CSS pixels. */
+interface Box {
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+}
+
+const overlaps = (a: Box, b: Box) =>
+  a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 
 /** The log10 span the cells cover: each value is a cell centre on a log axis. */
 export function cellSpan(values: Float64Array): [number, number] {
@@ -261,10 +284,16 @@ export function drawMap(
   ctx.beginPath();
   ctx.rect(fr.left, fr.top, fr.width, fr.height);
   ctx.clip();
-  drawComponentLines(ctx, fr, colours);
+  // The contours' labels are placed first; the C and L labels keep clear of them.
+  ctx.font = '600 11px Inter, system-ui, sans-serif';
+  const taken: Box[] = labels.map(([x, y, text]) => {
+    const w = ctx.measureText(text).width + 6;
+    return { x: x - w / 2, y: y - 8, w, h: 16 };
+  });
+  drawComponentLines(ctx, grid, fr, colours, taken);
+  ctx.restore();
 
   drawRanges(ctx, fr, colours, grid.borders);
-  ctx.restore();
 
   ctx.font = '600 11px Inter, system-ui, sans-serif';
   for (const [x, y, text] of labels) haloText(ctx, text, x, y, colours, 'center');
@@ -335,61 +364,99 @@ function haloText(
   ctx.fillText(text, x, y);
 }
 
-/** Lines of constant L (rising) and C (falling) at 1-2-5 steps; decades labelled. */
-function drawComponentLines(ctx: CanvasRenderingContext2D, fr: Frame, colours: MapColours) {
+/**
+ * Lines of constant L (rising) and C (falling), one per decade: thin and solid, unlike every
+ * hatch and border. Each is labelled where its label lies on one kind of cell (off every zone
+ * border) and clear of the labels in `taken`, which it joins.
+ */
+function drawComponentLines(
+  ctx: CanvasRenderingContext2D,
+  grid: Grid,
+  fr: Frame,
+  colours: MapColours,
+  taken: Box[],
+) {
   const f0 = 10 ** fr.x[0];
   const f1 = 10 ** fr.x[1];
-  ctx.font = '10px Inter, system-ui, sans-serif';
-  for (let exp = -9; exp <= 1; exp++) {
-    for (const m of [1, 2, 5]) {
-      const L = m * 10 ** exp;
-      const decade = m === 1;
-      line((f) => 2 * Math.PI * f * L, decade, decade ? E(L, 'H') : '');
+  const abs = grid.figures.abs_acc;
+  const nx = grid.x.length;
+  // What a label would be read against: zone, hatch, no permitted level or no statement.
+  const kind = (px: number, py: number): number => {
+    const at = cellAt(fr, grid, px, py);
+    if (!at) return -1;
+    const c = at[1] * nx + at[0];
+    const s = grid.status[c] ?? OUTSIDE;
+    const v = abs?.[c] ?? NaN;
+    if (s === OUTSIDE || Number.isNaN(v)) return 10;
+    if (s === LEVEL_NOT_PERMITTED) return 11;
+    return zoneOf(v) * 2 + (s === NO_GUARANTEE ? 1 : 0);
+  };
+  const uniform = (b: Box): boolean => {
+    const first = kind(b.x, b.y);
+    for (let y = b.y; y <= b.y + b.h; y += 2) {
+      for (let x = b.x; x <= b.x + b.w; x += 2) if (kind(x, y) !== first) return false;
     }
+    return first >= 0;
+  };
+  ctx.font = '10px Inter, system-ui, sans-serif';
+  const lines: Array<{ z: (f: number) => number; label: string }> = [];
+  for (let exp = -9; exp <= 1; exp++) {
+    const L = 10 ** exp;
+    lines.push({ z: (f) => 2 * Math.PI * f * L, label: E(L, 'H') });
   }
   for (let exp = -12; exp <= -3; exp++) {
-    for (const m of [1, 2, 5]) {
-      const C = m * 10 ** exp;
-      const decade = m === 1;
-      line((f) => 1 / (2 * Math.PI * f * C), decade, decade ? E(C, 'F') : '');
-    }
+    const C = 10 ** exp;
+    lines.push({ z: (f) => 1 / (2 * Math.PI * f * C), label: E(C, 'F') });
   }
-  function line(z: (f: number) => number, decade: boolean, label: string) {
-    ctx.strokeStyle = colours.muted;
-    ctx.globalAlpha = decade ? 0.55 : 0.22;
-    ctx.lineWidth = 1;
-    ctx.setLineDash(decade ? [5, 3] : [2, 3]);
+  ctx.strokeStyle = colours.muted;
+  ctx.globalAlpha = 0.35;
+  ctx.lineWidth = 0.8;
+  for (const { z } of lines) {
     ctx.beginPath();
     ctx.moveTo(xOf(fr, f0), yOf(fr, z(f0)));
     ctx.lineTo(xOf(fr, f1), yOf(fr, z(f1)));
     ctx.stroke();
-    ctx.setLineDash([]);
-    ctx.globalAlpha = 1;
-    if (!label) return;
-    // The label where the line is inside the plot, near its upper end.
-    const steps = 60;
-    let place: [number, number] | null = null;
-    for (let i = steps - 4; i >= 4; i--) {
+  }
+  ctx.globalAlpha = 1;
+  for (const { z, label } of lines) {
+    const w = ctx.measureText(label).width + 4;
+    const h = 12;
+    // From the line's upper end down: the first place on one kind of cell and clear of the
+    // others, else the first place clear of the others.
+    const steps = 80;
+    let fallback: Box | null = null;
+    let place: Box | null = null;
+    const rising = z(f1) > z(f0);
+    for (let k = 2; k <= steps - 2 && !place; k++) {
+      const i = rising ? steps - k : k;
       const f = 10 ** (fr.x[0] + ((fr.x[1] - fr.x[0]) * i) / steps);
       const x = xOf(fr, f);
       const y = yOf(fr, z(f));
-      if (y > fr.top + 8 && y < fr.top + fr.height - 8) {
-        place = [x, y];
-        if (z(f) > z(f0) ? y < fr.top + fr.height * 0.3 : y < fr.top + fr.height * 0.25) break;
+      const box = { x: x - w / 2, y: y - h / 2, w, h };
+      if (
+        box.x < fr.left + 2 ||
+        box.x + w > fr.left + fr.width - 2 ||
+        box.y < fr.top + 2 ||
+        box.y + h > fr.top + fr.height - 2 ||
+        taken.some((t) => overlaps(t, box))
+      ) {
+        continue;
       }
+      if (uniform(box)) place = box;
+      else fallback ??= box;
     }
-    if (place) {
-      ctx.save();
-      ctx.font = '10px Inter, system-ui, sans-serif';
-      ctx.textAlign = 'center';
-      ctx.textBaseline = 'middle';
-      ctx.lineWidth = 3;
-      ctx.strokeStyle = colours.halo;
-      ctx.strokeText(label, place[0], place[1]);
-      ctx.fillStyle = colours.muted;
-      ctx.fillText(label, place[0], place[1]);
-      ctx.restore();
-    }
+    const at = place ?? fallback;
+    if (!at) continue;
+    taken.push(at);
+    ctx.save();
+    ctx.textAlign = 'center';
+    ctx.textBaseline = 'middle';
+    ctx.lineWidth = 3;
+    ctx.strokeStyle = colours.halo;
+    ctx.strokeText(label, at.x + w / 2, at.y + h / 2);
+    ctx.fillStyle = colours.muted;
+    ctx.fillText(label, at.x + w / 2, at.y + h / 2);
+    ctx.restore();
   }
 }
 
@@ -406,6 +473,10 @@ function drawRanges(
   const ranges = borders
     .filter((b) => b.kind === 'measurement_range' && b.quantity === 'impedance')
     .sort((a, b) => a.at - b.at);
+  ctx.save();
+  ctx.beginPath();
+  ctx.rect(fr.left, fr.top, fr.width, fr.height);
+  ctx.clip();
   ctx.strokeStyle = colours.line;
   ctx.globalAlpha = 0.5;
   ctx.lineWidth = 1;
@@ -417,20 +488,20 @@ function drawRanges(
     ctx.lineTo(Math.min(fr.left + fr.width, xOf(fr, b.to)), y);
     ctx.stroke();
   }
-  ctx.setLineDash([]);
-  ctx.globalAlpha = 1;
-  ctx.font = '9px Inter, system-ui, sans-serif';
+  ctx.restore();
+  // Each name in the margin, between its borders; a short span takes a smaller type.
   ranges.forEach((b, i) => {
     const next = ranges[i + 1];
     if (!b.above || !next) return;
-    if (yOf(fr, b.at) - yOf(fr, next.at) < 12) return;
+    const room = yOf(fr, b.at) - yOf(fr, next.at);
+    ctx.font = `${room < 11 ? 8 : 10}px Inter, system-ui, sans-serif`;
     haloText(
       ctx,
-      b.above,
-      fr.left + fr.width - 4,
+      rangeLabel(b.above),
+      fr.left + fr.width + 4,
       yOf(fr, Math.sqrt(b.at * next.at)),
       colours,
-      'right',
+      'left',
     );
   });
 }

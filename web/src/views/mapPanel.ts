@@ -123,6 +123,16 @@ export class LcrMapPanel extends LitElement {
       .none {
         background: var(--map-none);
       }
+      .component {
+        border: none;
+        background: linear-gradient(
+          to top right,
+          transparent calc(50% - 0.6px),
+          var(--text) calc(50% - 0.6px) calc(50% + 0.6px),
+          transparent calc(50% + 0.6px)
+        );
+        opacity: 0.6;
+      }
       .hatch {
         background: repeating-linear-gradient(
           135deg,
@@ -278,6 +288,7 @@ export class LcrMapPanel extends LitElement {
           <li><span class="swatch cross"></span>level not permitted</li>
           <li><span class="swatch none"></span>no accuracy statement</li>
           <li><span class="swatch border"></span>measurement range border (named at the right)</li>
+          <li><span class="swatch component"></span>constant C or L, one line a decade</li>
         </ul>
         <p class="readout" id="map-readout" aria-live="polite">${this.announcement}</p>
         ${this.failure ? html`<p class="error" role="alert">${this.failure}</p>` : ''}
