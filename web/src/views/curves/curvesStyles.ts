@@ -55,9 +55,15 @@ export const curvesStyles = [
     }
     .chart {
       flex: 1;
-      /* At least 200 px of plot below the axes' labels and titles: the tab scrolls instead. */
-      min-height: 300px;
+      min-height: 120px;
       position: relative;
+    }
+    /* At least 200 px of plot below the axes' labels and titles: the tab scrolls instead. (The
+       printed report gives the charts a box of their own.) */
+    @media screen {
+      .chart {
+        min-height: 300px;
+      }
     }
     .empty {
       position: absolute;
