@@ -5,7 +5,7 @@ import { type Axis, type Grid, decodeGrid } from './grid';
 import { type Point, pointArgs } from './settings';
 
 /** The figures the map reads out; the curves need only the first. */
-export const MAP_FIGURES: readonly FigureKey[] = ['abs_acc', 'abs_pha'];
+export const MAP_FIGURES: readonly FigureKey[] = ['abs_acc', 'abs_pha', 'abs_d'];
 export const CURVE_FIGURES: readonly FigureKey[] = ['abs_acc'];
 
 export async function requestGrid(

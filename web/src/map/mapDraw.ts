@@ -10,6 +10,43 @@ import { formatEngineering } from '../lib/arb_and_log';
 /** Zone limits of the absolute accuracy, percent. */
 export const ZONE_LIMITS = [0.1, 1, 10] as const;
 export const ZONE_NAMES = ['below 0.1 %', '0.1 % to 1 %', '1 % to 10 %', '10 % or more'] as const;
+
+/** A figure the map can show: its zones' limits and names, and its contours' unit. */
+export interface MapFigure {
+  key: 'abs_acc' | 'abs_pha' | 'abs_d';
+  /** What the map's choice and its summary call it. */
+  name: string;
+  limits: readonly [number, number, number];
+  names: readonly [string, string, string, string];
+  unit: string;
+}
+
+function zoneNames(limits: readonly number[], unit: string): MapFigure['names'] {
+  const [a, b, c] = limits.map((v) => `${v}${unit}`);
+  return [`below ${a}`, `${a} to ${b}`, `${b} to ${c}`, `${c} or more`];
+}
+
+/**
+ * The figures the grid answers beside |Z|: the phase's limits are those of |Z| in degrees
+ * (1 % of |Z| is about 0.57°), D's those of |Z| as a fraction.
+ */
+export const MAP_FIGURE_CHOICES: readonly MapFigure[] = [
+  { key: 'abs_acc', name: '|Z|', limits: ZONE_LIMITS, names: ZONE_NAMES, unit: ' %' },
+  {
+    key: 'abs_pha',
+    name: 'phase',
+    limits: [0.05, 0.5, 5],
+    names: zoneNames([0.05, 0.5, 5], '°'),
+    unit: '°',
+  },
+  {
+    key: 'abs_d',
+    name: 'D',
+    limits: [0.001, 0.01, 0.1],
+    names: zoneNames([0.001, 0.01, 0.1], ''),
+    unit: '',
+  },
+];
 /** Cell status bytes. */
 const NO_GUARANTEE = 1;
 const LEVEL_NOT_PERMITTED = 2;
@@ -96,15 +133,9 @@ export function cellAt(fr: Frame, grid: Grid, px: number, py: number): [number, 
   return ix >= 0 && ix < nx && iy >= 0 && iy < ny ? [ix, iy] : null;
 }
 
-/** The zone of an absolute accuracy, 0 (best) to 3. */
-export function zoneOf(absAcc: number): 0 | 1 | 2 | 3 {
-  return absAcc < ZONE_LIMITS[0]
-    ? 0
-    : absAcc < ZONE_LIMITS[1]
-      ? 1
-      : absAcc < ZONE_LIMITS[2]
-        ? 2
-        : 3;
+/** The zone of a figure, 0 (best) to 3, by the absolute accuracy's limits or `limits`. */
+export function zoneOf(v: number, limits: readonly number[] = ZONE_LIMITS): 0 | 1 | 2 | 3 {
+  return v < (limits[0] ?? 0) ? 0 : v < (limits[1] ?? 0) ? 1 : v < (limits[2] ?? 0) ? 2 : 3;
 }
 
 function rgb(colour: string): [number, number, number] {
@@ -198,9 +229,11 @@ export function drawMap(
   fr: Frame,
   colours: MapColours,
   scale: number,
+  figure: MapFigure = MAP_FIGURE_CHOICES[0]!,
 ): void {
-  const abs = grid.figures.abs_acc;
+  const abs = grid.figures[figure.key];
   if (!abs) return;
+  const limits = figure.limits;
   const nx = grid.x.length;
   const ny = grid.y.length;
   const status = grid.status;
@@ -219,7 +252,7 @@ export function drawMap(
     const v = abs[c] ?? NaN;
     if (s === OUTSIDE || Number.isNaN(v)) return noneWord;
     if (s === LEVEL_NOT_PERMITTED) return levelWord;
-    return zoneWords[zoneOf(v)] ?? noneWord;
+    return zoneWords[zoneOf(v, limits)] ?? noneWord;
   });
   ctx.imageSmoothingEnabled = false;
   ctx.drawImage(cells, fr.left, fr.top, fr.width, fr.height);
@@ -238,7 +271,7 @@ export function drawMap(
   const lines = contours()
     .size([nx, ny])
     .smooth(false)
-    .thresholds([...ZONE_LIMITS])(Array.from(values));
+    .thresholds([...limits])(Array.from(values));
   // Lines along the edge of the no-statement zone are no contour of accuracy: only the cells
   // with a statement show them.
   ctx.save();
@@ -271,7 +304,7 @@ export function drawMap(
       }
     }
     ctx.stroke();
-    if (best) labels.push([best[0], best[1], `${line.value} %`]);
+    if (best) labels.push([best[0], best[1], `${line.value}${figure.unit}`]);
   }
   function hasFigure(x: number, y: number): boolean {
     const ix = Math.min(nx - 1, Math.floor(x));
@@ -290,7 +323,7 @@ export function drawMap(
     const w = ctx.measureText(text).width + 6;
     return { x: x - w / 2, y: y - 8, w, h: 16 };
   });
-  drawComponentLines(ctx, grid, fr, colours, taken);
+  drawComponentLines(ctx, grid, fr, colours, taken, abs, limits);
   ctx.restore();
 
   drawRanges(ctx, fr, colours, grid.borders);
@@ -375,10 +408,11 @@ function drawComponentLines(
   fr: Frame,
   colours: MapColours,
   taken: Box[],
+  abs: Float32Array,
+  limits: readonly number[],
 ) {
   const f0 = 10 ** fr.x[0];
   const f1 = 10 ** fr.x[1];
-  const abs = grid.figures.abs_acc;
   const nx = grid.x.length;
   // What a label would be read against: zone, hatch, no permitted level or no statement.
   const kind = (px: number, py: number): number => {
@@ -389,7 +423,7 @@ function drawComponentLines(
     const v = abs?.[c] ?? NaN;
     if (s === OUTSIDE || Number.isNaN(v)) return 10;
     if (s === LEVEL_NOT_PERMITTED) return 11;
-    return zoneOf(v) * 2 + (s === NO_GUARANTEE ? 1 : 0);
+    return zoneOf(v, limits) * 2 + (s === NO_GUARANTEE ? 1 : 0);
   };
   const uniform = (b: Box): boolean => {
     const first = kind(b.x, b.y);

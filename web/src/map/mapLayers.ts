@@ -3,7 +3,14 @@
 // a canvas of its own, and the marks that move without new figures (the point, the cursor, a
 // measured path) drawn over a copy of it, so that an edit redraws the marks alone.
 import type { Grid } from '../grid';
-import { type Frame, type MapColours, drawMap, frameFor } from './mapDraw';
+import {
+  type Frame,
+  MAP_FIGURE_CHOICES,
+  type MapColours,
+  type MapFigure,
+  drawMap,
+  frameFor,
+} from './mapDraw';
 
 export interface MapSize {
   /** CSS pixels. */
@@ -15,7 +22,8 @@ export interface MapSize {
 
 export class MapLayers {
   private readonly base = document.createElement('canvas');
-  private drawn: { grid: Grid; colours: MapColours; size: MapSize } | null = null;
+  private drawn: { grid: Grid; colours: MapColours; size: MapSize; figure: MapFigure } | null =
+    null;
 
   /** Forgets the drawn figures, so that the next draw draws them anew (a new theme). */
   invalidate(): void {
@@ -32,6 +40,7 @@ export class MapLayers {
     size: MapSize,
     colours: MapColours,
     marks: (ctx: CanvasRenderingContext2D, frame: Frame) => void,
+    figure: MapFigure = MAP_FIGURE_CHOICES[0]!,
   ): Frame | null {
     const ctx = canvas.getContext('2d');
     if (!ctx) return null;
@@ -47,6 +56,7 @@ export class MapLayers {
       d !== null &&
       d.grid === grid &&
       d.colours === colours &&
+      d.figure === figure &&
       d.size.width === size.width &&
       d.size.height === size.height &&
       d.size.ratio === size.ratio;
@@ -56,8 +66,8 @@ export class MapLayers {
       this.base.width = width;
       this.base.height = height;
       base.setTransform(size.ratio, 0, 0, size.ratio, 0, 0);
-      drawMap(base, grid, frame, colours, size.ratio);
-      this.drawn = { grid, colours, size: { ...size } };
+      drawMap(base, grid, frame, colours, size.ratio, figure);
+      this.drawn = { grid, colours, size: { ...size }, figure };
     }
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.clearRect(0, 0, width, height);

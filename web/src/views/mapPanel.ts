@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The accuracy map: |Z| against frequency for the current settings, zones of absolute accuracy,
 // the point marked. Hover reads a cell out, a click (or Enter on the cell cursor) sets |Z| and f.
+import '../components/radioButton/radioButton';
+
 import { BIASES, SOURCES, SPEEDS, labelOf } from '../choices';
+import { type ChoiceChange, chosen } from '../components/dropdown/dropdown';
 import {
   LitElement,
   type PropertyValues,
@@ -14,11 +17,19 @@ import {
 } from '../components/input/input';
 import { failureText } from '../compose';
 import { INSTEAD_BY_VERDICT, VERDICT_TEXTS } from '../description';
-import { degrees, percent } from '../format';
+import { degrees, dissipation, percent } from '../format';
 import { CELL_VERDICTS, type Grid } from '../grid';
 import { MAP_FIGURES, MAP_X, MAP_Y, requestGrid } from '../gridCalls';
 import { formatEngineering } from '../lib/arb_and_log';
-import { type Frame, type MapColours, ZONE_NAMES, cellAt, drawMarks, zoneOf } from '../map/mapDraw';
+import {
+  type Frame,
+  MAP_FIGURE_CHOICES,
+  type MapColours,
+  type MapFigure,
+  cellAt,
+  drawMarks,
+  zoneOf,
+} from '../map/mapDraw';
 import { MapLayers } from '../map/mapLayers';
 import { Latest } from '../latest';
 import { drawTrajectory } from '../map/mapTrajectory';
@@ -30,6 +41,12 @@ import { sectionStyles } from './styles';
 export const MAP_MARK = 'lcr-map-drawn';
 
 /** A value as the fields take it: three significant digits, engineering prefix. */
+/** The figures the map can show, as its choice offers them. */
+const FIGURE_OPTIONS = MAP_FIGURE_CHOICES.map((f) => ({
+  value: f.key,
+  label: f.key === 'abs_acc' ? '|Z|' : f.key === 'abs_pha' ? 'Phase' : 'D',
+}));
+
 export function fieldText(v: number): { text: string; value: number } {
   const value = Number(v.toPrecision(3));
   return { text: formatEngineering(value, { separator: '', digits: 3 }), value };
@@ -45,6 +62,13 @@ export class LcrMapPanel extends LitElement {
         box-sizing: border-box;
         display: flex;
         flex-direction: column;
+      }
+      .head {
+        display: flex;
+        align-items: end;
+        justify-content: space-between;
+        gap: 12px;
+        flex-wrap: wrap;
       }
       figure {
         margin: 0;
@@ -198,6 +222,8 @@ export class LcrMapPanel extends LitElement {
   @property({ attribute: false }) measured = new MeasuredStore();
   private readonly onMeasured = () => this.draw();
   @state() private grid: Grid | null = null;
+  /** Which figure the zones show: |Z|, phase or D accuracy (the grid answers all three). */
+  @state() private figure: MapFigure = MAP_FIGURE_CHOICES[0]!;
   @state() private failure = '';
   @state() private tip: { x: number; y: number; text: string } | null = null;
   /** The keyboard's cell, and what the live region says about it. */
@@ -262,7 +288,18 @@ export class LcrMapPanel extends LitElement {
 
   protected override render() {
     return html`<section aria-labelledby="map-heading">
-      <h2 id="map-heading">Accuracy map</h2>
+      <div class="head">
+        <h2 id="map-heading">Accuracy map</h2>
+        <lcr-radio-group
+          label="Figure"
+          .options=${FIGURE_OPTIONS}
+          .value=${this.figure.key}
+          @change=${(e: CustomEvent<ChoiceChange>) => {
+            const key = chosen(FIGURE_OPTIONS, e.detail.value);
+            this.figure = MAP_FIGURE_CHOICES.find((f) => f.key === key) ?? this.figure;
+          }}
+        ></lcr-radio-group>
+      </div>
       <figure>
         <figcaption id="map-summary">${this.summary()}</figcaption>
         <div class="plot">
@@ -280,8 +317,8 @@ export class LcrMapPanel extends LitElement {
           ></canvas>
           ${this.tip ? html`<div class="tip">${this.tip.text}</div>` : ''}
         </div>
-        <ul class="legend" aria-label="Zones of absolute impedance accuracy">
-          ${ZONE_NAMES.map(
+        <ul class="legend" aria-label="Zones of absolute ${this.figure.name} accuracy">
+          ${this.figure.names.map(
             (name, i) => html`<li><span class="swatch zone-${i + 1}"></span>${name}</li>`,
           )}
           <li><span class="swatch hatch"></span>no guarantee</li>
@@ -312,28 +349,31 @@ export class LcrMapPanel extends LitElement {
     const abs = g.figures.abs_acc?.[c] ?? NaN;
     if (Number.isNaN(abs)) return `${f}, ${z}: ${verdict}`;
     const pha = g.figures.abs_pha?.[c] ?? NaN;
+    const d = g.figures.abs_d?.[c] ?? NaN;
     const instead = INSTEAD_BY_VERDICT[key];
-    return `${f}, ${z}: ${percent(abs, instead.abs_acc)} absolute, ${degrees(pha, { instead: instead.abs_pha })}; ${verdict}`;
+    return `${f}, ${z}: ${percent(abs, instead.abs_acc)} absolute, ${degrees(pha, { instead: instead.abs_pha })}, D ${dissipation(d, { instead: instead.abs_d })}; ${verdict}`;
   }
 
   private summary(): string {
     const g = this.grid;
     const c = this.store.choices;
     const settings = `${c.device}, ${labelOf(SOURCES, c.src_imp)} source, ${this.store.text('test_volt')} V, ${labelOf(SPEEDS, c.speed).toLowerCase()}, ${c.cable === '1m' ? '1 m cable' : 'no cable'}, ${c.bias === 'Off' ? 'no bias' : labelOf(BIASES, c.bias).toLowerCase()}`;
-    if (!g)
-      return `Absolute impedance accuracy over |Z| and frequency for ${settings}: calculating.`;
-    const abs = g.figures.abs_acc;
+    const what = `Absolute ${this.figure.key === 'abs_acc' ? 'impedance' : this.figure.name} accuracy`;
+    if (!g) return `${what} over |Z| and frequency for ${settings}: calculating.`;
+    const abs = g.figures[this.figure.key];
     const counts = [0, 0, 0, 0];
     let stated = 0;
     g.status.forEach((s, i) => {
       const v = abs?.[i] ?? NaN;
       if (s === 4 || s === 2 || Number.isNaN(v)) return;
       stated++;
-      counts[zoneOf(v)]! += 1;
+      counts[zoneOf(v, this.figure.limits)]! += 1;
     });
-    const shares = ZONE_NAMES.map(
-      (name, i) => `${name} in ${stated ? Math.round((100 * (counts[i] ?? 0)) / stated) : 0} %`,
-    ).join(', ');
+    const shares = this.figure.names
+      .map(
+        (name, i) => `${name} in ${stated ? Math.round((100 * (counts[i] ?? 0)) / stated) : 0} %`,
+      )
+      .join(', ');
     const point = this.store.point;
     const at = point ? this.pointCell(point.imp, point.freq) : null;
     // The point itself, then the cell it falls in (whose figures these are).
@@ -341,7 +381,7 @@ export class LcrMapPanel extends LitElement {
       point && at
         ? ` The current point (${formatEngineering(point.freq, { unit: 'Hz' })}, ${formatEngineering(point.imp, { unit: 'Ω' })}) falls in the cell ${this.cellText(at[0], at[1])}.`
         : '';
-    return `Absolute impedance accuracy over |Z| from 1 mΩ to 1 GΩ and frequency from 1 Hz to 20 MHz for ${settings}. Of the cells with a permitted level and a statement: ${shares}.${here}`;
+    return `${what} over |Z| from 1 mΩ to 1 GΩ and frequency from 1 Hz to 20 MHz for ${settings}. Of the cells with a permitted level and a statement: ${shares}.${here}`;
   }
 
   /** A coarse table of the map: one row per decade of |Z|, one column per decade of f. */
@@ -359,7 +399,9 @@ export class LcrMapPanel extends LitElement {
     const zs = [1e9, 1e8, 1e7, 1e6, 1e5, 1e4, 1e3, 100, 10, 1, 0.1, 0.01, 0.001];
     return html`<table>
       <caption>
-        Absolute impedance accuracy, percent (— no statement, * no guarantee, † level not permitted)
+        Absolute
+        ${this.figure.key === 'abs_acc' ? 'impedance accuracy, percent' : this.figure.key === 'abs_pha' ? 'phase accuracy, degrees' : 'D accuracy'}
+        (— no statement, * no guarantee, † level not permitted)
       </caption>
       <tr>
         <th scope="col">|Z| \\ f</th>
@@ -371,7 +413,7 @@ export class LcrMapPanel extends LitElement {
           <th scope="row">${formatEngineering(z, { unit: 'Ω' })}</th>
           ${fs.map((f) => {
             const c = iy * g.x.length + near(g.x, f);
-            const v = g.figures.abs_acc?.[c] ?? NaN;
+            const v = g.figures[this.figure.key]?.[c] ?? NaN;
             const s = g.status[c] ?? 4;
             const mark = s === 1 ? '*' : s === 2 ? '†' : '';
             return html`<td>
@@ -427,16 +469,24 @@ export class LcrMapPanel extends LitElement {
     const sweep = this.measured.sweep;
     const size = { width, height, ratio: devicePixelRatio || 1 };
     let trajectory = 0;
-    this.frame = this.layers.draw(canvas, grid, size, colours, (ctx, frame) => {
-      drawMarks(ctx, grid, frame, colours, point, this.cursor);
-      if (sweep) {
-        trajectory = drawTrajectory(ctx, frame, sweep.points, {
-          line: colours.point,
-          outside: palette.outside,
-          halo: colours.halo,
-        });
-      }
-    });
+    const figure = this.figure;
+    this.frame = this.layers.draw(
+      canvas,
+      grid,
+      size,
+      colours,
+      (ctx, frame) => {
+        drawMarks(ctx, grid, frame, colours, point, this.cursor);
+        if (sweep) {
+          trajectory = drawTrajectory(ctx, frame, sweep.points, {
+            line: colours.point,
+            outside: palette.outside,
+            halo: colours.halo,
+          });
+        }
+      },
+      figure,
+    );
     // The points of the path drawn, for those who test or read the page's state.
     canvas.dataset['trajectory'] = String(trajectory);
   }

@@ -87,3 +87,29 @@ describe('the accuracy curves', () => {
     await page.close();
   });
 });
+
+describe('the accuracy map', () => {
+  it('shows the phase or the D accuracy in place of |Z|', async () => {
+    const { page, problems } = await openCurves(1000, 700, 'light');
+    const summary = page.locator('#map-summary');
+    const legend = page.locator('ul.legend');
+    await expect.poll(() => summary.textContent()).toMatch(/^Absolute impedance accuracy over/);
+    for (const [choice, name, first] of [
+      ['Phase', 'phase', 'below 0.05°'],
+      ['D', 'D', 'below 0.001'],
+      ['|Z|', 'impedance', 'below 0.1 %'],
+    ] as const) {
+      await page.getByRole('radio', { name: choice, exact: true }).check();
+      await expect
+        .poll(() => summary.textContent())
+        .toMatch(new RegExp(`^Absolute ${name} accuracy over .* in \\d+ %`));
+      expect(await legend.locator('li').first().textContent()).toBe(first);
+    }
+    // The cell under the point reads all three figures, whichever is drawn.
+    expect(await summary.textContent()).toMatch(
+      /± 0\.\d+ % absolute, ± 0\.\d+ °, D ± 0\.\d+; guaranteed/,
+    );
+    expect(problems).toEqual([]);
+    await page.close();
+  });
+});
