@@ -90,11 +90,15 @@ export interface Opened {
 export function usePage() {
   let program: Program | undefined;
   let browser: Browser | undefined;
+  // The contexts that their pages' close is closing: the browser waits for them, as a context
+  // closed after its browser would reject with nobody to hear it.
+  const closing = new Set<Promise<void>>();
   beforeAll(async () => {
     program = await startServer();
     browser = await launchBrowser();
   });
   afterAll(async () => {
+    await Promise.allSettled(closing);
     await browser?.close();
     await program?.stop();
   });
@@ -108,7 +112,11 @@ export function usePage() {
       });
       context.setDefaultTimeout(WAIT_MS);
       const page = await context.newPage();
-      page.on('close', () => void context.close());
+      page.on('close', () => {
+        const closed = context.close().catch(() => undefined);
+        closing.add(closed);
+        void closed.then(() => closing.delete(closed));
+      });
       if (process.env.LCR_SITE) {
         const listeners: CallListener[] = [];
         coreCallListeners.set(page, listeners);
