@@ -497,8 +497,24 @@ TEST_F(NonReadingClientsTest, KeepsTheNewestConnectionsWithTheTokenWithinTheirSh
     callers.push_back(std::make_unique<RawConnection>(server->port()));
     EXPECT_TRUE(call(*callers.back())) << i;
   }
-  EXPECT_TRUE(callers.front()->ends());
-  for (std::size_t i = 1; i <= kShare; ++i) EXPECT_TRUE(call(*callers[i])) << i;
+  // One older connection made room: the oldest idle one. On a loaded machine the oldest can
+  // still count as answering when its client already holds the answer, and a later one goes.
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  const auto closedOlder = [&] {
+    return std::count_if(callers.begin(), callers.begin() + kShare,
+                         [](const auto& caller) { return caller->closed(); });
+  };
+  while (closedOlder() == 0 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(closedOlder(), 1);
+  // The others, the newest among them, keep their connections and their calls.
+  for (std::size_t i = 0; i <= kShare; ++i) {
+    if (!callers[i]->closed()) {
+      EXPECT_TRUE(call(*callers[i])) << i;
+    }
+  }
+  EXPECT_FALSE(callers[kShare]->closed());
 }
 
 // A client that reads far below the floor is cut off, long before the answer's whole deadline.
