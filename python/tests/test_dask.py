@@ -15,6 +15,7 @@ distributed = pytest.importorskip("distributed")
 import lcr_accuracy.dask  # noqa: E402  (after the skips: it needs dask)
 
 ROWS = int(os.environ.get("LCR_DASK_ROWS", "1000000"))
+BLOCK_BYTES = 4 * ROWS  # several partitions whatever the number of rows
 
 
 @pytest.fixture(scope="module")
@@ -44,7 +45,7 @@ def read(path, reader, **kwargs):
 
 def test_cluster_answers_row_for_row(csv_file, client):
     single = lcr_accuracy.add_figures(read(csv_file, pandas.read_csv))
-    frame = read(csv_file, dd.read_csv, blocksize=4_000_000)
+    frame = read(csv_file, dd.read_csv, blocksize=BLOCK_BYTES)
     assert frame.npartitions >= 4
     lazy = lcr_accuracy.dask.add_figures(frame)
     assert list(lazy.columns) == list(single.columns)
@@ -56,7 +57,7 @@ def test_cluster_answers_row_for_row(csv_file, client):
 
 
 def test_settings_fixed_and_renamed(csv_file, client):
-    frame = read(csv_file, dd.read_csv, blocksize=4_000_000).rename(columns={"imp": "Z"})
+    frame = read(csv_file, dd.read_csv, blocksize=BLOCK_BYTES).rename(columns={"imp": "Z"})
     lazy = lcr_accuracy.dask.add_figures(frame.head(1000, compute=False), columns={"imp": "Z"},
                                          device="QUORIN", prefix="a_")
     got = client.compute(lazy).result()
