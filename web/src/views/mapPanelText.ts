@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+// The accuracy map's texts: one cell's readout, the summary under the heading, the map as a
+// table, and a cell's value as the fields take it.
+import { BIASES, SOURCES, SPEEDS, labelOf } from '../choices';
+import { html } from '../components/input/input';
+import { INSTEAD_BY_VERDICT, VERDICT_TEXTS } from '../description';
+import { degrees, dissipation, percent } from '../format';
+import { CELL_VERDICTS, type Grid } from '../grid';
+import { formatEngineering } from '../lib/arb_and_log';
+import { type MapFigure, zoneOf } from '../map/mapDraw';
+import type { SettingsStore } from '../settings';
+
+/** A value as the fields take it: three significant digits, engineering prefix. */
+export function fieldText(v: number): { text: string; value: number } {
+  const value = Number(v.toPrecision(3));
+  return { text: formatEngineering(value, { separator: '', digits: 3 }), value };
+}
+/** The text of one cell: where it is, its figures and its verdict. */
+export function cellText(g: Grid, ix: number, iy: number): string {
+  const c = iy * g.x.length + ix;
+  const f = formatEngineering(g.x[ix] ?? NaN, { unit: 'Hz', digits: 3 });
+  const z = formatEngineering(g.y[iy] ?? NaN, { unit: 'Ω', digits: 3 });
+  const key = CELL_VERDICTS[g.status[c] ?? 4] ?? 'outside';
+  const verdict = VERDICT_TEXTS[key].words;
+  const abs = g.figures.abs_acc?.[c] ?? NaN;
+  if (Number.isNaN(abs)) return `${f}, ${z}: ${verdict}`;
+  const pha = g.figures.abs_pha?.[c] ?? NaN;
+  const d = g.figures.abs_d?.[c] ?? NaN;
+  const instead = INSTEAD_BY_VERDICT[key];
+  return `${f}, ${z}: ${percent(abs, instead.abs_acc)} absolute, ${degrees(pha, { instead: instead.abs_pha })}, D ${dissipation(d, { instead: instead.abs_d })}; ${verdict}`;
+}
+
+export function summaryText(
+  g: Grid | null,
+  store: SettingsStore,
+  figure: MapFigure,
+  pointCell: (imp: number, freq: number) => [number, number] | null,
+): string {
+  const c = store.choices;
+  const settings = `${c.device}, ${labelOf(SOURCES, c.src_imp)} source, ${store.text('test_volt')} V, ${labelOf(SPEEDS, c.speed).toLowerCase()}, ${c.cable === '1m' ? '1 m cable' : 'no cable'}, ${c.bias === 'Off' ? 'no bias' : labelOf(BIASES, c.bias).toLowerCase()}`;
+  const what = `Absolute ${figure.key === 'abs_acc' ? 'impedance' : figure.name} accuracy`;
+  if (!g) return `${what} over |Z| and frequency for ${settings}: calculating.`;
+  const abs = g.figures[figure.key];
+  const counts = [0, 0, 0, 0];
+  let stated = 0;
+  g.status.forEach((s, i) => {
+    const v = abs?.[i] ?? NaN;
+    if (s === 4 || s === 2 || Number.isNaN(v)) return;
+    stated++;
+    counts[zoneOf(v, figure.limits)]! += 1;
+  });
+  const shares = figure.names
+    .map((name, i) => `${name} in ${stated ? Math.round((100 * (counts[i] ?? 0)) / stated) : 0} %`)
+    .join(', ');
+  const point = store.point;
+  const at = point ? pointCell(point.imp, point.freq) : null;
+  // The point itself, then the cell it falls in (whose figures these are).
+  const here =
+    point && at
+      ? ` The current point (${formatEngineering(point.freq, { unit: 'Hz' })}, ${formatEngineering(point.imp, { unit: 'Ω' })}) falls in the cell ${cellText(g, at[0], at[1])}.`
+      : '';
+  return `${what} over |Z| from 1 mΩ to 1 GΩ and frequency from 1 Hz to 20 MHz for ${settings}. Of the cells with a permitted level and a statement: ${shares}.${here}`;
+}
+
+/** A coarse table of the map: one row per decade of |Z|, one column per decade of f. */
+export function mapTable(g: Grid, figure: MapFigure) {
+  const near = (values: Float64Array, v: number) => {
+    let best = 0;
+    values.forEach((x, i) => {
+      if (Math.abs(Math.log(x / v)) < Math.abs(Math.log((values[best] ?? 1) / v))) best = i;
+    });
+    return best;
+  };
+  const fs = [1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7];
+  const zs = [1e9, 1e8, 1e7, 1e6, 1e5, 1e4, 1e3, 100, 10, 1, 0.1, 0.01, 0.001];
+  return html`<table>
+    <caption>
+      Absolute
+      ${figure.key === 'abs_acc' ? 'impedance accuracy, percent' : figure.key === 'abs_pha' ? 'phase accuracy, degrees' : 'D accuracy'}
+      (— no statement, * no guarantee, † level not permitted)
+    </caption>
+    <tr>
+      <th scope="col">|Z| \\ f</th>
+      ${fs.map((f) => html`<th scope="col">${formatEngineering(f, { unit: 'Hz' })}</th>`)}
+    </tr>
+    ${zs.map((z) => {
+      const iy = near(g.y, z);
+      return html`<tr>
+        <th scope="row">${formatEngineering(z, { unit: 'Ω' })}</th>
+        ${fs.map((f) => {
+          const c = iy * g.x.length + near(g.x, f);
+          const v = g.figures[figure.key]?.[c] ?? NaN;
+          const s = g.status[c] ?? 4;
+          const mark = s === 1 ? '*' : s === 2 ? '†' : '';
+          return html`<td>
+            ${s === 4 || Number.isNaN(v) ? '—' : `${Number(v.toPrecision(3))}${mark}`}
+          </td>`;
+        })}
+      </tr>`;
+    })}
+  </table>`;
+}
