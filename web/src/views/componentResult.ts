@@ -6,7 +6,13 @@ import { html, nothing } from '../components/input/input';
 import { FIGURE_NAMES, degrees, dissipation, percent } from '../format';
 import { formatFixed } from '../lib/arb_and_log';
 import { banner } from './banner';
-import { QUANTITY_LABELS, formatInterval, formatValue, quantityText } from './componentFormat';
+import {
+  QUANTITY_LABELS,
+  exactInterval,
+  formatInterval,
+  partValue,
+  quantityText,
+} from './componentFormat';
 import type { ComponentView } from './componentView';
 
 /** The answer's section, with the share tools at its end. */
@@ -28,8 +34,8 @@ export function renderResult(view: ComponentView, tools: unknown, toAdvice: () =
     <dl id="component-figures" data-status=${view.status}>
       <dt>${a ? partLabel(a) : 'Part'}</dt>
       <dd data-figure="component-limits" class="primary">${ownQ ? quantityText(ownQ) : '—'}</dd>
-      <dt>Impedance |Z| at ${a ? formatValue(a.part.frequency, 'Hz') : 'the frequency'}</dt>
-      <dd data-figure="reactance">${a ? formatValue(a.part.impedance, 'Ω', 6) : '—'}</dd>
+      <dt>Impedance |Z| at ${a ? partValue(a.part.frequency, 'Hz') : 'the frequency'}</dt>
+      <dd data-figure="reactance">${a ? partValue(a.part.impedance, 'Ω') : '—'}</dd>
       <dt>Absolute impedance accuracy</dt>
       <dd data-figure="abs_acc">${percent(r?.abs_acc, instead.abs_acc)}</dd>
       <dt>Absolute phase accuracy</dt>
@@ -76,7 +82,7 @@ function renderQuantities(a: ComponentAnswer) {
         if (!entry) return nothing;
         return html`<tr data-quantity=${key}>
           <th scope="row">${label}</th>
-          <td class="nominal">${formatValue(entry.nominal, entry.unit)}</td>
+          <td class="nominal">${partValue(entry.nominal, entry.unit)}</td>
           <td class=${entry.resolved ? 'interval' : 'unresolved'}>${quantityText(entry)}</td>
         </tr>`;
       })}
@@ -89,10 +95,8 @@ function renderTolerance(a: ComponentAnswer) {
   if (!t) return nothing;
   const unit = t.unit;
   return html`<dl id="component-tolerance" aria-label="Tolerance">
-    <dt>Tolerance ± ${formatFixed(t.percent, 3)} % of ${formatValue(t.nominal, unit, 6)}</dt>
-    <dd data-figure="tolerance-limits">
-      ${formatInterval(t.limits.lower, t.limits.upper, unit, 1)}
-    </dd>
+    <dt>Tolerance ± ${formatFixed(t.percent, 3)} % of ${partValue(t.nominal, unit)}</dt>
+    <dd data-figure="tolerance-limits">${exactInterval(t.limits.lower, t.limits.upper, unit)}</dd>
     <dt>Acceptance limits (guard-banded)</dt>
     <dd data-figure="acceptance">
       ${
@@ -108,7 +112,7 @@ function renderTolerance(a: ComponentAnswer) {
     ${t.warning ? html`<dd class="limits warning" data-figure="warning">${t.warning}</dd>` : nothing}
     ${
       t.outcome
-        ? html`<dt>Reading ${formatValue(t.reading, unit, 6)}</dt>
+        ? html`<dt>Reading ${partValue(t.reading, unit)}</dt>
             <dd data-figure="outcome"><span class="outcome ${t.outcome}">${t.outcome}</span></dd>`
         : nothing
     }
@@ -133,6 +137,6 @@ function outOfRangeReasons(a: ComponentAnswer | undefined): string[] {
   if (a.assessment.reasons.length > 0) return a.assessment.reasons;
   if (a.defined) return [];
   return [
-    `The part's |Z| of ${formatValue(a.part.impedance, 'Ω')} at ${formatValue(a.part.frequency, 'Hz')} has no accuracy statement at these settings.`,
+    `The part's |Z| of ${partValue(a.part.impedance, 'Ω')} at ${partValue(a.part.frequency, 'Hz')} has no accuracy statement at these settings.`,
   ];
 }

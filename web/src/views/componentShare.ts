@@ -5,7 +5,13 @@ import { VERDICT_TEXTS } from '../description';
 import { FIGURE_NAMES, figureText, impedanceLimits } from '../format';
 import { formatFixed } from '../lib/arb_and_log';
 import type { SettingsStore } from '../settings';
-import { QUANTITY_LABELS, formatInterval, formatValue, quantityText } from './componentFormat';
+import {
+  QUANTITY_LABELS,
+  exactInterval,
+  formatInterval,
+  partValue,
+  quantityText,
+} from './componentFormat';
 import type { ComponentSettings } from './componentSettings';
 import type { ComponentView } from './componentView';
 import { type Report, acSettingsRows, shareButtons } from './share';
@@ -57,7 +63,7 @@ export function componentReport(
         `${b.measurement_range.name}: calibration ${b.calibration.impedance} % and ${b.calibration.phase}°`,
       ]);
     }
-    figures.push(['|Z| of the part', formatValue(a.part.impedance, 'Ω', 6)]);
+    figures.push(['|Z| of the part', partValue(a.part.impedance, 'Ω')]);
     figures.push(['Phase of the part', `${formatFixed(a.part.phase, 4)}°`]);
     if (a.result.defined) {
       const r = a.result;
@@ -74,13 +80,13 @@ export function componentReport(
     }
     for (const [key, label] of QUANTITY_LABELS) {
       const q = a.quantities?.[key];
-      if (q) quantities.push([label, formatValue(q.nominal, q.unit), quantityText(q)]);
+      if (q) quantities.push([label, partValue(q.nominal, q.unit), quantityText(q)]);
     }
     const t = a.tolerance;
     if (t) {
       tolerance.push([
         `Tolerance ± ${formatFixed(t.percent, 3)} %`,
-        formatInterval(t.limits.lower, t.limits.upper, t.unit, 1),
+        exactInterval(t.limits.lower, t.limits.upper, t.unit),
       ]);
       tolerance.push([
         'Acceptance limits',
@@ -92,7 +98,7 @@ export function componentReport(
         'Tolerance : accuracy',
         t.ratio !== null ? `${t.ratio.toFixed(1)} : 1` : '—',
       ]);
-      if (t.outcome) tolerance.push([`Reading ${formatValue(t.reading, t.unit, 6)}`, t.outcome]);
+      if (t.outcome) tolerance.push([`Reading ${partValue(t.reading, t.unit)}`, t.outcome]);
       if (t.warning) notes.push(t.warning);
     }
   }
