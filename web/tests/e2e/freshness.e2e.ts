@@ -119,37 +119,42 @@ describe('values outside the instrument on the component tab', () => {
 });
 
 describe('figures that are not current', () => {
-  it('marks the old figures pending while the answer for a new value is on its way', async () => {
-    const { page } = await openPage();
-    // Hold the answers back, so that the moment between edit and answer can be looked at.
-    let release: () => void = () => {};
-    const held = new Promise<void>((resolve) => (release = resolve));
-    await page.route('**/api/assessment', async (route) => {
-      await held;
-      // A call still on its way when the test closes the page cannot go on: not a failure.
-      await route.continue().catch(() => undefined);
-    });
-    await page.getByLabel('Test signal level').fill('2');
-    const figures = page.locator('#accuracy-figures');
-    await page.locator('#accuracy-figures[data-fresh="pending"]').waitFor();
-    await expect(page.locator('.banner.updating').textContent()).resolves.toContain(
-      'these figures are for the earlier settings',
-    );
-    // No verdict banner, green or other, stands over figures it is not for.
-    await expect(page.locator('.banner[data-verdict="guaranteed"]').count()).resolves.toBe(0);
-    await expect(figures.getAttribute('aria-busy')).resolves.toBe('true');
-    const faded = await figure(page, 'accuracy', 'imp_acc').evaluate((dd) =>
-      Number(getComputedStyle(dd).opacity),
-    );
-    expect(faded).toBeLessThan(1);
-    await page.screenshot({ path: path.join(screenshotDir(), 'pending-1000x700-light.png') });
-    release();
-    await page.locator('#accuracy-figures[data-fresh="current"]').waitFor();
-    await page.locator('.banner[data-verdict="guaranteed"]').waitFor();
-    await expect(figures.getAttribute('aria-busy')).resolves.toBe('false');
-    await page.unrouteAll({ behavior: 'ignoreErrors' });
-    await page.close();
-  });
+  // It holds the program's answers over HTTP; the static site's core answers in its worker,
+  // where nothing can hold a call, so there the answer could come before the look.
+  it.skipIf(!!process.env.LCR_SITE)(
+    'marks the old figures pending while the answer for a new value is on its way',
+    async () => {
+      const { page } = await openPage();
+      // Hold the answers back, so that the moment between edit and answer can be looked at.
+      let release: () => void = () => {};
+      const held = new Promise<void>((resolve) => (release = resolve));
+      await page.route('**/api/assessment', async (route) => {
+        await held;
+        // A call still on its way when the test closes the page cannot go on: not a failure.
+        await route.continue().catch(() => undefined);
+      });
+      await page.getByLabel('Test signal level').fill('2');
+      const figures = page.locator('#accuracy-figures');
+      await page.locator('#accuracy-figures[data-fresh="pending"]').waitFor();
+      await expect(page.locator('.banner.updating').textContent()).resolves.toContain(
+        'these figures are for the earlier settings',
+      );
+      // No verdict banner, green or other, stands over figures it is not for.
+      await expect(page.locator('.banner[data-verdict="guaranteed"]').count()).resolves.toBe(0);
+      await expect(figures.getAttribute('aria-busy')).resolves.toBe('true');
+      const faded = await figure(page, 'accuracy', 'imp_acc').evaluate((dd) =>
+        Number(getComputedStyle(dd).opacity),
+      );
+      expect(faded).toBeLessThan(1);
+      await page.screenshot({ path: path.join(screenshotDir(), 'pending-1000x700-light.png') });
+      release();
+      await page.locator('#accuracy-figures[data-fresh="current"]').waitFor();
+      await page.locator('.banner[data-verdict="guaranteed"]').waitFor();
+      await expect(figures.getAttribute('aria-busy')).resolves.toBe('false');
+      await page.unrouteAll({ behavior: 'ignoreErrors' });
+      await page.close();
+    },
+  );
 
   it('marks every view stale after an invalid entry, and current again once corrected', async () => {
     const { page, problems } = await openPage({ width: 1500, height: 1005 });
