@@ -114,7 +114,7 @@ describe('a measured sweep', () => {
     const outside = async () =>
       Number(await page.locator('#measured-status [data-outside]').getAttribute('data-outside'));
     const quorin = await outside();
-    // PELKAR's 100 Ω specification ends at 300 kHz, QUORIN's at 10 MHz.
+    // PELKAR's 100 Ω accuracy rows end at 300 kHz, QUORIN's at 10 MHz.
     await page.getByRole('radio', { name: 'PELKAR' }).check();
     const beyond = FREQUENCIES.filter((f) => f > 3e5).length;
     await expect.poll(outside).toBeGreaterThanOrEqual(beyond);
