@@ -84,21 +84,39 @@ export interface Opened {
 }
 
 /**
+ * Contexts closed with their pages. The browser must wait for them before it closes: a context
+ * closed after its browser rejects with nobody to hear it, and fails the file.
+ */
+export function contextClosings() {
+  const closing = new Set<Promise<void>>();
+  return {
+    closeWithPage(page: Page, context: BrowserContext): void {
+      page.on('close', () => {
+        const closed = context.close().catch(() => undefined);
+        closing.add(closed);
+        void closed.then(() => closing.delete(closed));
+      });
+    },
+    async settled(): Promise<void> {
+      await Promise.allSettled(closing);
+    },
+  };
+}
+
+/**
  * The program and Chromium for the tests of one file, started before them and stopped after, and
  * a way to open the page on them.
  */
 export function usePage() {
   let program: Program | undefined;
   let browser: Browser | undefined;
-  // The contexts that their pages' close is closing: the browser waits for them, as a context
-  // closed after its browser would reject with nobody to hear it.
-  const closing = new Set<Promise<void>>();
+  const closing = contextClosings();
   beforeAll(async () => {
     program = await startServer();
     browser = await launchBrowser();
   });
   afterAll(async () => {
-    await Promise.allSettled(closing);
+    await closing.settled();
     await browser?.close();
     await program?.stop();
   });
@@ -112,11 +130,7 @@ export function usePage() {
       });
       context.setDefaultTimeout(WAIT_MS);
       const page = await context.newPage();
-      page.on('close', () => {
-        const closed = context.close().catch(() => undefined);
-        closing.add(closed);
-        void closed.then(() => closing.delete(closed));
-      });
+      closing.closeWithPage(page, context);
       if (process.env.LCR_SITE) {
         const listeners: CallListener[] = [];
         coreCallListeners.set(page, listeners);

@@ -9,7 +9,7 @@ import path from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { figure, launchBrowser } from './harness';
+import { contextClosings, figure, launchBrowser } from './harness';
 import { type Program, WAIT_MS, startSite } from './launch.mjs';
 
 const site = process.env.LCR_SITE;
@@ -21,10 +21,12 @@ document.addEventListener('securitypolicyviolation', (e) =>
 
 describe.skipIf(!site)('the static site', () => {
   let browser: Browser | undefined;
+  const closing = contextClosings();
   beforeAll(async () => {
     browser = await launchBrowser();
   });
   afterAll(async () => {
+    await closing.settled();
     await browser?.close();
   });
 
@@ -32,7 +34,7 @@ describe.skipIf(!site)('the static site', () => {
     const context = await browser!.newContext({ viewport: { width: 1000, height: 700 } });
     context.setDefaultTimeout(WAIT_MS);
     const page = await context.newPage();
-    page.on('close', () => void context.close());
+    closing.closeWithPage(page, context);
     await page.addInitScript(RECORD_VIOLATIONS);
     await page.goto(server.url);
     return page;
