@@ -5,7 +5,8 @@ import { readAssessment } from '../assessment';
 import type { Point } from '../settings';
 import { OUTSIDE_ASSESSMENT, WORKED_ASSESSMENT } from '../testAssessments';
 import { accuracyReport } from './accuracyShare';
-import { madeNow, reportCsv, reportText } from './share';
+import { SettingsStore } from '../settings';
+import { acSettingsRows, madeNow, pointSettingsRows, reportCsv, reportText } from './share';
 
 const WORKED: Point = {
   device: 'QUORIN',
@@ -50,6 +51,42 @@ describe('accuracyReport', () => {
     expect(r.notes[0]).toMatch(/^Stale/);
     expect(r.notes).toContain(OUTSIDE_ASSESSMENT.reasons[0]);
     expect(reportText(r)).toContain('Verdict: Outside the instrument');
+  });
+});
+
+describe('settings rows', () => {
+  it('name every setting in order, the impedance a resistance in DC mode', () => {
+    const rows = pointSettingsRows({ ...WORKED, mode: 'RDC', imp: 4700 });
+    expect(rows.map(([name]) => name)).toEqual([
+      'Model',
+      'Source impedance',
+      'Resistance',
+      'Frequency',
+      'Test signal level',
+      'Speed',
+      'Cable',
+      'DC bias',
+      'Mode',
+      'Ambient temperature',
+    ]);
+    expect(Object.fromEntries(rows)).toMatchObject({
+      Resistance: '4.7 kΩ',
+      Cable: '1 m',
+      'DC bias': 'Voltage bias',
+      Mode: 'DC resistance',
+      'Ambient temperature': '35 °C',
+    });
+  });
+
+  it('show a field that does not read as its text, and a part’s settings in AC mode', () => {
+    const store = new SettingsStore(0);
+    store.choose('mode', 'RDC');
+    store.edit('test_volt', 'abc', null, true);
+    const rows = Object.fromEntries(acSettingsRows(store));
+    expect(rows['Test signal level']).toBe('abc V');
+    expect(rows.Mode).toBe('AC');
+    expect(rows).not.toHaveProperty('Impedance |Z|');
+    expect(rows).not.toHaveProperty('Resistance');
   });
 });
 

@@ -3,29 +3,16 @@
 // their one name and precision, and the steps of the formula.
 import type { Assessment } from '../assessment';
 import { breakdownSteps } from '../breakdown';
-import { BIASES, DEVICES, MODES, SOURCES, SPEEDS, labelOf } from '../choices';
 import { VERDICT_TEXTS } from '../description';
-import { FIGURE_NAMES, figureText, impedanceLimits, ohms } from '../format';
+import { FIGURE_NAMES, figureText, impedanceLimits } from '../format';
 import type { Point } from '../settings';
-import { formatValue } from './componentFormat';
-import type { Report } from './share';
+import { type Report, pointSettingsRows } from './shareReport';
 
 const FIGURE_ORDER = ['imp_acc', 'abs_acc', 'pha_acc', 'abs_pha', 'abs_d'] as const;
 
 /** The report of a point and its assessment; `stale` when the settings have moved on since. */
 export function accuracyReport(p: Point, a: Assessment, stale: boolean): Report {
-  const settings: Array<[string, string]> = [
-    ['Model', labelOf(DEVICES, p.device)],
-    ['Source impedance', labelOf(SOURCES, p.src_imp)],
-    [p.mode === 'RDC' ? 'Resistance' : 'Impedance |Z|', ohms(p.imp)],
-    ['Frequency', formatValue(p.freq, 'Hz', 6)],
-    ['Test signal level', formatValue(p.test_volt, 'V', 6)],
-    ['Speed', labelOf(SPEEDS, p.speed)],
-    ['Cable', p.cable === '1m' ? '1 m' : 'none'],
-    ['DC bias', labelOf(BIASES, p.bias)],
-    ['Mode', labelOf(MODES, p.mode)],
-    ['Ambient temperature', `${p.temperature} °C`],
-  ];
+  const settings = pointSettingsRows(p);
   const r = a.result.defined ? a.result : undefined;
   const figures: Array<[string, string]> = r
     ? [

@@ -2,9 +2,10 @@
 // A tab's report as plain data, and its forms to keep: text for the clipboard, CSV and JSON.
 import { BIASES, DEVICES, MODES, SOURCES, SPEEDS, labelOf } from '../choices';
 import { csvText } from '../csv';
-import { type NumericSetting, numberRow } from '../description';
+import { type NumericSetting, type SettingName, SETTINGS, numberRow } from '../description';
+import { ohms } from '../format';
 import { VERSION } from '../generated/description';
-import type { SettingsStore } from '../settings';
+import type { Choices, Point, SettingsStore } from '../settings';
 import { formatValue } from './componentFormat';
 
 /** Everything a report holds, as plain data. */
@@ -47,21 +48,78 @@ export function madeText(m: Made): string {
   return `Made ${m.date} by lcr-accuracy ${m.version}`;
 }
 
-/** The shared settings of a part's AC measurement, as a report's rows. */
+// What a report calls each setting, in the settings' own order.
+const SETTING_LABELS: Record<SettingName, string> = {
+  device: 'Model',
+  src_imp: 'Source impedance',
+  imp: 'Impedance |Z|',
+  freq: 'Frequency',
+  test_volt: 'Test signal level',
+  speed: 'Speed',
+  cable: 'Cable',
+  bias: 'DC bias',
+  mode: 'Mode',
+  temperature: 'Ambient temperature',
+};
+
+/**
+ * The settings as a report's rows, in the settings' order without those of `omit`: each number
+ * as `number` gives it, or as its text where it does not read (an invalid field).
+ */
+export function settingsRows(
+  c: Readonly<Choices>,
+  number: (key: NumericSetting) => { value: number | null; text: string },
+  omit: readonly SettingName[] = [],
+): Array<[string, string]> {
+  const numberText = (key: NumericSetting): string => {
+    const { value, text } = number(key);
+    const unit = numberRow(key).unit;
+    if (value === null) return `${text} ${unit}`;
+    switch (key) {
+      case 'imp':
+        return ohms(value);
+      case 'temperature':
+        return `${text} ${unit}`;
+      default:
+        return formatValue(value, unit, 6);
+    }
+  };
+  const text = (key: SettingName): string => {
+    switch (key) {
+      case 'device':
+        return labelOf(DEVICES, c.device);
+      case 'src_imp':
+        return labelOf(SOURCES, c.src_imp);
+      case 'speed':
+        return labelOf(SPEEDS, c.speed);
+      case 'cable':
+        return c.cable === '1m' ? '1 m' : 'none';
+      case 'bias':
+        return labelOf(BIASES, c.bias);
+      case 'mode':
+        return labelOf(MODES, c.mode);
+      default:
+        return numberText(key);
+    }
+  };
+  return SETTINGS.filter((s) => !omit.includes(s.name)).map((s): [string, string] => [
+    s.name === 'imp' && c.mode === 'RDC' ? 'Resistance' : SETTING_LABELS[s.name],
+    text(s.name),
+  ]);
+}
+
+/** The settings of one point, all ten. */
+export function pointSettingsRows(p: Point): Array<[string, string]> {
+  return settingsRows(p, (key) => ({ value: p[key], text: String(p[key]) }));
+}
+
+/** The shared settings of a part's AC measurement (the part gives the impedance). */
 export function acSettingsRows(store: SettingsStore): Array<[string, string]> {
-  const c = store.choices;
-  const unit = (name: NumericSetting) => numberRow(name).unit;
-  return [
-    ['Model', labelOf(DEVICES, c.device)],
-    ['Source impedance', labelOf(SOURCES, c.src_imp)],
-    ['Frequency', formatValue(store.number('freq'), unit('freq'), 6)],
-    ['Test signal level', `${store.text('test_volt')} ${unit('test_volt')}`],
-    ['Speed', labelOf(SPEEDS, c.speed)],
-    ['Cable', c.cable === '1m' ? '1 m' : 'none'],
-    ['DC bias', labelOf(BIASES, c.bias)],
-    ['Mode', labelOf(MODES, 'AC')],
-    ['Ambient temperature', `${store.text('temperature')} ${unit('temperature')}`],
-  ];
+  return settingsRows(
+    { ...store.choices, mode: 'AC' },
+    (key) => ({ value: store.number(key), text: store.text(key) }),
+    ['imp'],
+  );
 }
 
 export function reportText(r: Report): string {
