@@ -126,6 +126,56 @@ TEST(CsvRecordReader, JoinsTheLinesOfAQuotedField) {
                                 std::pair<std::string, std::uint64_t>{"\"open", 4}));
 }
 
+// The bytes of a quoted field come through as they are, line breaks included; a line break
+// outside quotes, LF or CR LF, ends the record.
+struct LineBreakCase {
+  const char* name;
+  const char* input;
+  std::vector<std::vector<std::string>> records;
+};
+void PrintTo(const LineBreakCase& c, std::ostream* os) { *os << c.name; }
+
+class CsvLineBreaks : public testing::TestWithParam<LineBreakCase> {};
+
+TEST_P(CsvLineBreaks, KeepTheQuotedOnesAsTheyAre) {
+  TempInput input(GetParam().input);
+  LineReader lines(input.fd(), 100);
+  CsvRecordReader records(lines);
+  std::vector<std::vector<std::string>> read;
+  for (Record r{}; records.next(r);) {
+    std::string error;
+    const auto fields = splitCsv(r.text, error);
+    ASSERT_TRUE(fields.has_value()) << error;
+    read.push_back(*fields);
+  }
+  EXPECT_EQ(read, GetParam().records);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CsvLineBreaks,
+    testing::Values(LineBreakCase{"CrlfLineEnds", "a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
+                    LineBreakCase{
+                        "QuotedCrlf", "\"x\r\ny\",z\r\nc,d\r\n", {{"x\r\ny", "z"}, {"c", "d"}}},
+                    LineBreakCase{"QuotedLf", "\"x\ny\",z\r\n", {{"x\ny", "z"}}},
+                    LineBreakCase{"QuotedCrlfTwice", "\"x\r\n\r\ny\"\n", {{"x\r\n\r\ny"}}},
+                    LineBreakCase{"QuotedCr", "\"x\ry\",z\n", {{"x\ry", "z"}}},
+                    LineBreakCase{"QuotedCrBeforeTheBreak", "\"x\r\r\ny\"\r\n", {{"x\r\r\ny"}}},
+                    LineBreakCase{"QuotedCrEndsTheField", "\"x\r\",z\r\n", {{"x\r", "z"}}},
+                    LineBreakCase{"LoneCrInAnUnquotedField", "x\ry,z\n", {{"x\ry", "z"}}},
+                    LineBreakCase{"LastLineWithoutABreak", "a,\"b\r\nc\"", {{"a", "b\r\nc"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CsvRecordReader, AQuotedCrlfCountsTowardsTheLengthLimit) {
+  // 9 bytes joined with LF, 10 with CR LF: the limit of 9 takes the first alone.
+  TempInput input("\"abc\ndef\"\n\"abc\r\ndef\"\n");
+  LineReader lines(input.fd(), 9);
+  CsvRecordReader records(lines);
+  std::vector<std::pair<std::string, bool>> read;
+  for (Record r{}; records.next(r);) read.emplace_back(std::string(r.text), r.tooLong);
+  EXPECT_THAT(read, ElementsAre(std::pair<std::string, bool>{"\"abc\ndef\"", false},
+                                std::pair<std::string, bool>{"", true}));
+}
+
 class CsvCalculationTest : public testing::Test {
  protected:
   CsvCalculationTest() : previous_(calcmod::setPrintSink([](std::string_view) {})) {}

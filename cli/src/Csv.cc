@@ -93,15 +93,20 @@ bool CsvRecordReader::next(Record& record) {
   if (record.tooLong || !insideQuotes(record.text)) return true;
   joined_.assign(record.text);
   const std::uint64_t first = record.number;
+  // A line break inside quotes is the field's own text: CR LF stays CR LF.
+  bool crlf = record.crlf;
   Record line{};
   bool tooLong = false;
   while (insideQuotes(joined_) && lines_.next(line)) {
-    tooLong = tooLong || line.tooLong || joined_.size() + 1 + line.text.size() > lines_.maxLength();
+    const std::string_view lineBreak = crlf ? "\r\n" : "\n";
+    tooLong = tooLong || line.tooLong ||
+              joined_.size() + lineBreak.size() + line.text.size() > lines_.maxLength();
     if (tooLong) {
       joined_.clear();
       break;
     }
-    joined_.append("\n").append(line.text);
+    joined_.append(lineBreak).append(line.text);
+    crlf = line.crlf;
   }
   record = {tooLong ? std::string_view() : std::string_view(joined_), first, tooLong};
   return true;

@@ -25,8 +25,9 @@ using app::appendCsvField;
 using app::plainNumber;
 
 /// Joins the lines of a LineReader into CSV records: a record goes on past a line break that
-/// stands inside a quoted field (one opened at the start of a field), up to the reader's length
-/// limit. A UTF-8 byte-order mark before the first record is dropped.
+/// stands inside a quoted field (one opened at the start of a field), keeping it as it was (LF or
+/// CR LF), up to the reader's length limit. A UTF-8 byte-order mark before the first record is
+/// dropped.
 class CsvRecordReader {
  public:
   explicit CsvRecordReader(LineReader& lines) : lines_(lines) {}

@@ -28,6 +28,7 @@ Record LineReader::emit(std::size_t length, std::size_t consumed) {
     record.text = {};
   } else if (!record.text.empty() && record.text.back() == '\r') {
     record.text.remove_suffix(1);
+    record.crlf = consumed > length;  // a CR at the end of the input ends no line
   }
   skipping_ = false;
   begin_ += consumed;

@@ -13,6 +13,9 @@ struct Record {
   std::string_view text;  ///< without the line break; valid until the next read
   std::uint64_t number;   ///< 1-based number of its first line
   bool tooLong;           ///< longer than the limit: `text` is empty, the rest was skipped
+  /// Its line break was CR LF: the CR is not in `text`, and a quoted field that goes on past
+  /// the break keeps it.
+  bool crlf = false;
 };
 
 /// Reads lines from a file descriptor with a buffer of fixed size, so that memory stays flat
