@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: MIT
 import { describe, expect, it, vi } from 'vitest';
 
-import { combinations, curveOf, partAxis } from './curves';
-import { type Axis, axisValues } from './grid';
-import type { Grid } from './grid';
+import { CURVE_FREQUENCY, combinations, curveOf, frequencyCurve, partAxis } from './curves';
+import type { Axis, Grid } from './grid';
 import type { Point } from './settings';
 
-// An instrument guaranteed at 0.5 % from 4 Hz (inclusive) to 300 kHz, whatever |Z|.
+/** A log axis's values, spaced here on their own: from · (to / from)^(i / (count - 1)). */
+function logSpaced(a: Axis): number[] {
+  return Array.from({ length: a.count }, (_, i) =>
+    a.count === 1 ? a.from : a.from * (a.to / a.from) ** (i / (a.count - 1)),
+  );
+}
+
+// An instrument guaranteed at 0.5 % from 4 Hz (inclusive) to 300 kHz, whatever |Z|. Its axes
+// are a little off the request's spacing, as only the answer can say where the points are.
 vi.mock('./gridCalls', () => ({
   requestGrid: vi.fn(async (_p: unknown, x: Axis, y: Axis | null): Promise<Grid> => {
-    const xs = axisValues(x);
+    const xs = logSpaced(x).map((v) => v * 1.001);
     const rows = y === null ? 1 : y.count;
     const status = new Uint8Array(xs.length * rows);
     status.forEach((_, c) => {
@@ -19,7 +26,7 @@ vi.mock('./gridCalls', () => ({
     const abs = Float32Array.from(status, (s) => (s === 0 ? 0.5 : NaN));
     return {
       x: Float64Array.from(xs),
-      y: new Float64Array(y === null ? 0 : y.count),
+      y: Float64Array.from(y === null ? [] : logSpaced(y)),
       figures: { abs_acc: abs },
       status,
       borders: [],
@@ -58,8 +65,8 @@ describe('partAxis', () => {
     { kind: 'ind' as const, value: 1e-6, diagonal: (i: number) => i },
     { kind: 'cap' as const, value: 1e-9, diagonal: (i: number) => 10 - i },
   ])('puts a constant $kind on the diagonal', ({ kind, value, diagonal }) => {
-    const fs = axisValues(x);
-    const zs = axisValues(partAxis(kind, value, x));
+    const fs = logSpaced(x);
+    const zs = logSpaced(partAxis(kind, value, x));
     fs.forEach((f, i) => {
       const z = kind === 'ind' ? 2 * Math.PI * f * value : 1 / (2 * Math.PI * f * value);
       expect(zs[diagonal(i)]! / z).toBeCloseTo(1, 12);
@@ -78,7 +85,8 @@ describe('curveOf', () => {
   };
 
   it('has no figure where the cell has none, and marks what is not guaranteed', () => {
-    const curve = curveOf(grid, 5, (i) => i);
+    const curve = curveOf(grid, (i) => i);
+    expect(curve.x).toEqual([1, 10, 100, 1000, 10000]);
     expect(curve.y.map((v) => (v === null ? null : Number(v.toFixed(3))))).toEqual([
       2,
       0.5,
@@ -88,4 +96,18 @@ describe('curveOf', () => {
     ]);
     expect(curve.guaranteed).toEqual([true, true, false, false, true]);
   });
+});
+
+describe('frequencyCurve', () => {
+  it.each(['imp', 'ind', 'cap'] as const)(
+    'reads its frequencies from the answer, not from the request (%s)',
+    async (kind) => {
+      const curve = await frequencyCurve(POINT, kind, kind === 'ind' ? 1e-6 : 1e-9);
+      const asked = logSpaced(CURVE_FREQUENCY);
+      expect(curve.x).toHaveLength(asked.length);
+      curve.x.forEach((f, i) => expect(f / asked[i]!).toBeCloseTo(1.001, 9));
+      // 4 Hz and 300 kHz bound the figures wherever the answer puts its points.
+      curve.x.forEach((f, i) => expect(curve.y[i] !== null).toBe(f >= 4 && f <= 3e5));
+    },
+  );
 });

@@ -44,24 +44,27 @@ const HAS_FIGURE = new Set([0, 1, 3]);
 
 /** One curve: y per x value, null where there is no figure (or no permitted level). */
 export interface Curve {
+  /** The x values as the grid's answer carries them. */
+  x: number[];
   y: Array<number | null>;
   /** Whether each point is guaranteed. */
   guaranteed: boolean[];
 }
 
-/** The curve of cells `cellOf(i)` for i along x. */
-export function curveOf(grid: Grid, n: number, cellOf: (i: number) => number): Curve {
+/** The curve of cells `cellOf(i)` for i along the grid's x axis. */
+export function curveOf(grid: Grid, cellOf: (i: number) => number): Curve {
   const abs = grid.figures.abs_acc;
+  const x = Array.from(grid.x);
   const y: Array<number | null> = [];
   const guaranteed: boolean[] = [];
-  for (let i = 0; i < n; i++) {
+  for (let i = 0; i < x.length; i++) {
     const c = cellOf(i);
     const s = grid.status[c] ?? 4;
     const v = abs?.[c] ?? NaN;
     y.push(HAS_FIGURE.has(s) && !Number.isNaN(v) ? v : null);
     guaranteed.push(s === 0);
   }
-  return { y, guaranteed };
+  return { x, y, guaranteed };
 }
 
 /**
@@ -92,14 +95,14 @@ export async function frequencyCurve(
 ): Promise<Curve> {
   const n = x.count;
   if (kind === 'imp') {
-    return curveOf(await requestGrid(p, x, null, undefined, signal), n, (i) => i);
+    return curveOf(await requestGrid(p, x, null, undefined, signal), (i) => i);
   }
   const grid = await requestGrid(p, x, partAxis(kind, value, x), undefined, signal);
-  return curveOf(grid, n, (i) => (kind === 'ind' ? i * n + i : (n - 1 - i) * n + i));
+  return curveOf(grid, (i) => (kind === 'ind' ? i * n + i : (n - 1 - i) * n + i));
 }
 
 /** The curve against the level at the point's |Z| and frequency. */
 export async function levelCurve(p: Point, signal?: AbortSignal): Promise<Curve> {
   const grid = await requestGrid(p, CURVE_LEVEL, null, undefined, signal);
-  return curveOf(grid, CURVE_LEVEL.count, (i) => i);
+  return curveOf(grid, (i) => i);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import { describe, expect, it } from 'vitest';
 
-import { axisValues, decodeGrid } from './grid';
+import { decodeGrid } from './grid';
 
 /** A grid answer written byte by byte, as the service lays it out. */
 function encode(options: {
@@ -164,19 +164,5 @@ describe('decodeGrid', () => {
 
   it('refuses a figure count other than the one asked', () => {
     expect(() => decodeGrid(encode(MAP), ['abs_acc'])).toThrow(/2 figures for 1 asked/);
-  });
-});
-
-describe('axisValues', () => {
-  it('spaces log and linear axes as the service does, ending exactly at "to"', () => {
-    expect(
-      axisValues({ quantity: 'frequency', from: 10, to: 1e4, count: 4, scale: 'log' }),
-    ).toEqual([10, expect.closeTo(100, 9), expect.closeTo(1000, 9), 1e4]);
-    expect(
-      axisValues({ quantity: 'temperature', from: 0, to: 40, count: 5, scale: 'linear' }),
-    ).toEqual([0, 10, 20, 30, 40]);
-    expect(axisValues({ quantity: 'level', from: 0.5, to: 2, count: 1, scale: 'log' })).toEqual([
-      0.5,
-    ]);
   });
 });

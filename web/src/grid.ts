@@ -110,16 +110,3 @@ export function decodeGrid(buffer: ArrayBuffer, figures: readonly FigureKey[]): 
   });
   return { x, y, figures: decoded, status, borders };
 }
-
-/** The values of an axis, as the service spaces them. */
-export function axisValues(axis: Axis): number[] {
-  const { from, to, count } = axis;
-  if (count === 1) return [from];
-  return Array.from({ length: count }, (_, i) =>
-    i === count - 1
-      ? to
-      : axis.scale === 'log'
-        ? from * (to / from) ** (i / (count - 1))
-        : from + ((to - from) * i) / (count - 1),
-  );
-}

@@ -24,8 +24,6 @@ import { AccuracyCharts } from './curves/curvesPlot';
 import { curvesStyles } from './curves/curvesStyles';
 import {
   type Comparison,
-  FREQUENCIES,
-  LEVELS,
   NOWHERE,
   comparisonOf,
   comparisonTable,
@@ -145,7 +143,7 @@ export class LcrCurvesPanel extends LitElement {
         <figure aria-describedby="frequency-summary">
           <figcaption id="frequency-caption">Absolute accuracy, % vs frequency</figcaption>
           <p class="sr-only" id="frequency-summary">
-            ${curvesSummary(FREQUENCIES, this.frequencyCurves, this.names, 'Hz')}
+            ${curvesSummary(this.frequencyCurves, this.names, 'Hz')}
           </p>
           <div class="chart">
             <div id="frequency-chart"></div>
@@ -155,7 +153,7 @@ export class LcrCurvesPanel extends LitElement {
         <figure aria-describedby="level-summary" ?hidden=${this.measured.drawable !== null}>
           <figcaption id="level-caption">Absolute accuracy, % vs level</figcaption>
           <p class="sr-only" id="level-summary">
-            ${curvesSummary(LEVELS, this.levelCurves, this.names, 'V')}
+            ${curvesSummary(this.levelCurves, this.names, 'V')}
           </p>
           <div class="chart">
             <div id="level-chart"></div>
@@ -170,7 +168,7 @@ export class LcrCurvesPanel extends LitElement {
       </div>
       <details>
         <summary>Curves as a table</summary>
-        ${curvesTable(FREQUENCIES, this.frequencyCurves, this.names)}
+        ${curvesTable(this.frequencyCurves, this.names)}
       </details>
     </section>`;
   }
@@ -276,14 +274,12 @@ export class LcrCurvesPanel extends LitElement {
       charts: [
         {
           host: this.frequencyHost,
-          x: FREQUENCIES,
           curves: this.frequencyCurves,
           unit: 'Hz',
           operatingPoint: () => this.store.point?.freq,
         },
         {
           host: this.levelHost,
-          x: LEVELS,
           curves: this.levelCurves,
           unit: 'V',
           operatingPoint: () => this.store.point?.test_volt,

@@ -3,9 +3,8 @@
 // the comparison of the four instruments at the point.
 import type { Choice } from '../../components/dropdown/dropdown';
 import { html } from '../../components/input/input';
-import { CURVE_FREQUENCY, CURVE_LEVEL, type PartKind } from '../../curves';
+import { CURVE_FREQUENCY, type PartKind } from '../../curves';
 import { bestOf, percent } from '../../format';
-import { axisValues } from '../../grid';
 import { type Interval, type SpanPath, spanText } from '../../spans';
 
 export const PARTS: readonly Choice<PartKind>[] = [
@@ -13,8 +12,6 @@ export const PARTS: readonly Choice<PartKind>[] = [
   { value: 'ind', label: 'Inductor' },
   { value: 'cap', label: 'Capacitor' },
 ];
-export const FREQUENCIES = axisValues(CURVE_FREQUENCY);
-export const LEVELS = axisValues(CURVE_LEVEL);
 
 export interface Comparison {
   name: string;

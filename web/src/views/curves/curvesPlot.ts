@@ -6,12 +6,9 @@ import uPlot from 'uplot';
 import type { Curve } from '../../curves';
 import { formatEngineering } from '../../lib/arb_and_log';
 
-/** The x values, each curve, and the limit as a flat line. */
-export function chartData(
-  x: number[],
-  curves: readonly Curve[],
-  limit: number | null,
-): uPlot.AlignedData {
+/** The x values (the curves share their grid's axis), each curve, and the limit as a flat line. */
+export function chartData(curves: readonly Curve[], limit: number | null): uPlot.AlignedData {
+  const x = curves[0]?.x ?? [];
   return [x, ...curves.map((c) => c.y), ...(limit !== null ? [x.map(() => limit)] : [])];
 }
 
@@ -169,7 +166,6 @@ export interface AccuracyChart {
   host: HTMLElement;
   /** The element whose style holds the theme's colours. */
   themed: Element;
-  x: number[];
   curves: Curve[];
   names: readonly string[];
   colours: readonly string[];
@@ -241,7 +237,7 @@ export function accuracyPlot(c: AccuracyChart): uPlot {
         ],
       },
     },
-    chartData(c.x, c.curves, c.limit),
+    chartData(c.curves, c.limit),
     c.host,
   );
 }
@@ -250,7 +246,7 @@ export interface AccuracyChartsInput {
   themed: Element;
   names: readonly string[];
   limit: number | null;
-  charts: ReadonlyArray<Pick<AccuracyChart, 'host' | 'x' | 'curves' | 'unit' | 'operatingPoint'>>;
+  charts: ReadonlyArray<Pick<AccuracyChart, 'host' | 'curves' | 'unit' | 'operatingPoint'>>;
 }
 
 /** The panel's accuracy charts, built once for a shape of curves and fed new data after. */
@@ -269,7 +265,7 @@ export class AccuracyCharts {
     if (!force && shape === this.shape && this.plots.length === input.charts.length) {
       this.plots.forEach(({ plot }, i) => {
         const chart = input.charts[i];
-        if (chart) plot.setData(chartData(chart.x, chart.curves, limit));
+        if (chart) plot.setData(chartData(chart.curves, limit));
       });
       return;
     }

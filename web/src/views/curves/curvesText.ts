@@ -11,7 +11,6 @@ import { PARTS } from './curvesModel';
 
 /** A sentence per curve: its lowest figure and where. */
 export function curvesSummary(
-  x: readonly number[],
   curves: readonly Curve[],
   names: readonly string[],
   unit: string,
@@ -25,19 +24,15 @@ export function curvesSummary(
       });
       const name = names[i] ?? '';
       if (best < 0) return `${name}: no figures.`;
-      const at = formatEngineering(Number((x[best] ?? 0).toPrecision(3)), { unit });
+      const at = formatEngineering(Number((c.x[best] ?? 0).toPrecision(3)), { unit });
       return `${name}: lowest ${percent(c.y[best] ?? undefined)} at ${at}.`;
     })
     .join(' ');
 }
 
 /** Every tenth frequency of the curves as a table row. */
-export function curvesTable(
-  frequencies: readonly number[],
-  curves: readonly Curve[],
-  names: readonly string[],
-) {
-  const rows = frequencies
+export function curvesTable(curves: readonly Curve[], names: readonly string[]) {
+  const rows = (curves[0]?.x ?? [])
     .map((f, i) => [f, ...curves.map((c) => c.y[i] ?? null)] as const)
     .filter((_, i) => i % 10 === 0);
   return html`<table>
