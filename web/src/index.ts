@@ -26,6 +26,8 @@ import { SettingsController, SettingsStore } from './settings';
 import { storeFreshness } from './freshness';
 import { installTheme } from './theme';
 import { ComponentSettings } from './views/componentSettings';
+import { mapPrinted, settingsOnlyReport } from './views/mapReport';
+import { PrintedWhileShown } from './views/printing';
 import type { ShowMap } from './views/componentView';
 import {
   type MapPreview,
@@ -210,6 +212,17 @@ export class LcrApp extends LitElement {
     this.dropped = keepSettings(this.store, this.componentFields);
     globalThis.addEventListener(CORE_FAILED, (event) => {
       this.coreFailed = (event as CustomEvent<string>).detail;
+    });
+    // The map tab's report, and the settings alone where a tab has no answer to report.
+    new PrintedWhileShown(this, (now) => {
+      const store = this.preview?.store ?? this.store;
+      const settings = {
+        report: settingsOnlyReport(`${TABS.find((t) => t.id === this.tab)?.label} report`, store),
+      };
+      if (this.tab !== 'map') return settings;
+      const map = mapPrinted(store, this.measured);
+      if (!(map instanceof Promise)) return map ?? settings;
+      return now ? settings : map.catch(() => settings);
     });
     // Rendered again on every edit and change, for the freshness marks of the map's tab.
     new SettingsController(

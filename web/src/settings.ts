@@ -39,6 +39,14 @@ const DEFAULT_NUMBERS = Object.fromEntries(
 /** How many points' assessments the store keeps: the point and its comparisons, and a few back. */
 const ASSESSMENTS_KEPT = 32;
 
+/** A point's assessment asked of the service: `done` and its `value` once it came. */
+interface Asked {
+  answer: Promise<Assessment>;
+  signal: AbortSignal;
+  done: boolean;
+  value?: Assessment;
+}
+
 /** Sent with `change`: whether the change wants an answer at once (a click or a step). */
 export class SettingsChange extends Event {
   constructor(readonly immediate: boolean) {
@@ -53,10 +61,7 @@ export class SettingsStore extends EventTarget {
   private readonly numbers: Record<NumericSetting, number | null> = { ...DEFAULT_NUMBERS };
   private timer: ReturnType<typeof setTimeout> | undefined;
   /** Each point's answer; `done` once it came, before which an edit cancels it. */
-  private readonly assessments = new Map<
-    string,
-    { answer: Promise<Assessment>; signal: AbortSignal; done: boolean }
-  >();
+  private readonly assessments = new Map<string, Asked>();
   private edits = new AbortController();
 
   constructor(readonly debounceMs = DEBOUNCE_MS) {
@@ -103,9 +108,12 @@ export class SettingsStore extends EventTarget {
     const kept = this.assessments.get(key);
     if (kept && (kept.done || !kept.signal.aborted)) return kept.answer;
     const signal = this.signal;
-    const entry = { answer: assess(p, signal), signal, done: false };
+    const entry: Asked = { answer: assess(p, signal), signal, done: false };
     entry.answer.then(
-      () => (entry.done = true),
+      (value) => {
+        entry.done = true;
+        entry.value = value;
+      },
       () => {
         if (this.assessments.get(key) === entry) this.assessments.delete(key);
       },
@@ -115,6 +123,11 @@ export class SettingsStore extends EventTarget {
       this.assessments.delete(this.assessments.keys().next().value!);
     }
     return entry.answer;
+  }
+
+  /** The assessment of a point if it has come already (a print cannot wait for it). */
+  assessed(p: Point): Assessment | undefined {
+    return this.assessments.get(JSON.stringify(pointArgs(p)))?.value;
   }
 
   /** A choice, answered at once. */

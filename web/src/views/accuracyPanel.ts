@@ -20,7 +20,7 @@ import { type Freshness, freshness, pointKey } from '../freshness';
 import { Latest } from '../latest';
 import { type Point, SettingsController, SettingsStore } from '../settings';
 import { accuracyReport } from './accuracyShare';
-import { buildPrintReport, madeNow, shareButtons, shareStyles } from './share';
+import { PrintedWhileShown, shareButtons, shareStyles } from './share';
 import { type BannerState, banner } from './banner';
 import { bannerStyles, sectionStyles } from './styles';
 
@@ -80,6 +80,12 @@ export class LcrAccuracyPanel extends LitElement {
       () => this.store,
       () => void this.recalculate(),
     );
+    // Ctrl+P and the browser's Print on this tab print its report, not the squashed screen.
+    new PrintedWhileShown(this, () => {
+      const { assessment, point } = this.view;
+      if (!assessment || !point) return null;
+      return { report: accuracyReport(point, assessment, this.shown().fresh !== 'current') };
+    });
   }
 
   /** The view as it stands against the settings now: stale or updating while they differ. */
@@ -156,24 +162,6 @@ export class LcrAccuracyPanel extends LitElement {
   }
 
   private sent: AssessmentChange | undefined;
-
-  /** Ctrl+P on this tab prints its report, as the Print button does, not the squashed screen. */
-  private readonly beforePrint = () => {
-    const { assessment, point } = this.view;
-    if (!assessment || !point) return;
-    const report = accuracyReport(point, assessment, this.shown().fresh !== 'current');
-    buildPrintReport({ ...report, made: madeNow() });
-  };
-
-  override connectedCallback(): void {
-    super.connectedCallback();
-    globalThis.addEventListener('beforeprint', this.beforePrint);
-  }
-
-  override disconnectedCallback(): void {
-    super.disconnectedCallback();
-    globalThis.removeEventListener('beforeprint', this.beforePrint);
-  }
 
   protected override updated(): void {
     // Tell the page each time what is shown changes, its freshness included.

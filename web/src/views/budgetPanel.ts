@@ -30,7 +30,7 @@ import { budgetResult } from './budgetResult';
 import { rowsEditor } from './budgetRows';
 import { budgetReport } from './budgetShare';
 import { budgetStyles } from './budgetStyles';
-import { shareButtons, shareStyles } from './share';
+import { PrintedWhileShown, shareButtons, shareStyles } from './share';
 import { sectionStyles } from './styles';
 
 type Status = 'ok' | 'invalid' | 'error' | 'pending';
@@ -66,6 +66,9 @@ export class LcrBudgetPanel extends LitElement {
       this,
       () => this.store,
       () => this.schedule(true),
+    );
+    new PrintedWhileShown(this, () =>
+      this.answer ? { report: budgetReport(this.store, this.partText, this.answer) } : null,
     );
   }
 

@@ -34,6 +34,7 @@ import { type PartHost, renderPart } from './componentPart';
 import { segmented } from './choiceControl';
 import { renderResult } from './componentResult';
 import { componentReportText, shareStyles, shareTools } from './componentShare';
+import { PrintedWhileShown } from './printing';
 import { componentStyles } from './componentStyles';
 import type { AdviceSummary, ComponentView, ShowMap } from './componentView';
 import { pointStore } from './mapPreview';
@@ -69,6 +70,10 @@ export class LcrComponentTab extends LitElement implements PartHost {
       () => this.store,
       () => void this.recalculate(),
     );
+    new PrintedWhileShown(this, () => ({
+      report: componentReportText(this.store, this.fields, this.view).report,
+      charts: this.chartsForReport(),
+    }));
   }
 
   /** The last answer, for the report. */

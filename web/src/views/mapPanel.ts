@@ -33,6 +33,7 @@ import { SettingsController, SettingsStore } from '../settings';
 import { movedCell, movesCursor, pointCell, tipPlace } from './mapPanelPointer';
 import { mapColours, mapPanelStyles } from './mapPanelStyles';
 import { cellText, fieldText, mapTable, summaryText } from './mapPanelText';
+import { paperStyles } from './paperStyles';
 import { sectionStyles } from './styles';
 
 export { fieldText } from './mapPanelText';
@@ -48,7 +49,7 @@ const FIGURE_OPTIONS = MAP_FIGURE_CHOICES.map((f) => ({
 
 @customElement('lcr-map-panel')
 export class LcrMapPanel extends LitElement {
-  static override styles = [sectionStyles, mapPanelStyles];
+  static override styles = [sectionStyles, mapPanelStyles, paperStyles];
 
   @property({ attribute: false }) store = new SettingsStore();
   /** A measured sweep, drawn over the map as its path of (f, |Z|). */
@@ -207,7 +208,13 @@ export class LcrMapPanel extends LitElement {
     const colours = palette.map;
     const point = this.store.point;
     const sweep = this.measured.sweep;
-    const size = { width, height, ratio: devicePixelRatio || 1 };
+    // Paper wants more pixels than a screen: its lines and labels stay sharp.
+    const screen = devicePixelRatio || 1;
+    const size = {
+      width,
+      height,
+      ratio: this.hasAttribute('paper') ? Math.max(3, screen) : screen,
+    };
     let trajectory = 0;
     const figure = this.figure;
     this.frame = this.layers.draw(

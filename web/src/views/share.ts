@@ -3,11 +3,12 @@
 // report's data and forms (shareReport) and its printed page (sharePrint) live beside; the tabs
 // take all three through this module.
 import { css, html } from '../components/input/input';
-import { buildPrintReport, chartsDrawn } from './sharePrint';
+import { printReport } from './printing';
 import { type Report, madeNow, reportCsv, reportJson, reportText } from './shareReport';
 
 export * from './shareReport';
 export { buildPrintReport, chartsDrawn } from './sharePrint';
+export { PrintedWhileShown, printReport } from './printing';
 
 export const shareStyles = css`
   .share {
@@ -118,12 +119,10 @@ export function shareButtons(host: HTMLElement, name: string, made: () => Shared
     <button
       type="button"
       @click=${async () => {
-        const { report: r, charts = [] } = shared();
-        buildPrintReport(r, charts);
-        say(charts.length > 0 ? 'Drawing the charts for the report…' : '');
-        await chartsDrawn(charts);
-        say('');
-        globalThis.print();
+        const { report, charts } = shared();
+        await printReport({ report, ...(charts ? { charts } : {}) }, (busy) =>
+          say(busy ? 'Drawing the charts for the report…' : ''),
+        );
       }}
     >
       Print

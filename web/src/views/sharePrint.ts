@@ -14,13 +14,15 @@ function installPrintSheet(): void {
   const sheet = new CSSStyleSheet();
   sheet.replaceSync(`
 /* On white paper in either theme: charts drawn for it read these colours. */
-#${PRINT_ID} { color-scheme: light; ${LIGHT_COLOURS} }
+#${PRINT_ID} { color-scheme: light; ${LIGHT_COLOURS} print-color-adjust: exact; -webkit-print-color-adjust: exact; }
 @media screen {
   /* Off the screen but laid out, so the charts in it can measure themselves and draw. */
   #${PRINT_ID} { position: fixed; left: -10000px; top: 0; width: 182mm; visibility: hidden; }
 }
-#${PRINT_ID} .charts { display: grid; grid-template-columns: 1fr 1fr; gap: 4mm; }
-#${PRINT_ID} .charts > * { display: block; height: 84mm; min-width: 0; overflow: hidden; }
+/* Each chart the page's width: a map or a curve at half of it is too small to read. */
+#${PRINT_ID} .charts { display: grid; grid-template-columns: 1fr; gap: 4mm; }
+#${PRINT_ID} .charts > * { display: block; height: 95mm; min-width: 0; overflow: hidden; }
+#${PRINT_ID} .charts > lcr-map-panel { height: 125mm; }
 @media print {
   @page { size: A4; margin: 10mm 12mm; }
   html, body { height: auto; background: #fff; color: #000; font-size: 8pt; line-height: 1.2; }
@@ -35,8 +37,9 @@ function installPrintSheet(): void {
   #${PRINT_ID} .verdict { font-weight: 700; font-size: 10pt; margin: 1mm 0; }
   #${PRINT_ID} ul { margin: 0; padding-left: 5mm; }
   #${PRINT_ID} .meta { color: #444; }
-  #${PRINT_ID} { position: static; visibility: visible; width: auto; }
-  #${PRINT_ID} section { break-inside: avoid; }
+  /* As wide as off the screen, where the charts took their size: paper does not resize them. */
+  #${PRINT_ID} { position: static; visibility: visible; width: 182mm; }
+  #${PRINT_ID} section, #${PRINT_ID} .charts > * { break-inside: avoid; }
 }`);
   document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
   printSheetInstalled = true;
@@ -66,6 +69,8 @@ function section(title: string, content: Node): HTMLElement {
 /** Every canvas and SVG drawing below `root`, through shadow roots. */
 function drawings(root: Element | ShadowRoot): Array<HTMLCanvasElement | SVGSVGElement> {
   const found: Array<HTMLCanvasElement | SVGSVGElement> = [];
+  // A chart that is itself an element with a shadow root draws in there.
+  if (root instanceof Element && root.shadowRoot) found.push(...drawings(root.shadowRoot));
   for (const el of root.querySelectorAll('*')) {
     if (el instanceof HTMLCanvasElement || el instanceof SVGSVGElement) found.push(el);
     if (el.shadowRoot) found.push(...drawings(el.shadowRoot));
@@ -131,6 +136,7 @@ export function buildPrintReport(r: Report, charts: readonly HTMLElement[] = [])
   if (charts.length > 0) {
     const box = document.createElement('div');
     box.className = 'charts';
+    for (const chart of charts) chart.setAttribute('paper', '');
     box.append(...charts);
     root.append(section(r.chartsTitle ?? "Accuracy map and curves at the part's point", box));
   }

@@ -272,7 +272,7 @@ describe('keep and share', () => {
     await context.close();
   });
 
-  it('prints a one-page report with settings, figures, verdict and quantities', async () => {
+  it('prints a report with settings, figures, verdict, quantities, then the charts', async () => {
     const { page, context } = await openComponents();
     await page.getByLabel('Capacitance').fill('100n');
     await page.getByLabel('Measured loss').selectOption('d');
@@ -308,7 +308,8 @@ describe('keep and share', () => {
     expect(pdfText).toContain("Accuracy map and curves at the part's point");
     expect(pdfText).toMatch(/accuracy_ranges_100R row J, 0\.05 %/);
     const pages = /Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdf]).toString())?.[1];
-    expect(pages).toBe('1');
+    // The text on the first page, the map and the curves at a readable size on the second.
+    expect(pages).toBe('2');
     const png = path.join(screenshotDir(), 'component-print-report');
     execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', '-singlefile', pdf, png]);
     expect(existsSync(`${png}.png`)).toBe(true);

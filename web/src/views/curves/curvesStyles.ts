@@ -3,11 +3,13 @@
 import uPlotCss from 'uplot/dist/uPlot.min.css';
 
 import { css, unsafeCSS } from '../../components/input/input';
+import { paperStyles } from '../paperStyles';
 import { sectionStyles } from '../styles';
 
 export const curvesStyles = [
   unsafeCSS(uPlotCss),
   sectionStyles,
+  paperStyles,
   css`
     section {
       height: 100%;
