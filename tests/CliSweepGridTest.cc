@@ -107,6 +107,33 @@ TEST(Sweep, TakesAHundredThousandValues) {
   EXPECT_THAT(rows.back(), StartsWith("10000000.0,"));
 }
 
+// Given values are the rows' points themselves: each row is calc's answer there, 10 MHz on
+// QUORIN included, whose data sheet gives 10.127 % at 1 kΩ.
+TEST(Grid, GivenValuesAreCalcsPoints) {
+  const Outcome r = cli({"grid", "--x-values", "100k,1MHz,10M", "--y-values", "10,1k", "--figures",
+                         "abs_acc,abs_pha"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> rows = lines(r.out);
+  ASSERT_EQ(rows.size(), 1u + 3 * 2);
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const std::size_t comma = rows[i].find(',');
+    const std::string f = rows[i].substr(0, comma);
+    const std::string z = rows[i].substr(comma + 1, rows[i].find(',', comma + 1) - comma - 1);
+    const nlohmann::json record =
+        nlohmann::json::parse(cli({"calc", "-z", z, "-f", f, "--json"}).out);
+    EXPECT_EQ(rows[i], f + "," + z + "," + nlohmann::json(record["abs_acc"].get<double>()).dump() +
+                           "," + nlohmann::json(record["abs_pha"].get<double>()).dump() +
+                           ",guaranteed");
+  }
+  EXPECT_THAT(rows[6], StartsWith("10000000.0,1000.0,10.127,"));
+  const Outcome descending = cli({"sweep", "--values", "1k,100"});
+  EXPECT_EQ(descending.status, 2);
+  EXPECT_THAT(descending.err, HasSubstr("values must ascend"));
+  EXPECT_EQ(cli({"grid", "--x-values", "1k", "--x-from", "100"}).status,
+            2);  // one form or the other
+  EXPECT_EQ(cli({"sweep", "--values", "1k,ten"}).status, 2);
+}
+
 TEST(Grid, RefusesAxesOutsideTheLimits) {
   EXPECT_EQ(cli({"grid", "--x-from", "0"}).status, 2);
   EXPECT_EQ(cli({"grid", "--x-from", "0"}).err,

@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "LogCapture.h"
 #include "app/Analysis.h"
@@ -123,6 +125,135 @@ TEST(Grid, AxesRunFromTheFirstBoundToTheLast) {
       testing::Pointwise(testing::DoubleEq(), std::vector{10.0, 100.0, 1e3, 1e4, 1e5, 1e6}));
   request.x = logAxis(Quantity::temperature, 20, 30, 1);
   EXPECT_EQ(kAnalysis.grid(request).x, std::vector{20.0});
+}
+
+// Given values are the cells' points themselves: each cell holds calculation's figures and the
+// assessment's verdict at exactly that |Z| and f, also where the nearest spaced value of a map
+// lies past the end of the tables (10 MHz on QUORIN, whose map column nearest is 10.16 MHz).
+TEST(Grid, GivenValuesAreTheCellsThemselves) {
+  const std::vector<double> decadesF = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
+  const std::vector<double> decadesZ = {1e-3, 1e-2, 0.1, 1,   10,  100, 1e3,
+                                        1e4,  1e5,  1e6, 1e7, 1e8, 1e9};
+  struct Case {
+    const char* device;
+    const char* source;
+    double level;
+    const char* bias;
+  };
+  for (const Case& c : {Case{"QUORIN", "100R", 1, "Off"}, Case{"PELKAR", "100R", 1, "Off"},
+                        Case{"QUORIN", "10R", 0.3, "Voltage"}, Case{"PELKAR", "10R", 5, "Off"}}) {
+    GridRequest request;
+    request.settings.device = c.device;
+    request.settings.src_imp = c.source;
+    request.settings.test_volt = c.level;
+    request.settings.bias = c.bias;
+    request.x = {.quantity = Quantity::frequency, .values = decadesF};
+    request.y = Axis{.quantity = Quantity::impedance, .values = decadesZ};
+    request.figures = kAllFigures;
+    const Grid grid = kAnalysis.grid(request);
+    ASSERT_EQ(grid.x, decadesF);
+    ASSERT_EQ(grid.y, decadesZ);
+    std::size_t mismatches = 0, defined = 0;
+    for (std::size_t iy = 0; iy < decadesZ.size(); ++iy) {
+      for (std::size_t ix = 0; ix < decadesF.size(); ++ix) {
+        const std::size_t cell = iy * decadesF.size() + ix;
+        Settings point = request.settings;
+        point.imp = decadesZ[iy];
+        point.freq = decadesF[ix];
+        const CalculationResult r =
+            kApi.calculation(point.device, point.src_imp, point.imp, point.freq, point.test_volt,
+                             point.speed, point.cable, point.bias, point.mode, point.temperature);
+        if (grid.status[cell] != kAnalysis.assessment(point).verdict) ++mismatches;
+        defined += r.defined ? 1 : 0;
+        for (std::size_t k = 0; k < kAllFigures.size(); ++k) {
+          const float value = grid.values[k * grid.cells() + cell];
+          if (r.defined ? value != static_cast<float>(figure(r, kAllFigures[k]))
+                        : !std::isnan(value)) {
+            ++mismatches;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(mismatches, 0U) << c.device << " " << c.source;
+    EXPECT_GT(defined, 20U) << c.device << " " << c.source;
+    if (std::string_view(c.device) == "QUORIN" && std::string_view(c.source) == "100R") {
+      // The data sheet's figure at 1 kΩ and 10 MHz for these settings.
+      const std::size_t at = 6 * decadesF.size() + 7;
+      EXPECT_FLOAT_EQ(grid.values[1 * grid.cells() + at], 10.127F);
+      EXPECT_EQ(grid.status[at], Verdict::guaranteed);
+    }
+  }
+}
+
+// A given axis has the borders of a spaced one over the same ends; a one-value axis has none
+// along it.
+TEST(Grid, GivenValuesHaveTheBordersOfTheirEnds) {
+  GridRequest spaced;
+  spaced.x = logAxis(Quantity::frequency, 10, 1e7, 4);
+  spaced.y = logAxis(Quantity::impedance, 1e-2, 1e8, 3);
+  GridRequest given = spaced;
+  given.x = {.quantity = Quantity::frequency, .values = {10, 2e3, 1e7}};
+  given.y = Axis{.quantity = Quantity::impedance, .values = {1e-2, 1e8}};
+  const auto key = [](const Grid& g) {
+    std::vector<std::tuple<int, int, double, double, double, std::string, std::string>> out;
+    for (const GridBorder& b : g.borders) {
+      out.emplace_back(static_cast<int>(b.kind), static_cast<int>(b.quantity), b.at, b.from, b.to,
+                       b.below, b.above);
+    }
+    return out;
+  };
+  const Grid expected = kAnalysis.grid(spaced);
+  ASSERT_FALSE(expected.borders.empty());
+  EXPECT_EQ(key(kAnalysis.grid(given)), key(expected));
+  given.y = Axis{.quantity = Quantity::impedance, .values = {1000}};
+  for (const GridBorder& b : kAnalysis.grid(given).borders) {
+    EXPECT_EQ(b.quantity, Quantity::frequency);
+    EXPECT_EQ(b.from, 1000);
+    EXPECT_EQ(b.to, 1000);
+  }
+}
+
+// Values that are no points of their setting, in the C++ form (JSON has no infinity).
+TEST(GridLimits, GivenValuesOutsideTheirSpan) {
+  struct Case {
+    const char* name;
+    Quantity quantity;
+    std::vector<double> values;
+    bool map;
+    const char* reason;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"NotANumber", Quantity::frequency, {1, nan, 3}, false, "value 2 is not finite"},
+      {"Infinite", Quantity::impedance, {1, HUGE_VAL}, false, "value 2 is not finite"},
+      {"Repeated", Quantity::frequency, {1, 10, 10}, false, "value 3 (10) is not above value 2"},
+      {"Descending", Quantity::level, {1, 0.5}, false, "values must ascend"},
+      {"ZeroFrequency", Quantity::frequency, {0, 1}, false, "value 1 (0) must be positive"},
+      {"NegativeImpedance", Quantity::impedance, {-1, 1}, false, "must be positive"},
+      {"ZeroLevel", Quantity::level, {0}, false, "must be positive"},
+      {"BelowAbsoluteZero", Quantity::temperature, {-273.16, 20}, false, "below absolute zero"},
+      {"LongerThanCurves", Quantity::frequency, std::vector<double>(kMaxCurveCount + 1, 1), false,
+       "at most 100000 values (100001 given)"},
+      {"LongerThanAMap", Quantity::frequency, std::vector<double>(kMaxAxisCount + 1, 1), true,
+       "at most 400 values (401 given)"},
+  };
+  for (const Case& c : cases) {
+    GridRequest request;
+    request.x = {.quantity = c.quantity, .values = c.values};
+    if (c.map) request.y = Axis{.quantity = Quantity::temperature, .values = {20}};
+    request.figures = {Field::abs_acc};
+    try {
+      kAnalysis.grid(request);
+      ADD_FAILURE() << c.name << ": answered";
+    } catch (const GridError& e) {
+      EXPECT_THAT(e.what(), HasSubstr(c.reason)) << c.name;
+    }
+  }
+  // The span's own ends are points: absolute zero, and the smallest positive numbers.
+  GridRequest request;
+  request.x = {.quantity = Quantity::temperature, .values = {-273.15, -40, 85}};
+  request.y = Axis{.quantity = Quantity::impedance, .values = {5e-324, 1e300}};
+  EXPECT_EQ(kAnalysis.grid(request).cells(), 6U);
 }
 
 // Axes whose ends are doubles but whose ratio or difference is none: every value finite, in
@@ -339,6 +470,30 @@ TEST(GridBinary, HeaderAxesFiguresStatus) {
   EXPECT_EQ(std::string(b.data() + 80 + 40), "M");
 }
 
+// The page's decade table asks by JSON: its axes come back exactly as given.
+TEST(GridBinary, GivenAxesComeBackExactly) {
+  const Answer a =
+      answer(kApi, kAnalysis, "grid",
+             Json::parse(R"([["QUORIN","100R",1000,1000,1,"medium","0m","Off","AC",23],)"
+                         R"({"quantity":"frequency","values":[1e3,1e7]},)"
+                         R"({"quantity":"impedance","values":[0.1,1000]},["abs_acc"]])"));
+  ASSERT_TRUE(a.binary);
+  const std::string& b = a.bytes;
+  std::uint32_t header[6];
+  std::memcpy(header, b.data(), sizeof header);
+  EXPECT_EQ(header[2], 2U);
+  EXPECT_EQ(header[3], 2U);
+  double axes[4];
+  std::memcpy(axes, b.data() + 24, sizeof axes);
+  EXPECT_THAT(axes, testing::ElementsAre(1e3, 1e7, 0.1, 1000));
+  float abs[4];
+  std::memcpy(abs, b.data() + 56, sizeof abs);
+  const CalculationResult r =
+      kApi.calculation("QUORIN", "100R", 0.1, 1e3, 1.0, "medium", "0m", "Off", "AC", 23.0);
+  EXPECT_EQ(abs[0], static_cast<float>(r.abs_acc));
+  EXPECT_FLOAT_EQ(abs[3], 10.127F);  // 1 kΩ at 10 MHz
+}
+
 // JSON carries no infinity; the C++ form can.
 TEST(GridLimits, BoundsThatAreNotFinite) {
   GridRequest request;
@@ -379,6 +534,11 @@ TEST_P(GridArguments, AreRefusedWithTheReason) {
 
 #define SETTINGS R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC",35])"
 #define FREQ(body) R"({"quantity":"frequency",)" body "}"
+#define GIVEN_10 "1,1,1,1,1,1,1,1,1,1,"
+#define GIVEN_100 \
+  GIVEN_10 GIVEN_10 GIVEN_10 GIVEN_10 GIVEN_10 GIVEN_10 GIVEN_10 GIVEN_10 GIVEN_10 GIVEN_10
+// 401 values, the last no number: the count is refused before any value is read.
+#define GIVEN_401 GIVEN_100 GIVEN_100 GIVEN_100 GIVEN_100 "\"x\""
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, GridArguments,
@@ -439,6 +599,27 @@ INSTANTIATE_TEST_SUITE_P(
                 "[" SETTINGS "," FREQ(
                     R"("from":1,"to":2,"count":5,"scale":"log")") R"(,null,["abs_acc","abs_acc"]])",
                 "twice"},
+        BadGrid{"GivenValuesEmpty", "[" SETTINGS "," FREQ(R"("values":[])") ",null,[]]",
+                "axis x: values must be an array of 1 to 100000 numbers"},
+        BadGrid{"GivenValuesNotAnArray", "[" SETTINGS "," FREQ(R"("values":10)") ",null,[]]",
+                "values must be an array"},
+        // The count is read before any value: a list too long is refused as one.
+        BadGrid{"GivenValuesTooManyForAMap",
+                "[" SETTINGS "," FREQ(R"("values":[1,2,3])") ","
+                                                             R"({"quantity":"impedance",)"
+                                                             R"("values":[)" GIVEN_401 R"(]},[]])",
+                "axis y: values must be an array of 1 to 400 numbers"},
+        BadGrid{"GivenValueNotANumber", "[" SETTINGS "," FREQ(R"("values":[1,"10k"])") ",null,[]]",
+                "axis x: each value must be a number"},
+        BadGrid{"GivenValuesDescending", "[" SETTINGS "," FREQ(R"("values":[1e7,1e6])") ",null,[]]",
+                "axis x (frequency): values must ascend"},
+        BadGrid{"GivenValueNotPositive", "[" SETTINGS "," FREQ(R"("values":[0,1])") ",null,[]]",
+                "value 1 (0) must be positive"},
+        BadGrid{"GivenValuesWithBounds",
+                "[" SETTINGS "," FREQ(R"("values":[1,2],"count":2)") ",null,[]]",
+                "unknown member 'count' (beside 'values' only 'quantity')"},
+        BadGrid{"GivenValuesWithoutQuantity", R"([)" SETTINGS R"(,{"values":[1,2]},null,[]])",
+                "axis x needs 'quantity'"},
         BadGrid{"TooFewArguments", "[" SETTINGS "]", "grid takes 4 arguments (1 given)"},
         BadGrid{"SettingsShort",
                 R"([["QUORIN"],)" FREQ(R"("from":1,"to":2,"count":5,"scale":"log")") ",null,[]]",

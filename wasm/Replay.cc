@@ -82,6 +82,12 @@ void requests(std::size_t count, std::uint64_t seed) {
             {"count", 30},
             {"scale", "log"}},
            {"imp_acc", "abs_acc", "abs_d"}});
+      // The map's table: the decades as given points.
+      request("grid",
+              {args,
+               {{"quantity", "frequency"}, {"values", {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7}}},
+               {{"quantity", "impedance"}, {"values", {1e-3, 1, 1e3, 1e6, 1e9}}},
+               {"abs_acc", "abs_pha"}});
       request("component", {args,
                             {{"value", 100}, {"unit", "nF"}, {"circuit", "auto"}},
                             {{"percent", 5}, {"reading", nullptr}}});
@@ -94,6 +100,8 @@ void requests(std::size_t count, std::uint64_t seed) {
   request("calc_imp_cap", {"1000", 1e-9, "nF"});
   std::cout << "calculation\t[1,2\n";
   std::cout << "grid\t[[],{},null,[]]\n";
+  std::cout << "grid\t[[\"QUORIN\",\"100R\",1000,1000,1,\"medium\",\"0m\",\"Off\",\"AC\",23],"
+               "{\"quantity\":\"level\",\"values\":[2,1]},null,[]]\n";
 }
 
 void replay() {

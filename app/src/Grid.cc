@@ -15,6 +15,7 @@
 #include "app/Analysis.h"
 #include "app/WorkPool.h"
 #include "calcmod/Diagnostics.h"
+#include "calcmod/Terms.h"
 
 namespace app {
 namespace {
@@ -39,7 +40,36 @@ std::string_view nameOf(Quantity q) {
   return "temperature";
 }
 
+// Given values: each must be a value of its setting, since a table asks for these points
+// themselves and a silently dropped one would shift its columns.
+void checkValues(const Axis& axis, std::string_view which, std::uint32_t most) {
+  const auto fail = [&](std::string_view why) {
+    throw GridError(fmt::format("grid: axis {} ({}): {}", which, nameOf(axis.quantity), why));
+  };
+  const std::vector<double>& values = axis.values;
+  if (values.size() > most) {
+    fail(fmt::format("at most {} values ({} given)", most, values.size()));
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const double v = values[i];
+    if (!std::isfinite(v)) fail(fmt::format("value {} is not finite", i + 1));
+    if (axis.quantity == Quantity::temperature) {
+      if (v < calcmod::kAbsoluteZero) {
+        fail(fmt::format("value {} ({} \u00b0C) is below absolute zero ({} \u00b0C)", i + 1, v,
+                         calcmod::kAbsoluteZero));
+      }
+    } else if (!(v > 0)) {
+      fail(fmt::format("value {} ({}) must be positive", i + 1, v));
+    }
+    if (i > 0 && !(values[i - 1] < v)) {
+      fail(fmt::format("values must ascend: value {} ({}) is not above value {} ({})", i + 1, v, i,
+                       values[i - 1]));
+    }
+  }
+}
+
 void check(const Axis& axis, std::string_view which, std::uint32_t most) {
+  if (!axis.values.empty()) return checkValues(axis, which, most);
   const auto fail = [&](std::string_view why) {
     throw GridError(fmt::format("grid: axis {} ({}): {}", which, nameOf(axis.quantity), why));
   };
@@ -55,6 +85,7 @@ void check(const Axis& axis, std::string_view which, std::uint32_t most) {
 // ends is none (-1e308 to 1e308) from the ends weighted. Where ratio and difference are doubles,
 // as on every axis of the page, the spacing is the page's own.
 std::vector<double> valuesOf(const Axis& axis, std::string_view which) {
+  if (!axis.values.empty()) return axis.values;
   const double from = axis.from, to = axis.to;
   const double ratio = to / from, span = to - from;
   const double logFrom = std::log(from), logTo = std::log(to);
@@ -110,6 +141,13 @@ void put(std::string& out, T x) {
   std::memcpy(bytes, &x, sizeof(T));
   if constexpr (std::endian::native == std::endian::big) std::reverse(bytes, bytes + sizeof(T));
   out.append(bytes, sizeof(T));
+}
+
+// The ends of an axis as the borders read them.
+Axis spanOf(const Axis& axis) {
+  if (axis.values.empty()) return axis;
+  return {axis.quantity, axis.values.front(), axis.values.back(),
+          static_cast<std::uint32_t>(axis.values.size()), true};
 }
 
 }  // namespace
@@ -178,7 +216,11 @@ Grid Analysis::grid(const GridRequest& request) const {
   };
 
   WorkPool::instance().run(work, threadCount(request.threads, cells) - 1);
-  grid.borders = detail::gridBorders(request);
+  GridRequest spanned;
+  spanned.settings = request.settings;
+  spanned.x = spanOf(request.x);
+  if (request.y) spanned.y = spanOf(*request.y);
+  grid.borders = detail::gridBorders(spanned);
   return grid;
 }
 

@@ -135,13 +135,19 @@ double gridNumber(const Json& value, std::string_view what) {
 
 Axis gridAxis(const Json& value, std::string_view which, std::uint32_t most) {
   if (!value.is_object()) badGrid(fmt::format("axis {} must be an object", which));
-  static constexpr std::string_view kMembers[] = {"quantity", "from", "to", "count", "scale"};
+  // Spaced values from their ends, or the values themselves.
+  static constexpr std::string_view kSpaced[] = {"quantity", "from", "to", "count", "scale"};
+  static constexpr std::string_view kGiven[] = {"quantity", "values"};
+  const bool given = value.contains("values");
+  const std::span<const std::string_view> members =
+      given ? std::span<const std::string_view>(kGiven) : kSpaced;
   for (auto member = value.begin(); member != value.end(); ++member) {
-    if (std::find(std::begin(kMembers), std::end(kMembers), member.key()) == std::end(kMembers)) {
-      badGrid(fmt::format("axis {} has an unknown member '{}'", which, member.key()));
+    if (std::find(members.begin(), members.end(), member.key()) == members.end()) {
+      badGrid(fmt::format("axis {} has an unknown member '{}'{}", which, member.key(),
+                          given ? " (beside 'values' only 'quantity')" : ""));
     }
   }
-  for (std::string_view member : kMembers) {
+  for (std::string_view member : members) {
     if (!value.contains(member)) badGrid(fmt::format("axis {} needs '{}'", which, member));
   }
   Axis axis;
@@ -159,6 +165,18 @@ Axis gridAxis(const Json& value, std::string_view which, std::uint32_t most) {
         fmt::format("axis {}: quantity must be impedance, frequency, level or temperature", which));
   }
   axis.quantity = known->second;
+  if (given) {
+    const Json& values = value["values"];
+    // The count first: nothing is kept of a list beyond the limit.
+    if (!values.is_array() || values.empty() || values.size() > most) {
+      badGrid(fmt::format("axis {}: values must be an array of 1 to {} numbers", which, most));
+    }
+    axis.values.reserve(values.size());
+    for (const Json& v : values) {
+      axis.values.push_back(gridNumber(v, fmt::format("axis {}: each value", which)));
+    }
+    return axis;  // the grid checks them as it checks any request
+  }
   axis.from = gridNumber(value["from"], fmt::format("axis {}: from", which));
   axis.to = gridNumber(value["to"], fmt::format("axis {}: to", which));
   const double count = gridNumber(value["count"], fmt::format("axis {}: count", which));

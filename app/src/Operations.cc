@@ -111,7 +111,8 @@ constexpr ArgumentInfo kGrid[] = {
     {"settings", "the settings of a point", R"({"$ref": "#/$defs/settings"})"},
     {"x",
      "axis {quantity (impedance, frequency, level or temperature), from, to, count (1 to 400; "
-     "to 100000 without y), scale (log or linear)}",
+     "to 100000 without y), scale (log or linear)}, or {quantity, values (as many numbers, "
+     "ascending, each a value of the quantity: positive, a temperature from -273.15)}",
      R"({"$ref": "#/$defs/axis"})"},
     {"y", "an axis as x, or null for one row", R"({"oneOf": [{"$ref": "#/$defs/axis"},
       {"type": "null"}]})"},
@@ -671,14 +672,21 @@ Json operationSchema() {
   defs["verdict"] = {{"enum", std::move(verdicts)}};
   defs["figure"] = {{"enum", std::move(figures)}};
   defs["axis"] = Json::parse(fmt::format(
-      R"({{"type": "object", "properties": {{
-        "quantity": {{"enum": ["impedance", "frequency", "level", "temperature"]}},
+      R"({{"oneOf": [{{"type": "object", "properties": {{
+        "quantity": {{"$ref": "#/$defs/quantity"}},
         "from": {{"type": "number"}}, "to": {{"type": "number"}},
-        "count": {{"type": "integer", "minimum": 1, "maximum": {},
-          "description": "at most {} on a map, with y"}},
+        "count": {{"type": "integer", "minimum": 1, "maximum": {0},
+          "description": "at most {1} on a map, with y"}},
         "scale": {{"enum": ["log", "linear"]}}}},
-       "required": ["quantity", "from", "to", "count", "scale"], "additionalProperties": false}})",
-      kMaxCurveCount, kMaxAxisCount));
+       "required": ["quantity", "from", "to", "count", "scale"], "additionalProperties": false}},
+      {{"type": "object", "properties": {{
+        "quantity": {{"$ref": "#/$defs/quantity"}},
+        "values": {{"type": "array", "items": {{"type": "number"}}, "minItems": 1,
+          "maxItems": {0}, "description":
+            "ascending; at most {1} on a map; each positive, a temperature from {2}"}}}},
+       "required": ["quantity", "values"], "additionalProperties": false}}]}})",
+      kMaxCurveCount, kMaxAxisCount, calcmod::kAbsoluteZero));
+  defs["quantity"] = Json::parse(R"({"enum": ["impedance", "frequency", "level", "temperature"]})");
   defs["error"] = Json::parse(R"({"type": "object", "properties": {
       "kind": {"enum": ["value", "zero_division", "missing_key", "arguments", "input"]},
       "message": {"type": "string"}}, "required": ["kind", "message"],

@@ -13,6 +13,7 @@
 #include "Commands.h"
 #include "Pipeline.h"
 #include "Present.h"
+#include "Quantity.h"
 #include "app/Analysis.h"
 #include "app/JsonWriter.h"
 #include "app/ResultFields.h"
@@ -52,7 +53,8 @@ struct AxisOptions {
   double from = 0;
   double to = 0;
   unsigned count = 50;
-  std::string scale;  // empty: log, linear for temperature
+  std::string scale;                // empty: log, linear for temperature
+  std::vector<double> values = {};  // given: the axis itself, in place of from, to, count and scale
 };
 
 struct GridOptions {
@@ -73,22 +75,41 @@ void addAxis(CLI::App* sub, const std::string& prefix, const std::string& what, 
                   "The quantity " + what + " varies")
       ->check(CLI::IsMember(names))
       ->capture_default_str();
-  addQuantity(sub, dash + "from", a.from, "First value of " + what + " (10k, 1MHz, 500mV)",
-              kAxisUnits)
-      ->default_str(fmt::format("{}", a.from));
-  addQuantity(sub, dash + "to", a.to, "Last value of " + what, kAxisUnits)
-      ->default_str(fmt::format("{}", a.to));
-  sub->add_option(dash + "count", a.count, "Values along " + what)
-      ->check(CLI::Range(1u, most))
-      ->capture_default_str();
-  sub->add_option(dash + "scale", a.scale, "Spacing: log (temperature: linear) or linear")
-      ->check(CLI::IsMember({"log", "linear"}));
+  CLI::Option* spaced[] = {
+      addQuantity(sub, dash + "from", a.from, "First value of " + what + " (10k, 1MHz, 500mV)",
+                  kAxisUnits)
+          ->default_str(fmt::format("{}", a.from)),
+      addQuantity(sub, dash + "to", a.to, "Last value of " + what, kAxisUnits)
+          ->default_str(fmt::format("{}", a.to)),
+      sub->add_option(dash + "count", a.count, "Values along " + what)
+          ->check(CLI::Range(1u, most))
+          ->capture_default_str(),
+      sub->add_option(dash + "scale", a.scale, "Spacing: log (temperature: linear) or linear")
+          ->check(CLI::IsMember({"log", "linear"}))};
+  CLI::Option* given = sub->add_option_function<std::vector<std::string>>(
+      dash + "values",
+      [&a](const std::vector<std::string>& texts) {
+        a.values.clear();
+        for (const std::string& text : texts) a.values.push_back(*parseQuantity(text, kAxisUnits));
+      },
+      "The values of " + what +
+          " themselves, ascending, comma-separated (1,10,100k), in place "
+          "of its from, to, count and scale");
+  given->delimiter(',')
+      ->type_name("NUMBER,...")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return parseQuantity(text, kAxisUnits) ? std::string()
+                                                   : unreadableQuantity(text, kAxisUnits);
+          },
+          "", "QUANTITY"));
+  for (CLI::Option* option : spaced) given->excludes(option);
 }
 
 app::Axis toAxis(const AxisOptions& a) {
   const app::Quantity q = quantityNamed(a.quantity);
   const bool log = a.scale.empty() ? q != app::Quantity::temperature : a.scale == "log";
-  return {q, a.from, a.to, static_cast<std::uint32_t>(a.count), log};
+  return {q, a.from, a.to, static_cast<std::uint32_t>(a.count), log, a.values};
 }
 
 void addOutputOptions(CLI::App* sub, GridOptions& o) {

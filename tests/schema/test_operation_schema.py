@@ -67,6 +67,9 @@ BAD_REQUESTS = [
     {"op": "spans", "args": [SETTINGS, {"along": "time", "from": 1, "to": 2}, "abs_acc", 1]},
     {"op": "grid", "args": [SETTINGS, {"quantity": "frequency", "from": 1, "to": 2,
                                        "count": 100001, "scale": "log"}, None, ["abs_acc"]]},
+    {"op": "grid", "args": [SETTINGS, {"quantity": "frequency", "values": [1, 10], "count": 2},
+                            None, ["abs_acc"]]},
+    {"op": "grid", "args": [SETTINGS, {"quantity": "frequency", "values": []}, None, ["abs_acc"]]},
     {"op": "no_such_operation", "args": []},
 ]
 
@@ -119,6 +122,14 @@ def test_the_schema_refuses_what_the_operations_refuse(schema, request_):
         assert answer["result"]["imp_acc"] == "undefined"
     else:
         assert answer["error"]["kind"] in ("arguments", "value", "missing_key")
+
+
+def test_grid_requests_of_either_axis_form_follow_the_schema(schema):
+    spaced = {"quantity": "frequency", "from": 1, "to": 2e7, "count": 150, "scale": "log"}
+    given = {"quantity": "impedance", "values": [1e-3, 1, 1e9]}
+    request_schema = validator(schema)
+    for x, y in [(spaced, given), (given, None), ({**given, "quantity": "temperature"}, spaced)]:
+        request_schema.validate({"op": "grid", "args": [SETTINGS, x, y, ["abs_acc"]]})
 
 
 def test_error_lines_follow_the_schema(schema):

@@ -82,13 +82,17 @@ struct Assessment {
 /// A setting that an axis of a grid varies.
 enum class Quantity : std::uint8_t { impedance, frequency, level, temperature };
 
-/// One axis: `count` values from `from` to `to` (both included), evenly or log-evenly spaced.
+/// One axis: `count` values from `from` to `to` (both included), evenly or log-evenly spaced; or,
+/// when `values` holds any, exactly those (from, to, count and log are then not read), so that a
+/// table reads its decades themselves rather than the nearest spaced values.
 struct Axis {
   Quantity quantity = Quantity::frequency;
   double from = 0;
   double to = 0;
   std::uint32_t count = 0;
   bool log = true;
+  /// Finite and strictly ascending; positive, or for temperature at or above absolute zero.
+  std::vector<double> values = {};
 };
 
 /// Largest count of an axis of a map (and so 400 × 400 cells at most).
@@ -185,8 +189,9 @@ class Analysis {
   /// Throws GridError for a request outside the limits (count 0, above kMaxAxisCount on a map
   /// or above kMaxCurveCount on curves,
   /// from >= to, bounds not finite or not positive on a log axis, bounds too close for `count`
-  /// distinct values, the same quantity twice, repeated figures). Every axis value between
-  /// finite bounds is finite.
+  /// distinct values, the same quantity twice, repeated figures; given values beyond the same
+  /// counts, not finite, not ascending, or outside their setting's span), before it allocates
+  /// anything. Every axis value between finite bounds is finite.
   Grid grid(const GridRequest& request) const;
 
   /// The intervals of a part's quantities at the settings (their impedance replaced by the
