@@ -17,7 +17,8 @@ import {
   OUTSIDE,
   zoneOf,
 } from './mapFrame';
-import { drawAxes, drawComponentLines, drawRanges, haloText } from './mapLines';
+import { drawAxes, drawComponentLines, haloText } from './mapLines';
+import { type RangeName, drawRanges } from './mapRanges';
 
 export {
   cellAt,
@@ -33,11 +34,13 @@ export {
   zoneOf,
 } from './mapFrame';
 export type { Frame, MapColours, MapFigure } from './mapFrame';
+export type { RangeName } from './mapRanges';
 export { drawMarks } from './mapMarks';
 
 /**
  * Draws the map of a grid: everything but the point and the cursor (drawMarks), which move
- * without new figures. `scale` is the device pixel ratio the canvas was sized for.
+ * without new figures. `scale` is the device pixel ratio the canvas was sized for. Answers the
+ * measurement ranges' names as placed.
  */
 export function drawMap(
   ctx: CanvasRenderingContext2D,
@@ -46,9 +49,9 @@ export function drawMap(
   colours: MapColours,
   scale: number,
   figure: MapFigure = MAP_FIGURE_CHOICES[0]!,
-): void {
+): RangeName[] {
   const abs = grid.figures[figure.key];
-  if (!abs) return;
+  if (!abs) return [];
   const limits = figure.limits;
   const nx = grid.x.length;
   const ny = grid.y.length;
@@ -142,11 +145,14 @@ export function drawMap(
   drawComponentLines(ctx, grid, fr, colours, taken, abs, limits);
   ctx.restore();
 
-  drawRanges(ctx, fr, colours, grid.borders);
+  const ranges = drawRanges(ctx, fr, colours, grid.borders, (text, x, y) =>
+    haloText(ctx, text, x, y, colours, 'left'),
+  );
 
   ctx.font = '600 11px Inter, system-ui, sans-serif';
   for (const [x, y, text] of labels) haloText(ctx, text, x, y, colours, 'center');
 
   drawAxes(ctx, fr, colours);
   ctx.restore();
+  return ranges;
 }

@@ -8,6 +8,7 @@ import {
   MAP_FIGURE_CHOICES,
   type MapColours,
   type MapFigure,
+  type RangeName,
   drawMap,
   frameFor,
 } from './mapDraw';
@@ -24,6 +25,8 @@ export class MapLayers {
   private readonly base = document.createElement('canvas');
   private drawn: { grid: Grid; colours: MapColours; size: MapSize; figure: MapFigure } | null =
     null;
+  /** The measurement ranges' names as the figures last drawn placed them. */
+  rangeNames: RangeName[] = [];
 
   /** Forgets the drawn figures, so that the next draw draws them anew (a new theme). */
   invalidate(): void {
@@ -66,7 +69,7 @@ export class MapLayers {
       this.base.width = width;
       this.base.height = height;
       base.setTransform(size.ratio, 0, 0, size.ratio, 0, 0);
-      drawMap(base, grid, frame, colours, size.ratio, figure);
+      this.rangeNames = drawMap(base, grid, frame, colours, size.ratio, figure);
       this.drawn = { grid, colours, size: { ...size }, figure };
     }
     ctx.setTransform(1, 0, 0, 1, 0, 0);

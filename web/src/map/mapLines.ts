@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What the map draws over its cells: the measurement ranges' borders and names, the lines of
-// constant C and L with their labels, and the axes.
-import type { Grid, GridBorder } from '../grid';
+// What the map draws over its cells: the lines of constant C and L with their labels, and the
+// axes (the measurement ranges: mapRanges.ts).
+import type { Grid } from '../grid';
 import {
   type Box,
   cellAt,
@@ -12,7 +12,6 @@ import {
   NO_GUARANTEE,
   OUTSIDE,
   overlaps,
-  rangeLabel,
   xOf,
   yOf,
   zoneOf,
@@ -130,52 +129,6 @@ export function drawComponentLines(
     ctx.fillText(label, at.x + w / 2, at.y + h / 2);
     ctx.restore();
   }
-}
-
-/**
- * The borders of the measurement ranges across the map (from the grid's answer, where the range
- * in use changes), each range named at the right between its borders.
- */
-export function drawRanges(
-  ctx: CanvasRenderingContext2D,
-  fr: Frame,
-  colours: MapColours,
-  borders: readonly GridBorder[],
-) {
-  const ranges = borders
-    .filter((b) => b.kind === 'measurement_range' && b.quantity === 'impedance')
-    .sort((a, b) => a.at - b.at);
-  ctx.save();
-  ctx.beginPath();
-  ctx.rect(fr.left, fr.top, fr.width, fr.height);
-  ctx.clip();
-  ctx.strokeStyle = colours.line;
-  ctx.globalAlpha = 0.5;
-  ctx.lineWidth = 1;
-  ctx.setLineDash([8, 3, 1, 3]);
-  for (const b of ranges) {
-    const y = yOf(fr, b.at);
-    ctx.beginPath();
-    ctx.moveTo(Math.max(fr.left, xOf(fr, b.from)), y);
-    ctx.lineTo(Math.min(fr.left + fr.width, xOf(fr, b.to)), y);
-    ctx.stroke();
-  }
-  ctx.restore();
-  // Each name in the margin, between its borders; a short span takes a smaller type.
-  ranges.forEach((b, i) => {
-    const next = ranges[i + 1];
-    if (!b.above || !next) return;
-    const room = yOf(fr, b.at) - yOf(fr, next.at);
-    ctx.font = `${room < 11 ? 8 : 10}px Inter, system-ui, sans-serif`;
-    haloText(
-      ctx,
-      rangeLabel(b.above),
-      fr.left + fr.width + 4,
-      yOf(fr, Math.sqrt(b.at * next.at)),
-      colours,
-      'left',
-    );
-  });
 }
 
 export function drawAxes(ctx: CanvasRenderingContext2D, fr: Frame, colours: MapColours) {

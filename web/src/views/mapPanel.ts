@@ -234,8 +234,11 @@ export class LcrMapPanel extends LitElement {
       },
       figure,
     );
-    // The points of the path drawn, for those who test or read the page's state.
+    // The points of the path drawn and the ranges named, for those who test or read the page.
     canvas.dataset['trajectory'] = String(trajectory);
+    canvas.dataset['ranges'] = JSON.stringify(
+      this.layers.rangeNames.map((n) => ({ text: n.text, ...n.box })),
+    );
   }
 
   private async recalculate(): Promise<void> {

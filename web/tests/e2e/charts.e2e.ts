@@ -88,7 +88,48 @@ describe('the accuracy curves', () => {
   });
 });
 
+// The instrument's measurement ranges by source, as its data sheet lists them.
+const RANGES = {
+  '100 Ω': ['3 Ω', '10 Ω', '100 Ω', '300 Ω', '1 kΩ', '3 kΩ', '10 kΩ', '30 kΩ', '100 kΩ', '300 kΩ'],
+  '10 Ω': ['300 mΩ', '1 Ω', '10 Ω', '30 Ω'],
+} as const;
+const RANGES_100 = [...RANGES['100 Ω'], '1 MΩ', '3 MΩ', '10 MΩ', '30 MΩ'];
+
 describe('the accuracy map', () => {
+  for (const [width, height, source, names] of [
+    [1000, 700, '100 Ω', RANGES_100],
+    [1000, 700, '10 Ω', RANGES['10 Ω']],
+    [1500, 1005, '100 Ω', RANGES_100],
+  ] as const) {
+    it(`names every range of the ${source} source apart in its margin at ${width} × ${height}`, async () => {
+      const { page, problems } = await openCurves(width, height, 'light');
+      if (source !== '100 Ω') await page.getByRole('radio', { name: source, exact: true }).check();
+      const canvas = page.locator('#accuracy-map');
+      const placed = async () =>
+        JSON.parse((await canvas.getAttribute('data-ranges')) ?? '[]') as Array<{
+          text: string;
+          x: number;
+          y: number;
+          w: number;
+          h: number;
+        }>;
+      await expect.poll(async () => (await placed()).map((n) => n.text)).toEqual(names);
+      const boxes = await placed();
+      const size = await canvas.evaluate((c) => ({ w: c.clientWidth, h: c.clientHeight }));
+      boxes.forEach((a, i) => {
+        expect(a.x + a.w).toBeLessThanOrEqual(size.w);
+        expect(a.y).toBeGreaterThanOrEqual(0);
+        expect(a.y + a.h).toBeLessThanOrEqual(size.h);
+        for (const b of boxes.slice(i + 1)) {
+          const apart = a.y + a.h <= b.y || b.y + b.h <= a.y;
+          expect(apart, `${a.text} and ${b.text}`).toBe(true);
+        }
+      });
+      expect(problems).toEqual([]);
+      await page.close();
+    });
+  }
+
   it('shows the phase or the D accuracy in place of |Z|', async () => {
     const { page, problems } = await openCurves(1000, 700, 'light');
     const summary = page.locator('#map-summary');
