@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Analysis.h"
+#include "app/JsonReader.h"
 #include "app/JsonSurface.h"
 #include "app/Operations.h"
 
@@ -15,6 +16,18 @@ host::ScriptInterface pageInterface(const Api& api) {
     if (op.offered == Offered::everywhere) script.operations.emplace_back(op.name);
   }
   // Analysis keeps no state: the interface holds its own.
+  script.reader = [](std::string_view body, host::Json& args) {
+    switch (readJson(body, args, static_cast<int>(kMaxArgumentDepth))) {
+      case JsonRead::ok:
+        return host::BodyRead::ok;
+      case JsonRead::out_of_range:
+        return host::BodyRead::out_of_range;
+      case JsonRead::malformed:
+      case JsonRead::too_deep:
+        break;
+    }
+    return host::BodyRead::malformed;
+  };
   script.handler = [&api, analysis = Analysis()](std::string_view op,
                                                  const host::Json& args) -> host::Reply {
     try {

@@ -50,6 +50,19 @@ int hexDigit(char c) noexcept {
   return -1;
 }
 
+BodyRead parseBody(std::string_view body, Json& args) {
+  try {
+    args = Json::parse(body);
+    return BodyRead::ok;
+  } catch (const Json::out_of_range&) {
+    args = nullptr;
+    return BodyRead::out_of_range;
+  } catch (const Json::exception&) {
+    args = nullptr;
+    return BodyRead::malformed;
+  }
+}
+
 Answer answerCall(const ScriptInterface& script, std::string_view op, std::string_view body) {
   if (body.size() > kMaxBodyBytes) {
     return failureAnswer(413, kinds::too_large, "the request body is larger than 64 KiB");
@@ -60,13 +73,11 @@ Answer answerCall(const ScriptInterface& script, std::string_view op, std::strin
         fmt::format("the arguments are nested more than {} levels deep", kMaxNesting));
   }
   Json args;
-  try {
-    args = Json::parse(body);
-  } catch (const Json::out_of_range&) {
-    // The one parse failure of well-formed JSON: say so rather than call it no array.
+  // The one failure of well-formed JSON: say so rather than call it no array.
+  if ((script.reader != nullptr ? script.reader : parseBody)(body, args) ==
+      BodyRead::out_of_range) {
     return failureAnswer(400, kinds::bad_request,
                          "the body holds a number beyond the range of a double");
-  } catch (const Json::exception&) {
   }
   if (!args.is_array()) {
     return failureAnswer(400, kinds::bad_request,

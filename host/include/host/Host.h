@@ -36,11 +36,24 @@ using Reply = std::variant<Payload, Failure>;
 /// any thread and concurrently; an exception it lets out becomes a failure of kind "internal".
 using Handler = std::function<Reply(std::string_view op, const Json& args)>;
 
+/// How a call's body became its arguments.
+enum class BodyRead {
+  ok,
+  malformed,     ///< not JSON text
+  out_of_range,  ///< well-formed JSON with a number beyond the range of a double
+};
+
+/// Reads a call's body, JSON text, into `args` (its value whatever it is); on any answer but ok,
+/// `args` is left null.
+using BodyReader = BodyRead (*)(std::string_view body, Json& args);
+
 /// What the page's script may call: the names of the operations and the one handler for them.
 /// A call naming any other operation fails without reaching the handler.
 struct ScriptInterface {
   std::vector<std::string> operations;
   Handler handler;
+  /// The reader of a call's body; nlohmann's parser when unset.
+  BodyReader reader = nullptr;
 };
 
 /// The window and the page it shows. `page` is relative to the program's own folder.
