@@ -5,7 +5,7 @@ import uPlot from 'uplot';
 
 import { formatEngineering } from '../../lib/arb_and_log';
 import type { MeasuredSeries } from '../../measuredSeries';
-import { axis, sizeIn } from './curvesPlot';
+import { axis, sizeIn } from './curvesAxes';
 
 export interface MeasuredChart {
   host: HTMLElement;
