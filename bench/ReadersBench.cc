@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The readers of measured files alone: points per second of a CSV sweep and a Touchstone file;
-// then annotate as the tool runs it (read, answer, write CSV) and a lot of 10 000 parts judged.
+// then annotate as the tool runs it (read, answer, write CSV or JSON lines) and a lot of 10 000
+// parts judged.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/Annotation.h"
 #include "readers/Readers.h"
@@ -61,7 +63,7 @@ BENCHMARK(BM_Touchstone)->Unit(benchmark::kMillisecond);
 
 // Read, answer and write each point as `lcr-accuracy-cli annotate` does, the text emptied every
 // 64 KiB as the tool flushes it.
-void annotate(benchmark::State& state, std::optional<app::PartKind> part) {
+void annotate(benchmark::State& state, std::optional<app::PartKind> part, bool json = false) {
   static const std::string text = csvSweep();
   const app::Analysis analysis;
   const app::SweepAnnotator annotator(analysis, {app::Settings{}, part, app::Circuit::automatic});
@@ -73,7 +75,12 @@ void annotate(benchmark::State& state, std::optional<app::PartKind> part) {
     app::AnnotatedPoint a;
     while (reader->next(p)) {
       annotator.annotate(p, a);
-      app::writeSweepCsv(a, annotator.derived(), out);
+      if (json) {
+        app::writeSweepJson(a, annotator.derived(), out);
+        out += '\n';
+      } else {
+        app::writeSweepCsv(a, annotator.derived(), out);
+      }
       if (out.size() >= 1 << 16) out.clear();
     }
     benchmark::DoNotOptimize(out.data());
@@ -87,8 +94,74 @@ BENCHMARK(BM_Annotate)->Unit(benchmark::kMillisecond);
 void BM_AnnotateInductor(benchmark::State& state) { annotate(state, app::PartKind::inductor); }
 BENCHMARK(BM_AnnotateInductor)->Unit(benchmark::kMillisecond);
 
+void BM_AnnotateInductorJson(benchmark::State& state) {
+  annotate(state, app::PartKind::inductor, true);
+}
+BENCHMARK(BM_AnnotateInductorJson)->Unit(benchmark::kMillisecond);
+
+// The JSON rows alone, of points annotated beforehand: the writer's share of the above.
+void BM_WriteSweepJson(benchmark::State& state) {
+  static const std::vector<app::AnnotatedPoint> points = [] {
+    const std::string text = csvSweep();
+    const app::Analysis analysis;
+    const app::SweepAnnotator annotator(
+        analysis, {app::Settings{}, app::PartKind::inductor, app::Circuit::automatic});
+    std::istringstream in(text);
+    auto reader = readers::openSweep(in, "sweep.csv");
+    readers::SweepPoint p;
+    std::vector<app::AnnotatedPoint> all;
+    while (all.size() < 10000 && reader->next(p)) annotator.annotate(p, all.emplace_back());
+    return all;
+  }();
+  const auto derived = app::derivedQuantities(app::PartKind::inductor);
+  std::string out;
+  for (auto _ : state) {
+    for (const app::AnnotatedPoint& a : points) {
+      app::writeSweepJson(a, derived, out);
+      out += '\n';
+      if (out.size() >= 1 << 16) out.clear();
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points.size()));
+}
+BENCHMARK(BM_WriteSweepJson)->Unit(benchmark::kMillisecond);
+
+// The JSON rows alone, of parts judged beforehand (half of them with reasons).
+void BM_WriteLotJson(benchmark::State& state) {
+  static const std::vector<app::JudgedPart> parts = [] {
+    std::string text = "Part,Nominal,Tolerance (%),Reading,D\n";
+    for (int i = 0; i < 10000; ++i) {
+      text += "C" + std::to_string(i) + ",100nF," + (i % 2 == 0 ? "1," : "0.05,") +
+              std::to_string(100 + 2 * std::sin(i * 1.7)) + "nF,0.001\n";
+    }
+    app::Settings settings;
+    settings.freq = 1000;
+    const app::Analysis analysis;
+    const app::LotJudge judge(
+        analysis, {settings, app::Circuit::automatic, calcmod::DecisionRule::guard_banded, 1});
+    std::istringstream in(text);
+    readers::LotReader lot(in, "reel.csv");
+    readers::LotPart p;
+    std::vector<app::JudgedPart> all;
+    while (lot.next(p)) judge.judge(p, all.emplace_back());
+    return all;
+  }();
+  std::string out;
+  for (auto _ : state) {
+    for (const app::JudgedPart& j : parts) {
+      app::writeLotJson(j, true, out);
+      out += '\n';
+      if (out.size() >= 1 << 16) out.clear();
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(parts.size()));
+}
+BENCHMARK(BM_WriteLotJson)->Unit(benchmark::kMillisecond);
+
 // A reel of 10 000 capacitors at 1 kHz judged against 100 nF ± 1 %, as `lot` does.
-void BM_Lot(benchmark::State& state) {
+void lot(benchmark::State& state, bool json) {
   constexpr int kParts = 10000;
   static const std::string text = [] {
     std::string t = "Part,Nominal,Tolerance (%),Reading,D\n";
@@ -110,14 +183,23 @@ void BM_Lot(benchmark::State& state) {
     app::JudgedPart j;
     while (lot.next(p)) {
       judge.judge(p, j);
-      app::writeLotCsv(j, false, out);
+      if (json) {
+        app::writeLotJson(j, false, out);
+        out += '\n';
+      } else {
+        app::writeLotCsv(j, false, out);
+      }
       if (out.size() >= 1 << 16) out.clear();
     }
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * kParts);
 }
+void BM_Lot(benchmark::State& state) { lot(state, false); }
 BENCHMARK(BM_Lot)->Unit(benchmark::kMillisecond);
+
+void BM_LotJson(benchmark::State& state) { lot(state, true); }
+BENCHMARK(BM_LotJson)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

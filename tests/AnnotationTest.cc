@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -100,6 +101,58 @@ TEST(SweepAnnotator, APointWithoutPhaseSaysWhyItHasNoIntervals) {
   EXPECT_EQ(csv.substr(0, 24), "2,1000.0,100.0,,guarante");
   // Eight empty bounds, then the reason.
   EXPECT_THAT(csv, HasSubstr(",,,,,,,,,The file gives no phase: the part's quantities need it.\n"));
+}
+
+// A figure or bound that is not finite (Q of an ideal part) has no JSON number: null, and the
+// row stays JSON.
+TEST(AnnotatedRows, WriteWhatIsNotFiniteAsNull) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  AnnotatedPoint a;
+  a.line = 7;
+  a.frequency = 1000;
+  a.impedance = kInf;
+  a.theta = kNaN;
+  a.verdict = Verdict::guaranteed;
+  a.result.defined = true;
+  a.result.imp_acc = kNaN;
+  a.result.abs_acc = 0.25;
+  QuantityInterval bounded;
+  bounded.resolved = true;
+  bounded.lower = 1e-6;
+  bounded.upper = kInf;
+  QuantityInterval open;
+  open.resolved = false;
+  open.at_least = -kInf;
+  a.quantities = {bounded, std::nullopt, open, std::nullopt};
+  a.reasons = {"why \"so\""};
+  std::string out;
+  writeSweepJson(a, derivedQuantities(PartKind::inductor), out);
+  EXPECT_EQ(out,
+            R"({"line":7,"frequency":1000.0,"impedance":null,"theta":null,"verdict":"guaranteed",)"
+            R"("result":{"imp_acc":null,"abs_acc":0.25,"abs_pha":0.0,"upper":0.0,"lower":0.0,)"
+            R"("pha_acc":0.0,"abs_d":0.0},"quantities":{"Ls":{"lower":1e-06,"upper":null},)"
+            R"("Lp":null,"Q":{"resolved":false,"at_least":null},"Rs":null},)"
+            R"("reasons":["why \"so\""]})");
+  EXPECT_TRUE(Json::parse(out)["quantities"]["Ls"]["upper"].is_null());
+
+  JudgedPart j;
+  j.part.line = 3;
+  j.part.id = "L1";
+  j.part.nominal = kInf;
+  j.part.tolerance = 1;
+  j.part.reading = kNaN;
+  j.unit = "H";
+  j.verdict = LotVerdict::undetermined;
+  j.accept_lower = -kInf;
+  j.accept_upper = 2.5;
+  std::string lot;
+  writeLotJson(j, true, lot);
+  EXPECT_EQ(lot,
+            R"({"line":3,"id":"L1","nominal":null,"unit":"H","tolerance":1.0,"reading":null,)"
+            R"("verdict":"undetermined","acceptance":{"lower":null,"upper":2.5},"decision":null,)"
+            R"("reasons":[]})");
+  EXPECT_TRUE(Json::parse(lot)["acceptance"]["lower"].is_null());
 }
 
 TEST(AnnotateCall, AnswersThePointsAndTheMappingOfAFilesText) {

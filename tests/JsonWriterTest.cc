@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -69,6 +70,32 @@ TEST(JsonWriter, MembersMakeOneObjectOfJson) {
   const Json read = Json::parse(out);
   EXPECT_TRUE(read["abs_acc"].is_null());
   EXPECT_EQ(read["frequency"], 1000.0);
+}
+
+// Absent and non-finite numbers are null; a rounded figure is written as the record writes it.
+TEST(JsonWriter, MembersOfEveryKind) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const std::string reasons[] = {"a \"b\"", "\xce\xa9\x01"};
+  std::string out;
+  JsonMembers record(out);
+  record.integer("line", std::numeric_limits<std::uint64_t>::max())
+      .number("theta", std::optional<double>())
+      .number("phase", std::optional<double>(-kInf))
+      .number("d", std::optional<double>(0.5))
+      .rounded("abs_acc", 0.13, 3)
+      .rounded("upper", kNaN, 3)
+      .rounded("lower", kInf, 5)
+      .null("result")
+      .texts("none", {})
+      .texts("reasons", reasons);
+  record.close();
+  EXPECT_EQ(out, R"({"line":18446744073709551615,"theta":null,"phase":null,"d":0.5,"abs_acc":0.13,)"
+                 R"("upper":null,"lower":null,"result":null,"none":[],)"
+                 "\"reasons\":[\"a \\\"b\\\"\",\"\xce\xa9\\u0001\"]}");
+  const Json read = Json::parse(out);
+  EXPECT_EQ(read["line"].get<std::uint64_t>(), std::numeric_limits<std::uint64_t>::max());
+  EXPECT_EQ(read["reasons"][1], "\xce\xa9\x01");
 }
 
 // The batch's records, written without a Json value, are the text of the record's Json value.

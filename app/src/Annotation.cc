@@ -39,23 +39,10 @@ constexpr DerivedQuantity kInductor[] = {{"Ls", optionalOf<&Q::Ls>},
                                          {"Rs", plainOf<&Q::Rs>}};
 constexpr DerivedQuantity kResistor[] = {{"Rs", plainOf<&Q::Rs>}, {"Xs", plainOf<&Q::Xs>}};
 
-void jsonString(std::string_view text, std::string& out) { writeJson(Json(text), out); }
-
-void jsonOptional(const std::optional<double>& x, std::string& out) {
-  if (x) {
-    writeJsonNumber(*x, out);
-  } else {
-    out += "null";
-  }
-}
-
 // {"lower":…,"upper":…}
 void jsonBounds(double lower, double upper, std::string& out) {
-  out += "{\"lower\":";
-  writeJsonNumber(lower, out);
-  out += ",\"upper\":";
-  writeJsonNumber(upper, out);
-  out += '}';
+  JsonMembers bounds(out);
+  bounds.number("lower", lower).number("upper", upper).close();
 }
 
 void reasonsCsv(const std::vector<std::string>& reasons, std::string& out) {
@@ -65,15 +52,6 @@ void reasonsCsv(const std::vector<std::string>& reasons, std::string& out) {
     text += r;
   }
   appendCsvField(text, out);
-}
-
-void reasonsJson(const std::vector<std::string>& reasons, std::string& out) {
-  out += "\"reasons\":[";
-  for (const std::string& reason : reasons) {
-    if (&reason != &reasons.front()) out += ',';
-    jsonString(reason, out);
-  }
-  out += ']';
 }
 
 constexpr std::string_view kPartUnits[] = {"F", "H", "\u03a9"};
@@ -182,53 +160,41 @@ void writeSweepCsv(const AnnotatedPoint& p, std::span<const DerivedQuantity> der
 
 void writeSweepJson(const AnnotatedPoint& p, std::span<const DerivedQuantity> derived,
                     std::string& out) {
-  out += "{\"line\":";
-  out += std::to_string(p.line);
-  out += ",\"frequency\":";
-  writeJsonNumber(p.frequency, out);
-  out += ",\"impedance\":";
-  writeJsonNumber(p.impedance, out);
-  out += ",\"theta\":";
-  jsonOptional(p.theta, out);
-  out += ",\"verdict\":";
-  jsonString(toString(p.verdict), out);
-  out += ",\"result\":";
+  JsonMembers point(out);
+  point.integer("line", p.line)
+      .number("frequency", p.frequency)
+      .number("impedance", p.impedance)
+      .number("theta", p.theta)
+      .text("verdict", toString(p.verdict));
   if (p.result.defined) {
-    out += '{';
+    JsonMembers result(point.member("result"));
     for (const FieldInfo& f : kResultFields) {
-      if (&f != &kResultFields[0]) out += ',';
-      jsonString(f.name, out);
-      out += ':';
-      writeRoundedJsonNumber(p.result.*f.member, f.decimals, out);
+      result.rounded(f.name, p.result.*f.member, f.decimals);
     }
-    out += '}';
+    result.close();
   } else {
-    out += "null";
+    point.null("result");
   }
   if (!derived.empty()) {
-    out += ",\"quantities\":{";
+    JsonMembers quantities(point.member("quantities"));
     for (std::size_t i = 0; i < derived.size(); ++i) {
-      if (i > 0) out += ',';
-      jsonString(derived[i].name, out);
-      out += ':';
       const std::optional<QuantityInterval>* q =
           i < p.quantities.size() && p.quantities[i] ? &p.quantities[i] : nullptr;
       if (q == nullptr) {
-        out += "null";
+        quantities.null(derived[i].name);
       } else if ((*q)->resolved) {
-        jsonBounds((*q)->lower, (*q)->upper, out);
+        jsonBounds((*q)->lower, (*q)->upper, quantities.member(derived[i].name));
       } else {
-        out += "{\"resolved\":false";
-        if ((*q)->at_most) out += ",\"at_most\":", writeJsonNumber(*(*q)->at_most, out);
-        if ((*q)->at_least) out += ",\"at_least\":", writeJsonNumber(*(*q)->at_least, out);
-        out += '}';
+        JsonMembers unresolved(quantities.member(derived[i].name));
+        unresolved.value("resolved", false);
+        if ((*q)->at_most) unresolved.number("at_most", *(*q)->at_most);
+        if ((*q)->at_least) unresolved.number("at_least", *(*q)->at_least);
+        unresolved.close();
       }
     }
-    out += '}';
+    quantities.close();
   }
-  out += ',';
-  reasonsJson(p.reasons, out);
-  out += '}';
+  point.texts("reasons", p.reasons).close();
 }
 
 // --- lots -------------------------------------------------------------------------------------
@@ -353,53 +319,45 @@ void writeLotCsv(const JudgedPart& j, bool decides, std::string& out) {
 
 void writeLotJson(const JudgedPart& j, bool decides, std::string& out) {
   const readers::LotPart& p = j.part;
-  out += "{\"line\":";
-  out += std::to_string(p.line);
-  out += ",\"id\":";
-  jsonString(p.id, out);
-  out += ",\"nominal\":";
-  writeJsonNumber(p.nominal, out);
-  out += ",\"unit\":";
-  jsonString(j.unit, out);
-  out += ",\"tolerance\":";
-  writeJsonNumber(p.tolerance, out);
-  out += ",\"reading\":";
-  writeJsonNumber(p.reading, out);
-  out += ",\"verdict\":";
-  jsonString(toString(j.verdict), out);
-  out += ",\"acceptance\":";
+  JsonMembers part(out);
+  part.integer("line", p.line)
+      .text("id", p.id)
+      .number("nominal", p.nominal)
+      .text("unit", j.unit)
+      .number("tolerance", p.tolerance)
+      .number("reading", p.reading)
+      .text("verdict", toString(j.verdict));
   if (j.accept_lower && j.accept_upper) {
-    jsonBounds(*j.accept_lower, *j.accept_upper, out);
+    jsonBounds(*j.accept_lower, *j.accept_upper, part.member("acceptance"));
   } else {
-    out += "null";
+    part.null("acceptance");
   }
   if (decides) {
-    out += ",\"decision\":";
     if (j.decision) {
-      jsonString(calcmod::toString(*j.decision), out);
+      part.text("decision", calcmod::toString(*j.decision));
     } else {
-      out += "null";
+      part.null("decision");
     }
   }
-  out += ',';
-  reasonsJson(j.reasons, out);
-  out += '}';
+  part.texts("reasons", j.reasons).close();
 }
 
 void writeLotCountsJson(const LotCounts& c, std::optional<calcmod::DecisionRule> rule,
                         std::string& out) {
-  out += fmt::format("{{\"parts\":{},\"pass\":{},\"fail\":{},\"undetermined\":{},\"refused\":{}",
-                     c.parts(), c.pass, c.fail, c.undetermined, c.refused);
+  JsonMembers counts(out);
+  counts.integer("parts", c.parts())
+      .integer("pass", c.pass)
+      .integer("fail", c.fail)
+      .integer("undetermined", c.undetermined)
+      .integer("refused", c.refused);
   if (rule) {
-    out += ",\"decisions\":{";
+    JsonMembers decisions(counts.member("decisions"));
     for (calcmod::Decision d : kDecisions) {
-      if (d != calcmod::Decision::pass) out += ',';
-      jsonString(calcmod::toString(d), out);
-      out += fmt::format(":{}", c.decisions[static_cast<std::size_t>(d)]);
+      decisions.integer(calcmod::toString(d), c.decisions[static_cast<std::size_t>(d)]);
     }
-    out += '}';
+    decisions.close();
   }
-  out += '}';
+  counts.close();
 }
 
 std::string lotCountsText(const LotCounts& c, std::optional<calcmod::DecisionRule> rule) {

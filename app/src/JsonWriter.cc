@@ -160,12 +160,9 @@ void writeJson(const Json& value, std::string& out) {
   }
 }
 
-std::string& JsonMembers::member(std::string_view key) {
-  out_ += open_ ? ',' : '{';
-  open_ = true;
+void JsonMembers::escapedKey(std::string_view key) {
   writeString(key, out_);
   out_ += ':';
-  return out_;
 }
 
 JsonMembers& JsonMembers::number(std::string_view key, double x) {
@@ -178,8 +175,38 @@ JsonMembers& JsonMembers::number(std::string_view key, float x) {
   return *this;
 }
 
+JsonMembers& JsonMembers::number(std::string_view key, const std::optional<double>& x) {
+  return x ? number(key, *x) : null(key);
+}
+
+JsonMembers& JsonMembers::rounded(std::string_view key, double x, int decimals) {
+  writeRoundedJsonNumber(x, decimals, member(key));
+  return *this;
+}
+
+JsonMembers& JsonMembers::integer(std::string_view key, std::uint64_t x) {
+  writeInteger(x, member(key));
+  return *this;
+}
+
 JsonMembers& JsonMembers::text(std::string_view key, std::string_view value) {
   writeString(value, member(key));
+  return *this;
+}
+
+JsonMembers& JsonMembers::texts(std::string_view key, std::span<const std::string> values) {
+  std::string& out = member(key);
+  out += '[';
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out += ',';
+    writeString(values[i], out);
+  }
+  out += ']';
+  return *this;
+}
+
+JsonMembers& JsonMembers::null(std::string_view key) {
+  member(key) += "null";
   return *this;
 }
 

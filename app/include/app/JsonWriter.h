@@ -2,7 +2,10 @@
 // The one JSON writer of the program's answers.
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,15 +39,42 @@ class JsonMembers {
   explicit JsonMembers(std::string& out) : out_(out) {}
   JsonMembers& number(std::string_view key, double x);
   JsonMembers& number(std::string_view key, float x);
+  /// null when there is none.
+  JsonMembers& number(std::string_view key, const std::optional<double>& x);
+  /// As writeRoundedJsonNumber writes it.
+  JsonMembers& rounded(std::string_view key, double x, int decimals);
+  JsonMembers& integer(std::string_view key, std::uint64_t x);
   JsonMembers& text(std::string_view key, std::string_view value);
+  JsonMembers& texts(std::string_view key, std::span<const std::string> values);
+  JsonMembers& null(std::string_view key);
   JsonMembers& value(std::string_view key, const Json& value);
   /// Writes the key alone; the caller appends its value to the text answered with another of
   /// the writer's functions.
-  std::string& member(std::string_view key);
+  std::string& member(std::string_view key) {
+    // Inline, so that a literal key is as cheap as the literal text of it was.
+    if (plainKey(key)) {
+      out_.append(open_ ? ",\"" : "{\"", 2).append(key).append("\":", 2);
+    } else {
+      out_ += open_ ? ',' : '{';
+      escapedKey(key);
+    }
+    open_ = true;
+    return out_;
+  }
   /// Ends the object ("{}" when it has no member).
   void close();
 
  private:
+  static constexpr bool plainKey(std::string_view key) noexcept {
+    for (char c : key) {
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f ||
+          c == '"' || c == '\\')
+        return false;
+    }
+    return true;
+  }
+  void escapedKey(std::string_view key);
+
   std::string& out_;
   bool open_ = false;
 };
