@@ -77,6 +77,17 @@ export function coreWorker(): string | null {
   return servedByProgram(token) ? null : coreWorkerUrl();
 }
 
+/**
+ * Where the page runs: in the program's window, from its server (with the token of the address
+ * it printed, or without it, when the server refuses every call), or on the static site.
+ */
+export function pageHome(): 'window' | 'server' | 'server-without-token' | 'site' {
+  if (globalThis.location?.protocol === 'lcr:') return 'window';
+  const token = new URLSearchParams(globalThis.location?.search ?? '').get('token') ?? '';
+  if (token !== '') return 'server';
+  return coreWorkerUrl() === null ? 'server-without-token' : 'site';
+}
+
 const cancelled = () => new BridgeError('cancelled', 'The answer is no longer wanted');
 
 async function fromProgram(

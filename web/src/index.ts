@@ -17,7 +17,8 @@ import quorinImage from './assets/images/quorin.png';
 import warningImage from './assets/images/warning.png';
 import { LitElement, css, customElement, html, nothing, state } from './components/input/input';
 import type { TabChange } from './components/tabs/tabs';
-import { coreWorker } from './bridge';
+import { coreWorker, pageHome } from './bridge';
+import { type LinkRead, applyLink, readFragment } from './link';
 import { CORE_FAILED } from './core/core';
 import { MeasuredStore } from './measured';
 import { keepSettings, resetKept } from './persist';
@@ -28,6 +29,8 @@ import { installTheme } from './theme';
 import { ComponentSettings } from './views/componentSettings';
 import { mapPrinted, settingsOnlyReport } from './views/mapReport';
 import { PrintedWhileShown } from './views/printing';
+import { copyText } from './views/share';
+import { linkToCopy, withoutTokenText } from './views/shareLink';
 import type { ShowMap } from './views/componentView';
 import {
   type MapPreview,
@@ -37,12 +40,14 @@ import {
   settingValue,
 } from './views/mapPreview';
 
-const TABS = [
+const TABS: ReadonlyArray<{ id: string; label: string }> = [
   { id: 'accuracy', label: 'Impedance accuracy' },
   { id: 'components', label: 'Component values' },
   { id: 'map', label: 'Accuracy map and curves' },
   { id: 'budget', label: 'Uncertainty and decision' },
 ];
+
+const TAB_IDS = TABS.map((t) => t.id);
 
 @customElement('lcr-app')
 export class LcrApp extends LitElement {
@@ -70,6 +75,11 @@ export class LcrApp extends LitElement {
         font-size: 1.15rem;
         margin: 0;
         flex: 1;
+      }
+      header .said {
+        max-width: 48ch;
+        font-size: 0.75rem;
+        color: var(--muted);
       }
       button.reset {
         font: inherit;
@@ -199,6 +209,10 @@ export class LcrApp extends LitElement {
   @state() private coreFailed: string | null = null;
   /** A proposal the map tab shows in place of the shared settings, until applied or left. */
   @state() private preview: MapPreview | null = null;
+  /** What of an opened link was not taken, until dismissed. */
+  @state() private linkProblems: string[] = [];
+  /** What the page says of the link last copied. */
+  @state() private linkSaid = '';
   /** The component tab opens at its "Best settings" panel (asked from the impedance tab). */
   private adviceAsked = false;
   private readonly store = new SettingsStore();
@@ -210,6 +224,17 @@ export class LcrApp extends LitElement {
   constructor() {
     super();
     this.dropped = keepSettings(this.store, this.componentFields);
+    const link = readFragment(globalThis.location?.hash ?? '', TAB_IDS);
+    if (link) {
+      // The link's point replaces the kept one, and what was dropped of that no longer matters.
+      this.openLink(link);
+      this.dropped = [];
+      this.store.dropPendingChange();
+    }
+    globalThis.addEventListener('hashchange', () => {
+      const pasted = readFragment(globalThis.location.hash, TAB_IDS);
+      if (pasted) this.openLink(pasted);
+    });
     globalThis.addEventListener(CORE_FAILED, (event) => {
       this.coreFailed = (event as CustomEvent<string>).detail;
     });
@@ -334,6 +359,30 @@ export class LcrApp extends LitElement {
     this.preview = null;
   }
 
+  /** Shows a link's settings and tab; then its fragment leaves the address (the kept settings hold it). */
+  private openLink(link: LinkRead): void {
+    applyLink(this.store, link);
+    this.linkProblems = link.problems;
+    this.preview = null;
+    this.adviceAsked = false;
+    this.tab = link.tab ?? TABS[0]!.id;
+    // Without the token the fragment stays, for the address that has it.
+    if (pageHome() !== 'server-without-token') {
+      const { pathname, search } = globalThis.location;
+      globalThis.history.replaceState(null, '', `${pathname}${search}`);
+    }
+  }
+
+  private async copyLink(): Promise<void> {
+    const { text, said } = linkToCopy(this.store, this.tab, TABS[0]!.id);
+    try {
+      await copyText(text);
+      this.linkSaid = said;
+    } catch (error) {
+      this.linkSaid = `Not copied: ${error instanceof Error ? error.message : String(error)}`;
+    }
+  }
+
   private openAdvice(): void {
     this.adviceAsked = true;
     this.preview = null;
@@ -345,6 +394,15 @@ export class LcrApp extends LitElement {
       <header>
         <img src=${logoImage} alt="" />
         <h1>LCR accuracy calculator</h1>
+        <span class="said" aria-live="polite">${this.linkSaid}</span>
+        <button
+          type="button"
+          class="reset"
+          title="A link to this tab at these settings, for a colleague or for later"
+          @click=${() => void this.copyLink()}
+        >
+          Copy link
+        </button>
         <button
           type="button"
           class="reset"
@@ -363,6 +421,23 @@ export class LcrApp extends LitElement {
           ? html`<p class="dropped" role="status">
               Kept settings dropped, the defaults stand instead: ${this.dropped.join('; ')}.
               <button type="button" class="reset" @click=${() => (this.dropped = [])}>
+                Dismiss
+              </button>
+            </p>`
+          : nothing
+      }
+      ${
+        pageHome() === 'server-without-token'
+          ? html`<p class="dropped" role="alert" id="no-token">
+              ${withoutTokenText(globalThis.location.hash)}
+            </p>`
+          : nothing
+      }
+      ${
+        this.linkProblems.length > 0
+          ? html`<p class="dropped" role="status" id="link-problems">
+              Not taken from the link, the defaults stand instead: ${this.linkProblems.join('; ')}.
+              <button type="button" class="reset" @click=${() => (this.linkProblems = [])}>
                 Dismiss
               </button>
             </p>`

@@ -62,7 +62,7 @@ function describedRules(key: NumericSetting): FieldRules {
   const row = numberRow(key);
   return { units: [...row.spellings], min: row.min, minExclusive: row.minExclusive };
 }
-const SETTING_RULES: Record<NumericSetting, FieldRules & { label: string }> = {
+export const SETTING_RULES: Record<NumericSetting, FieldRules & { label: string }> = {
   imp: { label: 'impedance', ...describedRules('imp') },
   freq: { label: 'frequency', ...describedRules('freq') },
   test_volt: { label: 'test signal level', ...describedRules('test_volt') },

@@ -38,7 +38,8 @@ export const shareStyles = css`
   }
 `;
 
-async function copyText(text: string): Promise<void> {
+/** Puts `text` on the clipboard. */
+export async function copyText(text: string): Promise<void> {
   if (navigator.clipboard?.writeText) {
     await navigator.clipboard.writeText(text);
     return;

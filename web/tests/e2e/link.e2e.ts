@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+// A link to the page at its settings and tab: opening one shows the same point as typing its
+// settings; a bad value is a field's error or a note, never a crash; "Copy link" never copies
+// the session token, and a page opened without the token says what to do.
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+
+import { figure, usePage } from './harness';
+
+const program = usePage();
+const site = !!process.env.LCR_SITE;
+
+const limits = async (page: Page) =>
+  ((await figure(page, 'accuracy', 'limits').textContent()) ?? '').replace(/\s+/g, ' ').trim();
+
+/** The page's own address, without fragment, and a page at `hash` on it. */
+async function openAt(hash: string) {
+  const opened = await program.open();
+  const address = opened.page.url().replace(/#.*$/, '');
+  await opened.page.goto('about:blank');
+  await opened.page.goto(`${address}${hash}`);
+  return { ...opened, address };
+}
+
+describe('a link to the settings', () => {
+  it('opens its tab at its settings, the same point as typing them', async () => {
+    const { page, problems, address } = await openAt('#tab=map&imp=4.7k&speed=slow&freq=100k');
+    await expect
+      .poll(() =>
+        page.getByRole('tab', { name: 'Accuracy map and curves' }).getAttribute('aria-selected'),
+      )
+      .toBe('true');
+    await expect.poll(() => page.getByLabel('Impedance |Z|').inputValue()).toBe('4.7k');
+    // The fragment has done its work; the kept settings hold the point from here on.
+    expect(page.url()).toBe(address);
+    await page.getByRole('tab', { name: 'Impedance accuracy' }).click();
+    await expect.poll(() => limits(page)).toMatch(/kΩ/);
+    const linked = await limits(page);
+
+    const typed = (await program.open()).page;
+    await typed.getByRole('button', { name: 'Reset settings' }).click();
+    await typed.getByLabel('Impedance |Z|').fill('4.7k');
+    await typed.getByLabel('Frequency').fill('100k');
+    await typed.getByRole('radio', { name: 'Slow' }).first().click();
+    await expect.poll(() => limits(typed)).not.toMatch(/^0\.99|^1\.00/);
+    await expect.poll(() => limits(typed)).toBe(linked);
+    expect(problems).toEqual([]);
+    await typed.close();
+    await page.close();
+  });
+
+  it('marks a value that does not read at its field and names what it did not take', async () => {
+    const { page, problems } = await openAt('#imp=abc&device=HP&colour=red');
+    const field = page.getByLabel('Impedance |Z|');
+    await expect.poll(() => field.inputValue()).toBe('abc');
+    await expect.poll(() => field.getAttribute('aria-invalid')).toBe('true');
+    const note = page.locator('#link-problems');
+    await expect.poll(() => note.textContent()).toMatch(/model "HP" is none of PELKAR, QUORIN/);
+    expect(await note.textContent()).toMatch(/"colour" is no setting/);
+    await page.getByLabel('Impedance |Z|').fill('2k');
+    await expect.poll(() => limits(page)).toMatch(/^1\.99\d* kΩ … 2\.00\d* kΩ$/);
+    expect(problems).toEqual([]);
+    await page.close();
+  });
+
+  it('is copied without the session token, and opens the same point again', async () => {
+    const { page, context, address } = await openAt('');
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    await page.getByLabel('Impedance |Z|').fill('220');
+    await page.getByRole('tab', { name: 'Component values' }).click();
+    await page.getByRole('button', { name: 'Copy link' }).click();
+    const link = await page.evaluate(() => navigator.clipboard.readText());
+    const fragment = new URL(link).hash;
+    expect(fragment).toBe('#tab=components&imp=220');
+    expect(link).not.toMatch(/token/);
+    expect(link).toBe(`${new URL(address).origin}${new URL(address).pathname}${fragment}`);
+    if (site) {
+      // The static site's own address: the link opens as it is.
+      await page.goto(link);
+    } else {
+      // Without the token the program refuses the calls: the page says so and keeps the
+      // fragment for the address that has the token.
+      const tokenless = (await program.open()).page;
+      await tokenless.goto(link);
+      await expect
+        .poll(() => tokenless.locator('#no-token').textContent())
+        .toMatch(/no session token.*add "#tab=components&imp=220" to it/s);
+      await tokenless.close();
+      await page.goto('about:blank');
+      await page.goto(`${address}${fragment}`);
+    }
+    await expect
+      .poll(() => page.getByRole('tab', { name: 'Component values' }).getAttribute('aria-selected'))
+      .toBe('true');
+    await page.getByRole('tab', { name: 'Impedance accuracy' }).click();
+    await expect.poll(() => page.getByLabel('Impedance |Z|').inputValue()).toBe('220');
+    await page.close();
+  });
+});
