@@ -16,6 +16,15 @@ export interface Axis {
   scale: 'log' | 'linear';
 }
 
+/** An axis of given values: the cells' points themselves, ascending. */
+export interface GivenAxis {
+  quantity: Quantity;
+  values: readonly number[];
+}
+
+/** Either form the grid operation takes. */
+export type GridAxis = Axis | GivenAxis;
+
 /** The status byte of each cell, in the order the service numbers them. */
 export const CELL_VERDICTS: readonly Verdict[] = VERDICTS;
 

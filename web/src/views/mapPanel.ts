@@ -15,7 +15,7 @@ import {
 } from '../components/input/input';
 import { failureText } from '../compose';
 import { type Grid } from '../grid';
-import { MAP_FIGURES, MAP_X, MAP_Y, requestGrid } from '../gridCalls';
+import { MAP_FIGURES, MAP_X, MAP_Y, TABLE_X, TABLE_Y, requestGrid } from '../gridCalls';
 import { formatEngineering } from '../lib/arb_and_log';
 import {
   type Frame,
@@ -56,6 +56,10 @@ export class LcrMapPanel extends LitElement {
   @property({ attribute: false }) measured = new MeasuredStore();
   private readonly onMeasured = () => this.draw();
   @state() private grid: Grid | null = null;
+  /** The table's decades, asked for only while the table is open. */
+  @state() private decades: Grid | null = null;
+  private tableOpen = false;
+  private readonly latestTable = new Latest();
   /** Which figure the zones show: |Z|, phase or D accuracy (the grid answers all three). */
   @state() private figure: MapFigure = MAP_FIGURE_CHOICES[0]!;
   @state() private failure = '';
@@ -163,7 +167,7 @@ export class LcrMapPanel extends LitElement {
         </ul>
         <p class="readout" id="map-readout" aria-live="polite">${this.announcement}</p>
         ${this.failure ? html`<p class="error" role="alert">${this.failure}</p>` : ''}
-        <details>
+        <details @toggle=${this.onTableToggle}>
           <summary>Map as a table</summary>
           ${this.table()}
         </details>
@@ -182,9 +186,27 @@ export class LcrMapPanel extends LitElement {
     );
   }
 
-  /** A coarse table of the map: one row per decade of |Z|, one column per decade of f. */
+  /** The map as a table: one row per decade of |Z|, one column per decade of f. */
   private table() {
-    return this.grid ? mapTable(this.grid, this.figure) : '';
+    return this.decades ? mapTable(this.decades, this.figure) : '';
+  }
+
+  private onTableToggle(event: Event): void {
+    this.tableOpen = (event.target as HTMLDetailsElement).open;
+    if (this.tableOpen) void this.recalculateTable();
+  }
+
+  /** The decades as points themselves, in one call: no cell is the nearest of the map's. */
+  private async recalculateTable(): Promise<void> {
+    const signal = this.latestTable.begin(this.store.signal);
+    const point = this.store.point;
+    if (point === null) return;
+    try {
+      const decades = await requestGrid(point, TABLE_X, TABLE_Y, MAP_FIGURES, signal);
+      if (!signal.aborted) this.decades = decades;
+    } catch (error) {
+      if (!signal.aborted) this.failure = `No table: ${failureText(error)}`;
+    }
   }
 
   private pointCell(imp: number, freq: number): [number, number] | null {
@@ -244,6 +266,9 @@ export class LcrMapPanel extends LitElement {
   private async recalculate(): Promise<void> {
     const signal = this.latest.begin(this.store.signal);
     const point = this.store.point;
+    // A closed table is asked for again when it opens.
+    if (this.tableOpen) void this.recalculateTable();
+    else this.decades = null;
     if (point === null) return;
     try {
       const grid = await requestGrid(point, MAP_X, MAP_Y, MAP_FIGURES, signal);

@@ -59,20 +59,17 @@ export function summaryText(
     point && at
       ? ` The current point (${formatEngineering(point.freq, { unit: 'Hz' })}, ${formatEngineering(point.imp, { unit: 'Ω' })}) falls in the cell ${cellText(g, at[0], at[1])}.`
       : '';
-  return `${what} over |Z| from 1 mΩ to 1 GΩ and frequency from 1 Hz to 20 MHz for ${settings}. Of the cells with a permitted level and a statement: ${shares}.${here}`;
+  const span = (values: Float64Array, unit: string) =>
+    `from ${formatEngineering(values[0] ?? NaN, { unit })} to ${formatEngineering(values.at(-1) ?? NaN, { unit })}`;
+  return `${what} over |Z| ${span(g.y, 'Ω')} and frequency ${span(g.x, 'Hz')} for ${settings}. Of the cells with a permitted level and a statement: ${shares}.${here}`;
 }
 
-/** A coarse table of the map: one row per decade of |Z|, one column per decade of f. */
+/**
+ * The map as a table: one row per value of the grid's |Z| axis (highest first), one column per
+ * value of its frequency axis, each cell the core's answer at that point itself.
+ */
 export function mapTable(g: Grid, figure: MapFigure) {
-  const near = (values: Float64Array, v: number) => {
-    let best = 0;
-    values.forEach((x, i) => {
-      if (Math.abs(Math.log(x / v)) < Math.abs(Math.log((values[best] ?? 1) / v))) best = i;
-    });
-    return best;
-  };
-  const fs = [1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7];
-  const zs = [1e9, 1e8, 1e7, 1e6, 1e5, 1e4, 1e3, 100, 10, 1, 0.1, 0.01, 0.001];
+  const rows = Array.from(g.y, (_, i) => g.y.length - 1 - i);
   return html`<table>
     <caption>
       Absolute
@@ -81,22 +78,22 @@ export function mapTable(g: Grid, figure: MapFigure) {
     </caption>
     <tr>
       <th scope="col">|Z| \\ f</th>
-      ${fs.map((f) => html`<th scope="col">${formatEngineering(f, { unit: 'Hz' })}</th>`)}
+      ${Array.from(g.x, (f) => html`<th scope="col">${formatEngineering(f, { unit: 'Hz' })}</th>`)}
     </tr>
-    ${zs.map((z) => {
-      const iy = near(g.y, z);
-      return html`<tr>
-        <th scope="row">${formatEngineering(z, { unit: 'Ω' })}</th>
-        ${fs.map((f) => {
-          const c = iy * g.x.length + near(g.x, f);
-          const v = g.figures[figure.key]?.[c] ?? NaN;
-          const s = g.status[c] ?? 4;
-          const mark = s === 1 ? '*' : s === 2 ? '†' : '';
-          return html`<td>
-            ${s === 4 || Number.isNaN(v) ? '—' : `${Number(v.toPrecision(3))}${mark}`}
-          </td>`;
-        })}
-      </tr>`;
-    })}
+    ${rows.map(
+      (iy) =>
+        html`<tr>
+          <th scope="row">${formatEngineering(g.y[iy] ?? NaN, { unit: 'Ω' })}</th>
+          ${Array.from(g.x, (_, ix) => {
+            const c = iy * g.x.length + ix;
+            const v = g.figures[figure.key]?.[c] ?? NaN;
+            const s = g.status[c] ?? 4;
+            const mark = s === 1 ? '*' : s === 2 ? '†' : '';
+            return html`<td>
+              ${s === 4 || Number.isNaN(v) ? '—' : `${Number(v.toPrecision(3))}${mark}`}
+            </td>`;
+          })}
+        </tr>`,
+    )}
   </table>`;
 }

@@ -5,7 +5,9 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
-import { usePage } from './harness';
+import path from 'node:path';
+
+import { figure, screenshotDir, usePage } from './harness';
 
 const program = usePage();
 
@@ -153,4 +155,38 @@ describe('the accuracy map', () => {
     expect(problems).toEqual([]);
     await page.close();
   });
+
+  // Each cell at its decade itself: QUORIN's 10 MHz column has figures (1 kΩ reads 10.127 %
+  // there), where the map's nearest column, 10.16 MHz, lies past its tables.
+  for (const colorScheme of ['light', 'dark'] as const) {
+    it(`tables the decades at their own points in the ${colorScheme} theme`, async () => {
+      const { page, problems } = await openCurves(1000, 700, colorScheme);
+      await page.getByText('Map as a table').click();
+      const table = page.locator('lcr-map-panel table');
+      const trimmed = (texts: string[]) => texts.map((t) => t.replace(/\s+/g, ' ').trim());
+      await table.locator('td').first().waitFor();
+      expect(trimmed(await table.locator('tr').first().locator('th').allTextContents())).toEqual([
+        '|Z| \\ f',
+        ...DECADES,
+      ]);
+      const rows = trimmed(await table.locator('tr th[scope="row"]').allTextContents());
+      expect(rows[0]).toBe('1 GΩ');
+      expect(rows.at(-1)).toBe('1 mΩ');
+      const row = table.locator('tr').nth(1 + rows.indexOf('1 kΩ'));
+      const cells = trimmed(await row.locator('td').allTextContents());
+      expect(cells[DECADES.indexOf('10 MHz')]).toBe('10.1');
+      await table.scrollIntoViewIfNeeded();
+      await table.screenshot({ path: path.join(screenshotDir(), `map-table-${colorScheme}.png`) });
+      // The same point through calculation, as the accuracy figures read it.
+      await enter(page, 'Frequency', '10M');
+      await page.getByRole('tab', { name: 'Impedance accuracy' }).click();
+      const abs = figure(page, 'accuracy', 'abs_acc');
+      await expect.poll(() => abs.textContent()).toMatch(/± \d/);
+      const value = Number(/± ([\d.]+) %/.exec((await abs.textContent()) ?? '')?.[1]);
+      expect(value).toBeCloseTo(10.127, 3);
+      expect(cells[DECADES.indexOf('10 MHz')]).toBe(String(Number(value.toPrecision(3))));
+      expect(problems).toEqual([]);
+      await page.close();
+    });
+  }
 });
