@@ -223,6 +223,11 @@ const TestCondition* conditionFor(const FrequencyChoice& choice, const Component
   return named;
 }
 
+std::optional<std::string> bandCountRefusal(double count) {
+  if (count >= 0 && count <= kMaxAxisCount && count == std::floor(count)) return std::nullopt;
+  return fmt::format("the band's count must be a whole number from 0 to {}", kMaxAxisCount);
+}
+
 std::vector<double> searchedFrequencies(const FrequencyChoice& choice, const Settings& s,
                                         const TestCondition* condition) {
   switch (choice.kind) {
@@ -569,9 +574,7 @@ FrequencyChoice readFrequency(const Json& j) {
     if (j.contains("count")) {
       const Json& n = j["count"];
       const double count = n.is_number() ? n.get<double>() : -1;
-      if (!(count >= 0 && count <= kMaxAxisCount && count == std::floor(count))) {
-        bad(fmt::format("the band's count must be a whole number from 0 to {}", kMaxAxisCount));
-      }
+      if (auto refused = bandCountRefusal(count)) bad(*refused);
       c.count = static_cast<std::uint32_t>(count);
     }
   } else if (kind == "preset") {

@@ -108,9 +108,6 @@ Json toJson(const QuantityInterval& q, std::string_view unit) {
   out["message"] = q.resolved ? Json(nullptr) : Json(kUnresolved);
   return out;
 }
-Json toJson(const std::optional<QuantityInterval>& q, std::string_view unit) {
-  return q ? toJson(*q, unit) : Json(nullptr);
-}
 
 }  // namespace
 
@@ -127,21 +124,11 @@ Json toJson(const ComponentAnalysis& a, std::string_view unit) {
   out["defined"] = a.quantities.has_value();
   out["assessment"] = toJson(a.assessment);
   if (a.quantities) {
-    const ComponentQuantities& q = *a.quantities;
     Json qs = Json::object();
-    qs["Cs"] = toJson(q.Cs, "F");
-    qs["Cp"] = toJson(q.Cp, "F");
-    qs["Ls"] = toJson(q.Ls, "H");
-    qs["Lp"] = toJson(q.Lp, "H");
-    qs["Rs"] = toJson(q.Rs, "\u03a9");
-    qs["Rp"] = toJson(q.Rp, "\u03a9");
-    qs["Xs"] = toJson(q.Xs, "\u03a9");
-    qs["G"] = toJson(q.G, "S");
-    qs["B"] = toJson(q.B, "S");
-    qs["D"] = toJson(q.D, "");
-    qs["Q"] = toJson(q.Q, "");
-    qs["Z"] = toJson(q.Z, "\u03a9");
-    qs["theta"] = toJson(q.theta, "\u00b0");
+    for (const QuantityField& f : kQuantityFields) {
+      const QuantityInterval* q = f.of(*a.quantities);
+      qs[std::string(f.name)] = q != nullptr ? toJson(*q, f.unit) : Json(nullptr);
+    }
     out["quantities"] = std::move(qs);
   } else {
     out["quantities"] = nullptr;

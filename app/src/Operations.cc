@@ -242,23 +242,6 @@ constexpr ArgumentInfo kFloatToRange[] = {{"value", "ohms", kNumber}};
 
 // --- the calls, each reading its arguments in order so that the first wrong one is reported
 
-Json limits(const ComponentLimits& l) {
-  Json out = Json::object();
-  out["lower"] = l.lower;
-  out["upper"] = l.upper;
-  return out;
-}
-
-// JSON has no infinity or NaN: such a figure is a failure, never a null in place of a number.
-double finite(double x) {
-  if (!std::isfinite(x)) throw calcmod::ValueError("Result is not a finite number");
-  return x;
-}
-
-Json pair(const std::pair<double, double>& p) {
-  return Json::array({finite(p.first), finite(p.second)});
-}
-
 Json calculation(const Api& api, const Analysis&, const Json& args) {
   std::array<std::string, kSettingCount> storage;
   return toJson(calculate(api, readSettings("calculation", args, SettingsForm::lenient, storage)));
@@ -282,12 +265,12 @@ Json reactanceInd(const Api& api, const Analysis&, const Json& args) {
 
 Json backCap(const Api& api, const Analysis&, const Json& args) {
   const Arguments a("calc_back_cap", kBackCap, args);
-  return limits(api.calc_back_cap(a.number(0), a.number(1), a.number(2), a.text(3), a.number(4)));
+  return toJson(api.calc_back_cap(a.number(0), a.number(1), a.number(2), a.text(3), a.number(4)));
 }
 
 Json backInd(const Api& api, const Analysis&, const Json& args) {
   const Arguments a("calc_back_ind", kBackInd, args);
-  return limits(api.calc_back_ind(a.number(0), a.number(1), a.number(2), a.text(3), a.number(4)));
+  return toJson(api.calc_back_ind(a.number(0), a.number(1), a.number(2), a.text(3), a.number(4)));
 }
 
 std::string grid(const Analysis& analysis, const Json& args) {
@@ -334,8 +317,8 @@ Json getAccuracy(const Api&, const Analysis&, const Json& args) {
   const std::string_view mode = a.text(10);
   const bool generous = a.flag(11, false);
   const bool useKf = a.flag(12, true);
-  return pair(calcmod::getAccuracy(z, f, v, r_source, range, speed, temperature, cable, bias,
-                                   device, mode, generous, useKf));
+  return toJson(calcmod::getAccuracy(z, f, v, r_source, range, speed, temperature, cable, bias,
+                                     device, mode, generous, useKf));
 }
 
 Json isValidMeasurementPoint(const Api&, const Analysis&, const Json& args) {
@@ -354,18 +337,7 @@ Json getVoltageRange(const Api&, const Analysis&, const Json& args) {
   const double z = a.number(1);
   const double f = a.number(2);
   const auto row = calcmod::getVoltageRange(r_source, z, f);
-  if (!row) return nullptr;
-  const calcmod::VoltageRange& r = *row;
-  Json out = Json::object();
-  out["name"] = r.name;
-  out["imp_l"] = r.imp_l;
-  out["imp_h"] = r.imp_h;
-  out["freq_l"] = r.freq_l;
-  out["freq_h"] = r.freq_h;
-  out["voltage_l"] = r.voltage_l;
-  out["voltage_h"] = r.voltage_h;
-  out["guaranteed"] = r.guaranteed;
-  return out;
+  return row ? toJson(row->get()) : Json(nullptr);
 }
 
 Json sweepFrequencies(const Api&, const Analysis&, const Json& args) {
@@ -374,7 +346,8 @@ Json sweepFrequencies(const Api&, const Analysis&, const Json& args) {
   const double impedance = a.number(1);
   const int r_source = a.wholeNumber(2);
   const bool generous = a.flag(3, true);
-  return pair(calcmod::getMinMaxFrequencyForSweepSettings(voltage, impedance, r_source, generous));
+  return toJson(
+      calcmod::getMinMaxFrequencyForSweepSettings(voltage, impedance, r_source, generous));
 }
 
 Json rangeToFloat(const Api&, const Analysis&, const Json& args) {

@@ -134,6 +134,10 @@ PartLevel partLevel(double level, double impedance, double phase, double r_sourc
 /// The levels 1-2-5 per decade from `low` to `high`, both included, ascending.
 std::vector<double> levelSteps(double low, double high);
 
+/// Why `count` is no count of a band's frequencies: not a whole number from 0 to kMaxAxisCount.
+/// Nothing for one that is.
+std::optional<std::string> bandCountRefusal(double count);
+
 /// The frequencies a choice searches, ascending. Throws AdviceInputError for an empty band.
 std::vector<double> searchedFrequencies(const FrequencyChoice& choice, const Settings& settings,
                                         const TestCondition* condition);

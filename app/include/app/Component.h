@@ -53,6 +53,31 @@ struct ComponentQuantities {
   QuantityInterval Rs, Rp, Xs, G, B, D, Q, Z, theta;
 };
 
+/// One quantity of ComponentQuantities: its wire name, its unit, and the interval (nullptr for a
+/// Cs, Cp, Ls or Lp the part does not have).
+struct QuantityField {
+  std::string_view name;
+  std::string_view unit;
+  const QuantityInterval* (*of)(const ComponentQuantities&);
+};
+
+/// The quantities in the order they are written and shown.
+inline constexpr QuantityField kQuantityFields[] = {
+    {"Cs", "F", [](const ComponentQuantities& q) { return q.Cs ? &*q.Cs : nullptr; }},
+    {"Cp", "F", [](const ComponentQuantities& q) { return q.Cp ? &*q.Cp : nullptr; }},
+    {"Ls", "H", [](const ComponentQuantities& q) { return q.Ls ? &*q.Ls : nullptr; }},
+    {"Lp", "H", [](const ComponentQuantities& q) { return q.Lp ? &*q.Lp : nullptr; }},
+    {"Rs", "\u03a9", [](const ComponentQuantities& q) { return &q.Rs; }},
+    {"Rp", "\u03a9", [](const ComponentQuantities& q) { return &q.Rp; }},
+    {"Xs", "\u03a9", [](const ComponentQuantities& q) { return &q.Xs; }},
+    {"G", "S", [](const ComponentQuantities& q) { return &q.G; }},
+    {"B", "S", [](const ComponentQuantities& q) { return &q.B; }},
+    {"D", "", [](const ComponentQuantities& q) { return &q.D; }},
+    {"Q", "", [](const ComponentQuantities& q) { return &q.Q; }},
+    {"Z", "\u03a9", [](const ComponentQuantities& q) { return &q.Z; }},
+    {"theta", "\u00b0", [](const ComponentQuantities& q) { return &q.theta; }},
+};
+
 enum class PartKind { capacitor, inductor, resistor };
 
 /// The wire names "capacitor", "inductor", "resistor".

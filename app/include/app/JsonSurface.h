@@ -15,6 +15,10 @@
 #include "app/Spans.h"
 #include "calcmod/Errors.h"
 
+namespace calcmod {
+struct VoltageRange;
+}
+
 namespace app {
 
 /// Why a call through the JSON surface failed.
@@ -135,6 +139,20 @@ Json describe();
 
 /// The page's form of a calculation result.
 Json toJson(const CalculationResult& result);
+
+/// The JSON form of capacitance or inductance limits: {lower, upper}.
+Json toJson(const ComponentLimits& limits);
+
+/// The JSON form of a voltage range row: {name, imp_l, imp_h, freq_l, freq_h, voltage_l,
+/// voltage_h, guaranteed} (no row is null).
+Json toJson(const calcmod::VoltageRange& row);
+
+/// A pair of the model's figures unchanged. Throws calcmod::ValueError when one is not finite:
+/// JSON has no infinity, and a failure beats a null in place of a number.
+std::pair<double, double> finitePair(const std::pair<double, double>& pair);
+
+/// The JSON form of a pair of the model's figures, [first, second]; throws as finitePair.
+Json toJson(const std::pair<double, double>& pair);
 
 /// Appends the text of writeJson(toJson(result)) without building the Json value, for the batch's
 /// millions of records: the keys written once, the numbers from their rounded integers.
