@@ -103,6 +103,138 @@ INSTANTIATE_TEST_SUITE_P(
                  "lcr-accuracy-cli: range: Invalid range designation \"10k\"\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The commands call the service's typed functions; batch reaches the same through the operation
+// table from JSON arguments. Both must give the same answer, written the same way.
+struct BatchCase {
+  const char* name;
+  std::vector<std::string> args;  // without --json
+  const char* request;            // the batch line of the same question
+};
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
+
+class JsonOfCommands : public testing::TestWithParam<BatchCase> {};
+
+TEST_P(JsonOfCommands, IsTheBatchAnswer) {
+  std::vector<std::string> args = GetParam().args;
+  args.emplace_back("--json");
+  const Outcome command = cli(args);
+  const Outcome batch = cli({"batch"}, std::string(GetParam().request) + "\n");
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  const nlohmann::json line = nlohmann::json::parse(batch.out);
+  if (line.contains("error")) {
+    EXPECT_EQ(command.status, 1);
+    // Batch names the line of an error in the arguments: "line 1: component: D must be ...".
+    std::string message = line["error"]["message"].get<std::string>();
+    if (message.starts_with("line 1: ")) message.erase(0, std::string("line 1: ").size());
+    EXPECT_THAT(command.err, testing::EndsWith(": " + message + "\n"));
+    EXPECT_EQ(command.out, "");
+    return;
+  }
+  // The text, not only the value: one writer for both.
+  const std::string prefix = R"({"result":)";
+  ASSERT_THAT(batch.out, StartsWith(prefix));
+  EXPECT_EQ(command.status, 0) << command.err;
+  EXPECT_EQ(command.out,
+            batch.out.substr(prefix.size(), batch.out.size() - prefix.size() - 2) + "\n")
+      << command.err;
+}
+
+#define SETTINGS(imp, freq, level, speed) \
+  R"(["QUORIN","100R",)" imp "," freq "," level R"(,")" speed R"(","0m","Off","AC",23])"
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, JsonOfCommands,
+    testing::Values(
+        BatchCase{"CapacitiveReactance",
+                  {"reactance", "-C", "4.7u", "-f", "120"},
+                  R"({"op":"calc_imp_cap","args":[120,4.7e-6,""]})"},
+        BatchCase{"InductiveReactance",
+                  {"reactance", "-L", "10m", "-f", "50k"},
+                  R"({"op":"calc_imp_ind","args":[50000,0.01,""]})"},
+        BatchCase{"ZeroCapacitance",
+                  {"reactance", "-C", "0", "-f", "1k"},
+                  R"({"op":"calc_imp_cap","args":[1000,0,""]})"},
+        BatchCase{"CapacitanceLimits",
+                  {"limits", "--lower", "158", "--upper", "160.3", "--phase", "0.1", "--unit", "uF",
+                   "-f", "1k"},
+                  R"({"op":"calc_back_cap","args":[1000,158,160.3,"µF",0.1]})"},
+        BatchCase{"InductanceLimits",
+                  {"limits", "--lower", "6.2", "--upper", "6.4", "--phase", "0.2", "--unit", "mH",
+                   "-f", "1k"},
+                  R"({"op":"calc_back_ind","args":[1000,6.2,6.4,"mH",0.2]})"},
+        // At 2 MHz the frequency factor counts, so that its flag must reach the model.
+        BatchCase{"AccuracyWithoutKf",
+                  {"evaluate", "-z", "1k", "-f", "2M", "--range", "1K", "--speed", "fast",
+                   "--temperature", "40", "--no-kf", "--generous"},
+                  R"({"op":"getAccuracy","args":[1000,2e6,1,"100R","1K","fast",40,"0m","Off",)"
+                  R"("QUORIN","AC",true,false]})"},
+        BatchCase{"AccuracyOfAnUnknownRange",
+                  {"evaluate", "-z", "1k", "-f", "1k", "--range", "XYZ"},
+                  R"({"op":"getAccuracy","args":[1000,1000,1,"100R","XYZ","medium",23,"0m",)"
+                  R"("Off","QUORIN","AC"]})"},
+        BatchCase{"VoltageRow",
+                  {"voltage-range", "-z", "50", "-f", "1M", "--source", "10R"},
+                  R"({"op":"getVoltageRange","args":["10R",50,1e6]})"},
+        BatchCase{"NoVoltageRow",
+                  {"voltage-range", "-z", "50", "-f", "2"},
+                  R"({"op":"getVoltageRange","args":["100R",50,2]})"},
+        BatchCase{"StrictSweep",
+                  {"sweep-limits", "--level", "0.5", "-z", "10k", "--strict"},
+                  R"({"op":"getMinMaxFrequencyForSweepSettings","args":[0.5,10000,100,false]})"},
+        BatchCase{"SweepBeyondItsLevels",
+                  {"sweep-limits", "--level", "50", "-z", "10k", "--source", "10R"},
+                  R"({"op":"getMinMaxFrequencyForSweepSettings","args":[50,10000,10]})"},
+        BatchCase{"DesignationToOhms",
+                  {"range", "-d", "2.2MEG"},
+                  R"({"op":"RangeToFloat","args":["2.2MEG"]})"},
+        BatchCase{"OhmsToDesignation",
+                  {"range", "--value", "1500"},
+                  R"({"op":"FloatToRange","args":[1500]})"},
+        BatchCase{"InductorWithTolerance",
+                  {"component", "-L", "10m", "-f", "1k", "-Q", "50", "--circuit", "series",
+                   "--speed", "slow", "--tolerance", "2", "--reading", "10.1m"},
+                  R"({"op":"component","args":[)" SETTINGS(
+                      "null", "1000", "1",
+                      "slow") R"(,{"value":0.01,"unit":"H","q":50,"circuit":"series"},)"
+                              R"({"percent":2,"reading":0.0101}]})"},
+        BatchCase{
+            "ResistorWithoutStatement",
+            {"component", "-z", "1e-3", "-f", "1k", "--phase", "-20"},
+            R"({"op":"component","args":[)" SETTINGS(
+                "null", "1000", "1", "medium") R"(,{"value":1e-3,"unit":"Ω","phase":-20},null]})"},
+        BatchCase{
+            "BadLoss",
+            {"component", "-C", "10n", "-f", "1k", "-D", "-0.1"},
+            R"({"op":"component","args":[)" SETTINGS(
+                "null", "1000", "1", "medium") R"(,{"value":1e-8,"unit":"F","d":-0.1},null]})"},
+        BatchCase{
+            "AdviceOverABand",
+            {"advise", "-L", "10u", "--band", "1k", "1M", "--count", "7", "--accuracy", "1",
+             "--pin", "speed"},
+            R"({"op":"advise","args":[)" SETTINGS(
+                "null", "1000", "1",
+                "medium") R"(,{"value":1e-5,"unit":"H","circuit":"auto"},{"kind":"accuracy",)"
+                          R"("percent":1},{"kind":"band","from":1000,"to":1e6,"count":7},["speed"]]})"},
+        BatchCase{
+            "AdviceAtAPreset",
+            {"advise", "-C", "10u", "-D", "0.01", "--preset", "--uncertainty", "2", "--quantity",
+             "ESR", "--level", "0.5"},
+            R"({"op":"advise","args":[)" SETTINGS(
+                "null", "1000", "0.5",
+                "medium") R"(,{"value":1e-5,"unit":"F","d":0.01},{"kind":"uncertainty","percent":2,)"
+                          R"("quantity":"ESR","coverage":0.9545},{"kind":"preset","preset":"auto"},)"
+                          R"(["test_volt"]]})"},
+        BatchCase{"AdviceOfTooManyFrequencies",
+                  {"advise", "-C", "100n", "--accuracy", "1", "--band", "1k", "1M", "--count",
+                   "500", "--pin", "bogus"},
+                  R"({"op":"advise","args":[)" SETTINGS(
+                      "null", "1000", "1",
+                      "medium") R"(,{"value":1e-7,"unit":"F"},{"kind":"accuracy","percent":1},)"
+                                R"({"kind":"band","from":1000,"to":1e6,"count":500},["bogus"]]})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+#undef SETTINGS
+
 TEST(HumanOutput, EvaluatePrintsTheRecordsPrecisionAndJsonKeepsEveryDigit) {
   const Outcome json = cli({"evaluate", "-z", "1k", "-f", "1k", "--range", "1K", "--json"});
   ASSERT_EQ(json.status, 0) << json.err;

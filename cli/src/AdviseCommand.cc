@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "Commands.h"
+#include "PartOptions.h"
 #include "Present.h"
 #include "Quantity.h"
+#include "app/Advice.h"
 
 namespace cli {
 namespace {
-
-using app::Json;
 
 // "1 kHz", "620 µA": three significant digits and an SI prefix.
 std::string withPrefix(double value, std::string_view unit) {
@@ -29,13 +29,14 @@ std::string withPrefix(double value, std::string_view unit) {
   return fmt::format("{:.3g} {}", value, unit);
 }
 
+using Kind = app::AdviceTarget::Kind;
+
 // An unresolved quantity has neither figure nor ratio.
-std::string figureText(const Json& p, const std::string& target) {
-  if (target == "ratio") {
-    return p["ratio"].is_number() ? fmt::format("{:.3g} : 1", p["ratio"].get<double>()) : "\u2014";
+std::string figureText(const app::Proposal& p, Kind target) {
+  if (target == Kind::ratio) {
+    return p.ratio && std::isfinite(*p.ratio) ? fmt::format("{:.3g} : 1", *p.ratio) : "\u2014";
   }
-  return p["figure"].is_number() ? fmt::format("\u00b1{:.4g} %", p["figure"].get<double>())
-                                 : "\u2014";
+  return std::isfinite(p.figure) ? fmt::format("\u00b1{:.4g} %", p.figure) : "\u2014";
 }
 
 // Padded to `width` characters, not bytes (Ω, µ, ±).
@@ -45,44 +46,66 @@ std::string padded(const std::string& text, std::size_t width) {
   return text + std::string(n < width ? width - n : 0, ' ');
 }
 
-void printProposal(const Json& p, const std::string& target, std::size_t index) {
-  const Json& s = p["settings"];
-  std::printf("%2zu  %s%s%s%s%s%s%s, %s\n", index, padded(s["speed"].get<std::string>(), 8).c_str(),
-              padded(s["src_imp"] == "10R" ? "10 \u03a9" : "100 \u03a9", 7).c_str(),
-              padded(withPrefix(s["test_volt"].get<double>(), "V"), 11).c_str(),
-              padded(withPrefix(s["freq"].get<double>(), "Hz"), 12).c_str(),
-              padded(fmt::format("\u00b1{} %", number(p["result"]["abs_acc"])), 12).c_str(),
-              padded(figureText(p, target), 12).c_str(),
-              withPrefix(p["part_voltage"].get<double>(), "V").c_str(),
-              withPrefix(p["part_current"].get<double>(), "A").c_str());
-  if (p["warning"].is_string()) {
-    std::printf("    Warning: %s\n", p["warning"].get<std::string>().c_str());
-  }
+void printProposal(const app::Proposal& p, Kind target, std::size_t index) {
+  const Settings& s = p.settings;
+  std::printf("%2zu  %s%s%s%s%s%s%s, %s\n", index, padded(s.speed, 8).c_str(),
+              padded(s.src_imp == "10R" ? "10 \u03a9" : "100 \u03a9", 7).c_str(),
+              padded(withPrefix(s.test_volt, "V"), 11).c_str(),
+              padded(withPrefix(s.freq, "Hz"), 12).c_str(),
+              padded(fmt::format("\u00b1{} %", number(p.result.abs_acc)), 12).c_str(),
+              padded(figureText(p, target), 12).c_str(), withPrefix(p.part_voltage, "V").c_str(),
+              withPrefix(p.part_current, "A").c_str());
+  if (p.warning) std::printf("    Warning: %s\n", p.warning->c_str());
 }
 
-int printAdvice(const Json& a, const std::string& target, const std::string& label) {
-  if (a["condition"].is_object()) {
-    std::printf("Test condition: %s\n", a["condition"]["description"].get<std::string>().c_str());
+int printAdvice(const app::Advice& a, Kind target, const std::string& label) {
+  if (a.condition != nullptr) {
+    std::printf("Test condition: %.*s\n", static_cast<int>(a.condition->description.size()),
+                a.condition->description.data());
   }
-  std::printf("Target: %s; %s settings searched\n", label.c_str(), number(a["searched"]).c_str());
-  const Json& list = a["proposals"];
-  if (list.empty()) {
+  std::printf("Target: %s; %zu settings searched\n", label.c_str(), a.searched);
+  if (a.proposals.empty()) {
     std::printf("No setting meets the target.\n");
-    if (a["best"].is_object()) {
+    if (a.best) {
       std::printf("Best reached:\n");
-      printProposal(a["best"], target, 1);
+      printProposal(*a.best, target, 1);
     }
-    std::printf("%s\n", a["limit"].get<std::string>().c_str());
+    std::printf("%s\n", a.limit.value_or("").c_str());
     return 0;  // an answer, as with --json: the target is out of reach, not the call wrong
   }
   std::printf("\n #  Speed   Source Level      Frequency   |Z| acc.    %-12sAt the part\n",
-              target == "ratio"         ? "Ratio"
-              : target == "accuracy"    ? "Figure"
-              : target == "uncertainty" ? "U"
-                                        : "Within");
+              target == Kind::ratio         ? "Ratio"
+              : target == Kind::accuracy    ? "Figure"
+              : target == Kind::uncertainty ? "U"
+                                            : "Within");
   std::size_t i = 0;
-  for (const Json& p : list) printProposal(p, target, ++i);
+  for (const app::Proposal& p : a.proposals) printProposal(p, target, ++i);
   return 0;
+}
+
+int runAdvise(const app::AdviceRequest& request, bool json, const std::string& label) {
+  std::optional<app::Advice> advice;
+  try {
+    if (request.frequency.kind == app::FrequencyChoice::Kind::band) {
+      // As the request's JSON reader refuses it, before the search looks at anything else.
+      if (auto refused = app::bandCountRefusal(request.frequency.count)) {
+        throw app::AdviceInputError(*refused);
+      }
+    }
+    advice = answerOf("advise", [&] { return app::Analysis{}.advise(request); });
+  } catch (const app::AdviceInputError& e) {
+    printFailure("advise", e.what());
+    return kFailure;
+  } catch (const app::ComponentInputError& e) {
+    printFailure("advise", e.what());
+    return kFailure;
+  }
+  if (!advice) return kFailure;
+  if (json) {
+    printJson(app::toJson(*advice));
+    return 0;
+  }
+  return printAdvice(*advice, request.target.kind, label);
 }
 
 }  // namespace
@@ -109,7 +132,7 @@ void addAdviseCommand(CLI::App& app, Action& action) {
   addSettings(sub, o->settings, false);
   sub->remove_option(sub->get_option("--impedance"));
   sub->remove_option(sub->get_option("--mode"));
-  const std::function<Json()> part = addPartOptions(sub);
+  const std::function<app::ComponentPart()> part = addPartOptions(sub);
   CLI::Option* accuracy =
       sub->add_option("--accuracy", o->accuracy, "Target: |Z| accuracy at most this, percent");
   CLI::Option* resolve =
@@ -150,27 +173,33 @@ void addAdviseCommand(CLI::App& app, Action& action) {
   sub->add_flag("--json", o->json, "Print the result as JSON, as the batch mode does");
   sub->footer(footer("lcr-accuracy-cli advise -C 100n -D 0.001 -f 1k --resolve ESR"));
   sub->callback([o, sub, part, accuracy, resolve, tolerance, uncertainty, band, preset, &action] {
-    Json target;
+    app::AdviceRequest request;
+    app::AdviceTarget& target = request.target;
     std::string label;
     if (accuracy->count() > 0) {
-      target = {{"kind", "accuracy"}, {"percent", o->accuracy}};
+      target.kind = Kind::accuracy;
+      target.percent = o->accuracy;
       label = fmt::format("|Z| accuracy at most {:g} %", o->accuracy);
     } else if (resolve->count() > 0) {
-      target = {{"kind", "resolvable"}, {"quantity", o->resolve}};
+      target.kind = Kind::resolvable;
+      target.quantity = o->resolve;
       label = o->resolve + " resolved";
     } else if (tolerance->count() > 0) {
-      target = {{"kind", "ratio"}, {"tolerance", o->tolerance}, {"ratio", o->ratio}};
+      target.kind = Kind::ratio;
+      target.tolerance = o->tolerance;
+      target.ratio = o->ratio;
       label = fmt::format("\u00b1{:g} % at {:g} : 1", o->tolerance, o->ratio);
     } else if (uncertainty->count() > 0) {
-      target = {
-          {"kind", "uncertainty"}, {"percent", o->uncertainty}, {"coverage", o->coverage / 100}};
-      if (!o->quantity.empty()) target["quantity"] = o->quantity;
+      target.kind = Kind::uncertainty;
+      target.percent = o->uncertainty;
+      target.coverage = o->coverage / 100;
+      if (!o->quantity.empty()) target.budget_of = app::budgetQuantityNamed(o->quantity);
       label = fmt::format("U{} at most {:g} %", o->quantity.empty() ? "" : "(" + o->quantity + ")",
                           o->uncertainty);
     } else {
       throw CLI::RequiredError("--accuracy, --resolve, --tolerance or --uncertainty");
     }
-    Json frequency = {{"kind", "fixed"}};
+    app::FrequencyChoice& frequency = request.frequency;
     if (band->count() > 0) {
       double ends[2] = {0, 0};
       for (std::size_t i = 0; i < 2; ++i) {
@@ -179,24 +208,24 @@ void addAdviseCommand(CLI::App& app, Action& action) {
           throw CLI::ValidationError("--band", unreadableQuantity(o->band[i], units::kHertz));
         ends[i] = *read;
       }
-      frequency = {{"kind", "band"}, {"from", ends[0]}, {"to", ends[1]}, {"count", o->count}};
+      frequency.kind = app::FrequencyChoice::Kind::band;
+      frequency.from = ends[0];
+      frequency.to = ends[1];
+      frequency.count = o->count;
     } else if (preset->count() > 0) {
-      frequency = {{"kind", "preset"}, {"preset", o->preset}};
+      frequency.kind = app::FrequencyChoice::Kind::preset;
+      frequency.preset = o->preset;
     }
-    Json pins = Json::array();
-    for (const std::string& pin : o->pins) pins.push_back(pin);
+    request.pins = o->pins;
     static constexpr std::pair<const char*, const char*> kPinning[] = {
         {"--source", "src_imp"}, {"--speed", "speed"}, {"--level", "test_volt"}};
     for (const auto& [option, name] : kPinning) {
-      if (sub->get_option(option)->count() > 0) pins.push_back(name);
+      if (sub->get_option(option)->count() > 0) request.pins.emplace_back(name);
     }
     o->settings.mode = "AC";
-    const std::string kind = target["kind"].get<std::string>();
-    Json args = Json::array({settingsArguments(o->settings), part(), target, frequency, pins});
-    action = [o, args, kind, label] {
-      return runSingle("advise", "advise", args, o->json,
-                       [kind, label](const Json& a) { return printAdvice(a, kind, label); });
-    };
+    request.settings = o->settings;
+    request.part = part();
+    action = [o, request, label] { return runAdvise(request, o->json, label); };
   });
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "PartOptions.h"
 #include "Present.h"
 #include "Quantity.h"
 #include "app/Budget.h"
@@ -301,7 +302,7 @@ void addBudgetCommand(CLI::App& app, Action& action) {
   sub->add_option("-p,--part", o->part, "The part's reading with its unit: 104.9nF, 10uH or 500ohm")
       ->required();
   // The same options of how the part was measured as component's.
-  const std::function<void(app::Json&)> measurement = addMeasurementOptions(sub);
+  const std::function<void(app::ComponentPart&)> measurement = addMeasurementOptions(sub);
   sub->add_option("--quantity", o->quantity, "The quantity of the budget (default: the part's own)")
       ->check(CLI::IsMember({"Z", "theta", "Cs", "Cp", "Ls", "Lp", "ESR", "Rp", "D", "Q"}));
   CLI::Option* readings = sub->add_option(
@@ -357,14 +358,7 @@ void addBudgetCommand(CLI::App& app, Action& action) {
     }
     app::BudgetRequest request;
     request.part = *part;
-    app::Json measured = app::Json::object();
-    measurement(measured);
-    request.part.circuit = measured["circuit"] == "series"     ? app::Circuit::series
-                           : measured["circuit"] == "parallel" ? app::Circuit::parallel
-                                                               : app::Circuit::automatic;
-    if (measured.contains("phase")) request.part.phase = measured["phase"].get<double>();
-    if (measured.contains("d")) request.part.d = measured["d"].get<double>();
-    if (measured.contains("q")) request.part.q = measured["q"].get<double>();
+    measurement(request.part);
     request.settings = o->settings;
     request.settings.imp = 0;  // the part's own |Z| takes its place
     request.settings.mode = "AC";

@@ -9,6 +9,10 @@
 
 #include "Present.h"
 #include "app/Analysis.h"
+#include "calcmod/Designations.h"
+#include "calcmod/Evaluation.h"
+#include "calcmod/Sweep.h"
+#include "calcmod/Voltage.h"
 
 namespace cli {
 namespace {
@@ -79,9 +83,14 @@ void addReactanceCommand(CLI::App& app, Action& action) {
     }
     const bool isCap = cap->count() > 0;
     action = [o, isCap] {
-      return runSingle("reactance", isCap ? "calc_imp_cap" : "calc_imp_ind",
-                       Json::array({o->frequency, isCap ? o->capacitance : o->inductance, ""}),
-                       o->json, printReactance);
+      const app::Api api;
+      return runTyped(
+          "reactance", o->json,
+          [&] {
+            return isCap ? api.calc_imp_cap(o->frequency, o->capacitance, "")
+                         : api.calc_imp_ind(o->frequency, o->inductance, "");
+          },
+          printReactance);
     };
   });
 }
@@ -118,9 +127,14 @@ void addLimitsCommand(CLI::App& app, Action& action) {
       const std::string shown = withMicroSign(o->unit);
       const bool cap = std::find(std::begin(kCapacitanceUnits), std::end(kCapacitanceUnits),
                                  o->unit) != std::end(kCapacitanceUnits);
-      return runSingle("limits", cap ? "calc_back_cap" : "calc_back_ind",
-                       Json::array({o->frequency, o->lower, o->upper, shown, o->phase}), o->json,
-                       [&shown](const Json& r) { return printLimits(r, shown); });
+      const app::Api api;
+      return runTyped(
+          "limits", o->json,
+          [&] {
+            return cap ? api.calc_back_cap(o->frequency, o->lower, o->upper, shown, o->phase)
+                       : api.calc_back_ind(o->frequency, o->lower, o->upper, shown, o->phase);
+          },
+          [&shown](const app::ComponentLimits& l) { return printLimits(l, shown); });
     };
   });
 }
@@ -148,11 +162,14 @@ void addEvaluateCommand(CLI::App& app, Action& action) {
   sub->callback([o, &action] {
     action = [o] {
       const Settings& s = o->settings;
-      return runSingle(
-          "evaluate", "getAccuracy",
-          Json::array({s.imp, s.freq, s.test_volt, s.src_imp, o->range, s.speed, s.temperature,
-                       s.cable, s.bias, s.device, s.mode, o->generous, !o->noKf}),
-          o->json, printAccuracy);
+      return runTyped(
+          "evaluate", o->json,
+          [&] {
+            return app::finitePair(calcmod::getAccuracy(
+                s.imp, s.freq, s.test_volt, s.src_imp, o->range, s.speed, s.temperature, s.cable,
+                s.bias, s.device, s.mode, o->generous, !o->noKf));
+          },
+          printAccuracy);
     };
   });
 }
@@ -180,18 +197,24 @@ void addCheckCommand(CLI::App& app, Action& action) {
   sub->footer(footer("lcr-accuracy-cli check -z 50 -f 100001 --level 1.5 --source 10R"));
   sub->callback([o, &action] {
     action = [o] {
+      const auto valid = answerOf("check", [&] {
+        return calcmod::isValidMeasurementPoint(o->impedance, o->frequency, o->level, o->range,
+                                                o->source);
+      });
+      if (!valid) return kFailure;
+      if (o->json) {
+        printJson(*valid);
+      } else {
+        printValidity(*valid);
+      }
+      if (*valid) return 0;
       // Standard output keeps the bare answer; the reason goes with the failures, to stderr.
-      return runSingle("check", "isValidMeasurementPoint",
-                       Json::array({o->impedance, o->frequency, o->level, o->range, o->source}),
-                       o->json, printValidity, [o](const Json& valid) {
-                         if (valid.get<bool>()) return 0;
-                         printFailure("check", "not valid");
-                         for (const std::string& reason :
-                              invalidityReasons(o->impedance, o->frequency, o->level, o->source)) {
-                           std::fprintf(stderr, "  %s\n", reason.c_str());
-                         }
-                         return kNotMet;
-                       });
+      printFailure("check", "not valid");
+      for (const std::string& reason :
+           invalidityReasons(o->impedance, o->frequency, o->level, o->source)) {
+        std::fprintf(stderr, "  %s\n", reason.c_str());
+      }
+      return kNotMet;
     };
   });
 }
@@ -213,9 +236,16 @@ void addVoltageRangeCommand(CLI::App& app, Action& action) {
   sub->footer(footer("lcr-accuracy-cli voltage-range -z 50 -f 1M"));
   sub->callback([o, &action] {
     action = [o] {
-      return runSingle("voltage-range", "getVoltageRange",
-                       Json::array({o->source, o->impedance, o->frequency}), o->json,
-                       printVoltageRange);
+      const auto row = answerOf("voltage-range", [&]() -> const calcmod::VoltageRange* {
+        const auto found = calcmod::getVoltageRange(o->source, o->impedance, o->frequency);
+        return found ? &found->get() : nullptr;
+      });
+      if (!row) return kFailure;
+      if (o->json) {
+        printJson(*row != nullptr ? app::toJson(**row) : Json(nullptr));
+        return 0;
+      }
+      return printVoltageRange(*row);
     };
   });
 }
@@ -245,9 +275,13 @@ void addSweepLimitsCommand(CLI::App& app, Action& action) {
   sub->footer(footer("lcr-accuracy-cli sweep-limits --level 0.5 -z 10k --strict"));
   sub->callback([o, &action] {
     action = [o] {
-      return runSingle("sweep-limits", "getMinMaxFrequencyForSweepSettings",
-                       Json::array({o->level, o->impedance, o->source, !o->strict}), o->json,
-                       printSweepLimits);
+      return runTyped(
+          "sweep-limits", o->json,
+          [&] {
+            return app::finitePair(calcmod::getMinMaxFrequencyForSweepSettings(
+                o->level, o->impedance, o->source, !o->strict));
+          },
+          printSweepLimits);
     };
   });
 }
@@ -274,9 +308,13 @@ void addRangeCommand(CLI::App& app, Action& action) {
     }
     const bool toFloat = designation->count() > 0;
     action = [o, toFloat] {
-      return runSingle("range", toFloat ? "RangeToFloat" : "FloatToRange",
-                       toFloat ? Json::array({o->designation}) : Json::array({o->value}), o->json,
-                       printRange);
+      const auto print = [](const auto& answer) { return printRange(answer); };
+      if (toFloat) {
+        return runTyped(
+            "range", o->json, [&] { return calcmod::RangeToFloat(o->designation); }, print);
+      }
+      return runTyped(
+          "range", o->json, [&] { return calcmod::FloatToRange(o->value); }, print);
     };
   });
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
-#include <functional>
 
 #include "Options.h"
 
@@ -28,13 +27,5 @@ void addSpanCommand(CLI::App& app, Action& action);
 void addAnnotateCommand(CLI::App& app, Action& action);
 void addLotCommand(CLI::App& app, Action& action);
 void addAdviseCommand(CLI::App& app, Action& action);
-
-/// The options of a part on `sub` (-C, -L, -z, --circuit, --phase, -D, -Q); the function
-/// answers the part's JSON object, and throws CLI::RequiredError where no value was given.
-std::function<app::Json()> addPartOptions(CLI::App* sub);
-
-/// How a part was measured, beside its value (--circuit and one of --phase, -D, -Q), on `sub`;
-/// the function writes them into a part's JSON object ("circuit", and "phase", "d" or "q").
-std::function<void(app::Json&)> addMeasurementOptions(CLI::App* sub);
 
 }  // namespace cli

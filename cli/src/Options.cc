@@ -20,18 +20,6 @@ CLI::Option* addQuantity(CLI::App* app, const std::string& name, double& target,
   return option;
 }
 
-app::Json settingsArguments(const Settings& s) {
-  app::Json out = app::Json::array();
-  for (const app::SettingInfo& info : app::kSettings) {
-    if (info.kind == app::SettingKind::choice) {
-      out.push_back(s.*info.text);
-    } else {
-      out.push_back(s.*info.number);
-    }
-  }
-  return out;
-}
-
 std::string settingNames(std::string_view separator) {
   std::string out;
   for (const app::SettingInfo& info : app::kSettings) {

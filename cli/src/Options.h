@@ -51,9 +51,6 @@ CLI::Option* addQuantity(CLI::App* app, const std::string& name, double& target,
 /// The settings of a point as the tool reads them: the service's, with the page's defaults.
 using Settings = app::Settings;
 
-/// The settings as the positional arguments of `calculation`, in the table's order.
-app::Json settingsArguments(const Settings& s);
-
 /// The settings' wire names in the table's order, joined by `separator`.
 std::string settingNames(std::string_view separator);
 

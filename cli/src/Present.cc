@@ -9,13 +9,12 @@
 
 #include "Options.h"
 #include "app/JsonWriter.h"
-#include "app/Operations.h"
 
 namespace cli {
 
 using app::Json;
 
-std::string number(const Json& value) { return fmt::format("{}", value.get<double>()); }
+std::string number(double value) { return fmt::format("{}", value); }
 
 void printRows(std::initializer_list<std::pair<std::string_view, std::string>> rows) {
   std::size_t width = 0;
@@ -36,29 +35,10 @@ void printFailure(std::string_view command, std::string_view message) {
                command.data(), static_cast<int>(message.size()), message.data());
 }
 
-bool isFailureRecord(const Json& result) {
-  return result.is_object() && result.contains("imp_acc") && result["imp_acc"].is_string();
-}
-
-int runSingle(std::string_view command, std::string_view op, const Json& args, bool json,
-              const Printer& print, const Printer& status) {
-  const app::Api api;
-  Json result;
-  try {
-    result = app::call(api, app::Analysis{}, op, args);
-  } catch (const app::CallError& e) {
-    printFailure(command, e.what());
-    return kFailure;
-  }
-  if (json) {
-    std::string text;
-    app::writeJson(result, text);
-    std::printf("%s\n", text.c_str());
-    if (status) return status(result);
-    return isFailureRecord(result) ? kFailure : 0;
-  }
-  const int printed = print(result);
-  return printed == 0 && status ? status(result) : printed;
+void printJson(const Json& value) {
+  std::string text;
+  app::writeJson(value, text);
+  std::printf("%s\n", text.c_str());
 }
 
 namespace {
@@ -166,57 +146,60 @@ void printSettings(const app::Settings& settings, std::string_view skip) {
   std::printf("%s\n", out.c_str());
 }
 
-int printReactance(const Json& ohms) {
+int printReactance(double ohms) {
   std::printf("%s \u03a9\n", number(ohms).c_str());
   return 0;
 }
 
-int printLimits(const Json& limits, const std::string& unit) {
+int printLimits(const app::ComponentLimits& limits, const std::string& unit) {
   // The record's "lower" belongs to the lower impedance, which is the larger capacitance; people
   // read an interval low to high.
-  const double a = limits["lower"].get<double>();
-  const double b = limits["upper"].get<double>();
-  printRows({{"lower", number(std::min(a, b)) + " " + unit},
-             {"upper", number(std::max(a, b)) + " " + unit}});
+  printRows({{"lower", number(std::min(limits.lower, limits.upper)) + " " + unit},
+             {"upper", number(std::max(limits.lower, limits.upper)) + " " + unit}});
   return 0;
 }
 
-int printAccuracy(const Json& pair) {
+int printAccuracy(const std::pair<double, double>& pair) {
   // At the record's precision: the fraction two decimals more than its percent.
-  const auto rounded = [](const Json& x, app::Field field, int more) {
+  const auto rounded = [](double x, app::Field field, int more) {
     const double scale = std::pow(10.0, app::info(field).decimals + more);
-    return fmt::format("{}", std::round(x.get<double>() * scale) / scale);
+    return fmt::format("{}", std::round(x * scale) / scale);
   };
   printRows(
-      {{"Absolute impedance accuracy", rounded(pair[0], app::Field::abs_acc, 2) + " (fraction)"},
-       {"Absolute phase accuracy", rounded(pair[1], app::Field::abs_pha, 0) + " \u00b0"}});
+      {{"Absolute impedance accuracy", rounded(pair.first, app::Field::abs_acc, 2) + " (fraction)"},
+       {"Absolute phase accuracy", rounded(pair.second, app::Field::abs_pha, 0) + " \u00b0"}});
   return 0;
 }
 
-int printValidity(const Json& valid) {
-  std::printf("%s\n", valid.get<bool>() ? "valid" : "not valid");
+int printValidity(bool valid) {
+  std::printf("%s\n", valid ? "valid" : "not valid");
   return 0;
 }
 
-int printVoltageRange(const Json& r) {
-  if (r.is_null()) {
+int printVoltageRange(const calcmod::VoltageRange* r) {
+  if (r == nullptr) {
     std::printf("no voltage range\n");
     return 0;
   }
-  printRows({{"row", r["name"].get<std::string>()},
-             {"impedance", number(r["imp_l"]) + " to " + number(r["imp_h"]) + " \u03a9"},
-             {"frequency", number(r["freq_l"]) + " to " + number(r["freq_h"]) + " Hz"},
-             {"level", number(r["voltage_l"]) + " to " + number(r["voltage_h"]) + " V"}});
+  printRows({{"row", std::string(r->name)},
+             {"impedance", number(r->imp_l) + " to " + number(r->imp_h) + " \u03a9"},
+             {"frequency", number(r->freq_l) + " to " + number(r->freq_h) + " Hz"},
+             {"level", number(r->voltage_l) + " to " + number(r->voltage_h) + " V"}});
   return 0;
 }
 
-int printSweepLimits(const Json& pair) {
-  printRows({{"min", number(pair[0]) + " Hz"}, {"max", number(pair[1]) + " Hz"}});
+int printSweepLimits(const std::pair<double, double>& pair) {
+  printRows({{"min", number(pair.first) + " Hz"}, {"max", number(pair.second) + " Hz"}});
   return 0;
 }
 
-int printRange(const Json& value) {
-  std::printf("%s\n", value.is_string() ? value.get<std::string>().c_str() : number(value).c_str());
+int printRange(double ohms) {
+  std::printf("%s\n", number(ohms).c_str());
+  return 0;
+}
+
+int printRange(const std::string& designation) {
+  std::printf("%s\n", designation.c_str());
   return 0;
 }
 
