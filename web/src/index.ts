@@ -401,7 +401,7 @@ export class LcrApp extends LitElement {
           title="A link to this tab at these settings, for a colleague or for later"
           @click=${() => void this.copyLink()}
         >
-          Copy link
+          Share link
         </button>
         <button
           type="button"

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The "Copy link" action: a link to the page at its settings and tab, never with the session
+// The "Share link" action: a link to the page at its settings and tab, never with the session
 // token. Where the page's own address opens nowhere else (the window), the settings' fragment.
 import { pageHome } from '../bridge';
 import { linkFragment } from '../link';
 import type { SettingsStore } from '../settings';
 
-/** What "Copy link" copies, and what the page says of it. */
+/** What "Share link" copies, and what the page says of it. */
 export function linkToCopy(
   store: SettingsStore,
   tab: string,

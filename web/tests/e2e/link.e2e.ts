@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A link to the page at its settings and tab: opening one shows the same point as typing its
-// settings; a bad value is a field's error or a note, never a crash; "Copy link" never copies
+// settings; a bad value is a field's error or a note, never a crash; "Share link" never copies
 // the session token, and a page opened without the token says what to do.
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
@@ -68,7 +68,7 @@ describe('a link to the settings', () => {
     await context.grantPermissions(['clipboard-read', 'clipboard-write']);
     await page.getByLabel('Impedance |Z|').fill('220');
     await page.getByRole('tab', { name: 'Component values' }).click();
-    await page.getByRole('button', { name: 'Copy link' }).click();
+    await page.getByRole('button', { name: 'Share link' }).click();
     const link = await page.evaluate(() => navigator.clipboard.readText());
     const fragment = new URL(link).hash;
     expect(fragment).toBe('#tab=components&imp=220');
