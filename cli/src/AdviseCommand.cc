@@ -170,7 +170,7 @@ void addAdviseCommand(CLI::App& app, Action& action) {
   sub->add_option("--pin", o->pins,
                   "Keep a setting as given: src_imp, speed, test_volt, freq (--source, --speed "
                   "and --level pin theirs when given)");
-  sub->add_flag("--json", o->json, "Print the result as JSON, as the batch mode does");
+  addJsonFlag(sub, o->json);
   sub->footer(footer("lcr-accuracy-cli advise -C 100n -D 0.001 -f 1k --resolve ESR"));
   sub->callback([o, sub, part, accuracy, resolve, tolerance, uncertainty, band, preset, &action] {
     app::AdviceRequest request;

@@ -343,7 +343,7 @@ void addBudgetCommand(CLI::App& app, Action& action) {
       sub->add_option("--process-sigma", o->sigma, "The process' standard deviation");
   prior->excludes(sigma);
   sub->add_option("--pfa", o->pfa, "False-accept risk a guard band should meet, percent");
-  sub->add_flag("--json", o->json, "Print the result as JSON, as the batch mode does");
+  addJsonFlag(sub, o->json);
   addRequireOption(sub, o->require);
   sub->footer(
       footer("lcr-accuracy-cli budget -p 104.9nF -f 1k -D 0.001 --cable 1m --readings "

@@ -229,7 +229,7 @@ void addComponentCommand(CLI::App& app, Action& action) {
                                          "unit (10.05n)")
                              ->type_name("NUMBER");
   reading->needs(tolerance);
-  sub->add_flag("--json", o->json, "Print the result as JSON, as the batch mode does");
+  addJsonFlag(sub, o->json);
   addRequireOption(sub, o->require);
   sub->footer(footer(
       "lcr-accuracy-cli component -C 100n -f 1k -D 0.001 --cable 1m --tolerance 5 --reading 101n"));

@@ -55,6 +55,10 @@ void addSettings(CLI::App* app, Settings& s, bool pointRequired) {
   }
 }
 
+void addJsonFlag(CLI::App* app, bool& json) {
+  app->add_flag("--json", json, "Print the result as JSON, as the batch mode does");
+}
+
 void addRequireOption(CLI::App* app, std::string& required) {
   app->add_option("--require", required,
                   "Exit with status 3 unless the verdict is this one (the answer is printed "

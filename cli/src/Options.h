@@ -59,6 +59,9 @@ std::string settingNames(std::string_view separator);
 /// page's defaults, 1 kΩ and 1 kHz).
 void addSettings(CLI::App* app, Settings& s, bool pointRequired = true);
 
+/// `--json`: the answer as JSON, as batch gives it.
+void addJsonFlag(CLI::App* app, bool& json);
+
 /// `--require`: the verdict a point must have for exit status 0 (only "guaranteed" for now).
 void addRequireOption(CLI::App* app, std::string& required);
 
