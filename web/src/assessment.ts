@@ -103,7 +103,8 @@ function readAtSetting(value: unknown): Partial<Record<SettingName, string>> {
   return out;
 }
 
-function readBreakdown(value: unknown): Breakdown {
+/** A breakdown from the service's JSON; a `protocol` BridgeError when it is malformed. */
+export function readBreakdown(value: unknown): Breakdown {
   const b = object(value, 'breakdown');
   const range = b.accuracy_range === null ? null : object(b.accuracy_range, 'accuracy range');
   const basic = numbers(['figure', 'correction', 'value'], b.basic_accuracy, 'basic accuracy');

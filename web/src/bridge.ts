@@ -14,6 +14,7 @@ import {
   type PointArgs,
   type Verdict,
 } from './description';
+import type { Breakdown } from './assessment';
 import { CoreUnavailable, type Reply, callCore, coreWorkerUrl } from './core/core';
 
 export { FIGURE_KEYS, type FigureKey };
@@ -342,14 +343,8 @@ export interface ComponentAssessment {
   at_setting?: Partial<Record<string, string>>;
   /** What a figure reads as where the service says it is no figure ("not meaningful"). */
   instead: Partial<Record<FigureKey, string>>;
-  breakdown: {
-    mode: string;
-    accuracy_range: { table: string; name: string; figure: number; class: string } | null;
-    basic_accuracy: { figure: number; correction: number; value: number };
-    factors: Record<string, number>;
-    measurement_range: { name: string; low: number; high: number };
-    calibration: { impedance: number; phase: number };
-  } | null;
+  /** How the figures came about, as the assessment's breakdown (read by readBreakdown). */
+  breakdown: Breakdown | null;
 }
 
 /** The answer of `component`. */

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The component tab's report: its settings, figures, quantities and tolerance, shared by the
 // share tools.
+import { breakdownSteps } from '../breakdown';
 import { VERDICT_TEXTS } from '../description';
 import { FIGURE_NAMES, figureText, impedanceLimits } from '../format';
 import { formatFixed } from '../lib/arb_and_log';
@@ -43,26 +44,8 @@ export function componentReport(
     verdict = VERDICT_TEXTS[a.assessment.verdict].title;
     notes.push(...a.assessment.reasons);
     const b = a.assessment.breakdown;
-    if (b) {
-      if (b.accuracy_range) {
-        const row = b.accuracy_range;
-        breakdown.push(['Accuracy range', `${row.table} row ${row.name}, ${row.figure} %`]);
-      }
-      breakdown.push([
-        'Basic accuracy',
-        `${formatFixed(b.basic_accuracy.figure, 5)} % + ${formatFixed(b.basic_accuracy.correction, 6)} % = ${formatFixed(b.basic_accuracy.value, 6)} %`,
-      ]);
-      breakdown.push([
-        'Factors',
-        Object.entries(b.factors)
-          .map(([k, v]) => `${k} ${v}`)
-          .join(' · '),
-      ]);
-      breakdown.push([
-        'Measurement range',
-        `${b.measurement_range.name}: calibration ${b.calibration.impedance} % and ${b.calibration.phase}°`,
-      ]);
-    }
+    // The steps in the impedance report's words, at the part's own |Z|.
+    if (b) breakdown.push(...breakdownSteps(b, a.part.impedance, a.assessment.instead));
     figures.push(['|Z| of the part', partValue(a.part.impedance, 'Ω')]);
     figures.push(['Phase of the part', `${formatFixed(a.part.phase, 4)}°`]);
     if (a.result.defined) {

@@ -9,6 +9,7 @@ import './curvesPanel';
 import './mapPanel';
 import './measuredPanel';
 
+import { readBreakdown } from '../assessment';
 import { component } from '../bridge';
 import { BIASES, CELSIUS_UNITS, DEVICES, SOURCES, SPEEDS, VOLT_UNITS } from '../choices';
 import type { CheckChange } from '../components/checkbox/checkbox';
@@ -217,7 +218,13 @@ export class LcrComponentTab extends LitElement implements PartHost {
       return;
     }
     try {
-      const answer = await component(pointArgs({ ...point, mode: 'AC' }), part, tolerance);
+      const raw = await component(pointArgs({ ...point, mode: 'AC' }), part, tolerance);
+      const { breakdown } = raw.assessment;
+      // Read strictly, as every assessment is: the report shows its steps.
+      const answer = {
+        ...raw,
+        assessment: { ...raw.assessment, breakdown: breakdown && readBreakdown(breakdown) },
+      };
       if (request !== this.request) return;
       // The banner takes the verdict (green only for guaranteed); out of range only without
       // figures.

@@ -306,7 +306,9 @@ describe('keep and share', () => {
     expect(pdfText).toMatch(/Reading 101 nF\s+pass/);
     expect(pdfText).toContain('How the accuracy is calculated');
     expect(pdfText).toContain("Accuracy map and curves at the part's point");
-    expect(pdfText).toMatch(/accuracy_ranges_100R row J, 0\.05 %/);
+    // The steps in the impedance report's words, not the tables' internal names.
+    expect(pdfText).toMatch(/J of the 100 Ω source table \(main row\): 0\.05 %/);
+    expect(pdfText).not.toContain('accuracy_ranges_');
     const pages = /Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdf]).toString())?.[1];
     // The text on the first page, the map and the curves at a readable size on the second.
     expect(pages).toBe('2');
