@@ -10,6 +10,7 @@
 #include <map>
 #include <numbers>
 
+#include "app/AnswerRecords.h"
 #include "app/JsonSurface.h"
 #include "calcmod/CalcMod.h"
 
@@ -499,8 +500,6 @@ Advice Analysis::advise(const AdviceRequest& request) const {
 
 namespace {
 
-Json number(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
-
 double requiredNumber(const Json& j, std::string_view key, std::string_view what) {
   const auto it = j.find(key);
   if (it == j.end() || !it->is_number()) bad(fmt::format("{} needs a number '{}'", what, key));
@@ -587,33 +586,6 @@ FrequencyChoice readFrequency(const Json& j) {
   return c;
 }
 
-Json settingsJson(const Settings& s) {
-  Json out = Json::object();
-  for (const SettingInfo& info : kSettings) {
-    const std::string key(info.name);
-    if (info.kind == SettingKind::choice) {
-      out[key] = s.*info.text;
-    } else {
-      out[key] = number(s.*info.number);
-    }
-  }
-  return out;
-}
-
-Json toJson(const Proposal& p) {
-  Json out = Json::object();
-  out["settings"] = settingsJson(p.settings);
-  out["verdict"] = toString(p.verdict);
-  out["result"] = toJson(p.result);
-  out["figure"] = number(p.figure);
-  out["ratio"] = p.ratio ? number(*p.ratio) : Json(nullptr);
-  out["expanded"] = p.expanded ? number(*p.expanded) : Json(nullptr);
-  out["part_voltage"] = number(p.part_voltage);
-  out["part_current"] = number(p.part_current);
-  out["warning"] = p.warning ? Json(*p.warning) : Json(nullptr);
-  return out;
-}
-
 }  // namespace
 
 AdviceRequest readAdviceRequest(const Json& args) {
@@ -638,18 +610,8 @@ AdviceRequest readAdviceRequest(const Json& args) {
 }
 
 Json toJson(const Advice& a) {
-  Json out = Json::object();
-  Json list = Json::array();
-  for (const Proposal& p : a.proposals) list.push_back(toJson(p));
-  out["proposals"] = std::move(list);
-  out["searched"] = a.searched;
-  out["condition"] =
-      a.condition ? Json{{"name", a.condition->name}, {"description", a.condition->description}}
-                  : Json(nullptr);
-  out["uncertainty_of"] = a.uncertainty_of ? Json(toString(*a.uncertainty_of)) : Json(nullptr);
-  out["best"] = a.best ? toJson(*a.best) : Json(nullptr);
-  out["limit"] = a.limit ? Json(*a.limit) : Json(nullptr);
-  return out;
+  JsonRecords records;
+  return adviceRecord(records, a);
 }
 
 Json callAdvise(const Analysis& analysis, const Json& args) {

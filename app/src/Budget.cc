@@ -10,6 +10,7 @@
 #include <numbers>
 #include <utility>
 
+#include "app/AnswerRecords.h"
 #include "app/JsonSurface.h"
 
 namespace app {
@@ -452,79 +453,7 @@ Budget Analysis::budget(const BudgetRequest& request) const {
   return out;
 }
 
-// --- JSON -------------------------------------------------------------------------------------
-
 namespace {
-
-Json number(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
-template <typename T>
-Json optionalNumber(const std::optional<T>& x) {
-  return x ? number(*x) : Json(nullptr);
-}
-
-Json limitsJson(const calcmod::Limits& l) {
-  return {{"lower", number(l.lower)}, {"upper", number(l.upper)}};
-}
-Json riskJson(const std::optional<calcmod::GlobalRisk>& r) {
-  if (!r) return nullptr;
-  return {{"pfa", number(r->pfa)}, {"pfr", number(r->pfr)}};
-}
-
-Json rowJson(const BudgetRow& r) {
-  Json out = Json::object();
-  out["name"] = r.name;
-  out["kind"] = toString(r.kind);
-  out["type"] = r.type_a ? "A" : "B";
-  out["target"] = toString(r.target);
-  out["distribution"] = calcmod::toString(r.distribution);
-  out["value"] = number(r.value);
-  out["divisor"] = number(r.divisor);
-  out["u"] = number(r.u);
-  out["sensitivity"] = number(r.sensitivity);
-  out["contribution"] = number(r.contribution);
-  out["dof"] = number(r.dof);
-  out["share"] = number(r.share);
-  Json terms = Json::array();
-  for (const BudgetTerm& t : r.terms) {
-    terms.push_back({{"name", t.name}, {"value", number(t.value)}, {"unit", t.unit}});
-  }
-  out["terms"] = std::move(terms);
-  if (r.type_a_readings) {
-    const calcmod::TypeA& a = *r.type_a_readings;
-    out["readings"] = {{"n", a.n},
-                       {"mean", number(a.mean)},
-                       {"s", number(a.s)},
-                       {"u", number(a.u)},
-                       {"dof", number(a.dof)}};
-  } else {
-    out["readings"] = nullptr;
-  }
-  return out;
-}
-
-Json decisionJson(const BudgetDecision& d) {
-  Json out = Json::object();
-  out["limits"] = limitsJson(d.limits);
-  out["rule"] = calcmod::toString(d.rule);
-  out["r"] = number(d.r);
-  out["conformance"] = number(d.conformance);
-  out["decision"] = calcmod::toString(d.outcomes[static_cast<std::size_t>(d.rule)].decision);
-  Json outcomes = Json::array();
-  for (const RuleOutcome& o : d.outcomes) {
-    outcomes.push_back({{"rule", calcmod::toString(o.rule)},
-                        {"guard_band", number(o.guard_band)},
-                        {"acceptance", limitsJson(o.acceptance)},
-                        {"decision", calcmod::toString(o.decision)}});
-  }
-  out["outcomes"] = std::move(outcomes);
-  out["prior"] = d.prior ? Json{{"mean", number(d.prior->mean)}, {"sigma", number(d.prior->sigma)}}
-                         : Json(nullptr);
-  out["risk"] = riskJson(d.risk);
-  out["pfa_target"] = optionalNumber(d.pfa_target);
-  out["pfa_guard_band"] = optionalNumber(d.pfa_guard_band);
-  out["pfa_guard_band_risk"] = riskJson(d.pfa_guard_band_risk);
-  return out;
-}
 
 // --- reading ----------------------------------------------------------------------------------
 
@@ -701,44 +630,8 @@ Json callBudget(const Analysis& analysis, const Json& args) {
 }
 
 Json toJson(const Budget& b) {
-  Json out = Json::object();
-  out["part"] = {{"kind", toString(b.point.kind)},
-                 {"circuit", b.point.circuit == Circuit::series ? "series" : "parallel"},
-                 {"impedance", number(b.point.impedance)},
-                 {"phase", number(b.point.phase)},
-                 {"frequency", number(b.frequency)}};
-  out["quantity"] = toString(b.quantity);
-  out["unit"] = unitOf(b.quantity);
-  out["value"] = number(b.value);
-  out["verdict"] = toString(b.assessment.verdict);
-  out["reasons"] = b.assessment.reasons;
-  Json rows = Json::array();
-  for (const BudgetRow& r : b.rows) rows.push_back(rowJson(r));
-  out["rows"] = std::move(rows);
-  out["combined"] = number(b.combined);
-  out["relative"] =
-      b.value != 0 ? number(kPercent * b.combined / std::abs(b.value)) : Json(nullptr);
-  out["dof"] = number(b.dof);
-  out["coverage"] = number(b.coverage);
-  out["k"] = number(b.k);
-  out["expanded"] = number(b.expanded);
-  if (b.monte_carlo) {
-    const calcmod::McResult& m = b.monte_carlo->result;
-    out["monte_carlo"] = {{"mean", number(m.mean)},
-                          {"u", number(m.u)},
-                          {"low", number(m.low)},
-                          {"high", number(m.high)},
-                          {"trials", m.trials},
-                          {"converged", m.converged},
-                          {"tolerance", number(b.monte_carlo->tolerance)},
-                          {"agrees", b.monte_carlo->agrees},
-                          {"disagreement", toString(b.monte_carlo->disagreement)}};
-  } else {
-    out["monte_carlo"] = nullptr;
-  }
-  out["monte_carlo_error"] = b.monte_carlo_error ? Json(*b.monte_carlo_error) : Json(nullptr);
-  out["decision"] = b.decision ? decisionJson(*b.decision) : Json(nullptr);
-  return out;
+  JsonRecords records;
+  return budgetRecord(records, b);
 }
 
 }  // namespace app

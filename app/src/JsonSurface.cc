@@ -9,12 +9,11 @@
 #include <limits>
 #include <span>
 
+#include "app/AnswerRecords.h"
 #include "app/Operations.h"
 
 namespace app {
 namespace {
-
-constexpr std::string_view kUndefined = "undefined";
 
 void checkCount(std::string_view op, const Json& args, std::size_t expected) {
   if (args.size() != expected) {
@@ -284,15 +283,8 @@ Json errorObject(const CallError& error) {
 }
 
 Json toJson(const CalculationResult& r) {
-  Json out = Json::object();
-  for (const FieldInfo& field : kResultFields) {
-    if (r.defined) {
-      out[field.name] = r.*field.member;
-    } else {
-      out[field.name] = kUndefined;
-    }
-  }
-  return out;
+  JsonRecords records;
+  return records::result(records, r);
 }
 
 void writeRecordJson(const CalculationResult& r, std::string& out) {

@@ -20,6 +20,7 @@
 #include "Readers.h"
 #include "app/Advice.h"
 #include "app/Analysis.h"
+#include "app/AnswerRecords.h"
 #include "app/Api.h"
 #include "app/Budget.h"
 #include "app/JsonSurface.h"
@@ -143,9 +144,9 @@ py::object assessment(const SettingHandles& values) {
   return answer;
 }
 
-// A Python value as JSON, for the budget's reader: None, bool, int, float, str, mappings with
-// text keys, and other sequences.
-app::Json toJson(py::handle v) {
+// A Python value as JSON, for the readers of `op`'s arguments: None, bool, int, float, str,
+// mappings with text keys, and other sequences.
+app::Json toJson(py::handle v, std::string_view op) {
   if (v.is_none()) return nullptr;
   if (py::isinstance<py::bool_>(v)) return v.cast<bool>();
   if (py::isinstance<py::int_>(v)) return v.cast<double>();
@@ -154,34 +155,62 @@ app::Json toJson(py::handle v) {
   if (py::isinstance<py::dict>(v)) {
     app::Json out = app::Json::object();
     for (const auto& [key, value] : v.cast<py::dict>()) {
-      if (!py::isinstance<py::str>(key)) throw py::type_error("budget: keys must be texts");
-      out[key.cast<std::string>()] = toJson(value);
+      if (!py::isinstance<py::str>(key))
+        throw py::type_error(fmt::format("{}: keys must be texts", op));
+      out[key.cast<std::string>()] = toJson(value, op);
     }
     return out;
   }
   if (py::isinstance<py::sequence>(v)) {
     app::Json out = app::Json::array();
-    for (const py::handle item : v.cast<py::sequence>()) out.push_back(toJson(item));
+    for (const py::handle item : v.cast<py::sequence>()) out.push_back(toJson(item, op));
     return out;
   }
-  // NumPy scalars and the like read as numbers.
-  if (PyNumber_Check(v.ptr()) != 0)
-    return py::reinterpret_steal<py::float_>(PyNumber_Float(v.ptr())).cast<double>();
-  throw py::type_error(fmt::format("budget: cannot read a {} here",
+  // NumPy scalars and the like read as numbers; a number without a float (complex) does not.
+  if (PyNumber_Check(v.ptr()) != 0) {
+    if (PyObject* x = PyNumber_Float(v.ptr()))
+      return py::reinterpret_steal<py::float_>(x).cast<double>();
+    PyErr_Clear();
+  }
+  throw py::type_error(fmt::format("{}: cannot read a {} here", op,
                                    py::str(py::type::of(v).attr("__name__")).cast<std::string>()));
 }
 
+// Builds the answers' records as Python objects: a number that is not finite is None, as JSON
+// has it null.
+struct PyRecords {
+  using Value = py::object;
+  static py::object object() { return py::dict(); }
+  static py::object array() { return py::list(); }
+  static py::object null() { return py::none(); }
+  static py::object number(double x) {
+    return std::isfinite(x) ? py::object(py::float_(x)) : py::object(py::none());
+  }
+  static py::object integer(std::uint64_t x) { return py::int_(x); }
+  static py::object text(std::string_view s) { return py::str(s.data(), s.size()); }
+  static py::object boolean(bool x) { return py::bool_(x); }
+  static void set(py::object& object, std::string_view key, py::object value) {
+    if (PyDict_SetItem(object.ptr(), py::str(key.data(), key.size()).ptr(), value.ptr()) != 0) {
+      throw py::error_already_set();
+    }
+  }
+  static void append(py::object& array, py::object value) {
+    if (PyList_Append(array.ptr(), value.ptr()) != 0) throw py::error_already_set();
+  }
+};
+
 py::object budget(py::handle settings, py::handle part, py::handle rows, py::handle quantity,
                   double coverage, bool monte_carlo, std::size_t trials, py::handle decision) {
+  constexpr std::string_view op = "budget";
   app::Json options = app::Json::object();
-  options["quantity"] = toJson(quantity);
+  options["quantity"] = toJson(quantity, op);
   options["coverage"] = coverage;
   options["monte_carlo"] = monte_carlo;
   options["trials"] = static_cast<double>(trials);
-  options["decision"] = toJson(decision);
+  options["decision"] = toJson(decision, op);
   const app::Json args =
-      app::Json::array({toJson(settings), toJson(part),
-                        rows.is_none() ? app::Json::array() : toJson(rows), options});
+      app::Json::array({toJson(settings, op), toJson(part, op),
+                        rows.is_none() ? app::Json::array() : toJson(rows, op), options});
   app::Budget answer;
   try {
     const app::BudgetRequest request = app::readBudgetRequest(args);
@@ -191,14 +220,19 @@ py::object budget(py::handle settings, py::handle part, py::handle rows, py::han
     throw py::value_error(std::string("budget: ") + e.what());
   } catch (const app::ComponentInputError& e) {
     throw py::value_error(std::string("budget: part: ") + e.what());
+  } catch (const app::CallError& e) {  // the settings' count, its text naming the call
+    throw py::value_error(e.what());
   }
-  return fromJson(app::toJson(answer));
+  PyRecords records;
+  return app::budgetRecord(records, answer);
 }
 
 py::object advise(py::handle settings, py::handle part, py::handle target, py::handle frequency,
                   py::handle pins) {
-  const app::Json args = app::Json::array(
-      {toJson(settings), toJson(part), toJson(target), toJson(frequency), toJson(pins)});
+  constexpr std::string_view op = "advise";
+  const app::Json args =
+      app::Json::array({toJson(settings, op), toJson(part, op), toJson(target, op),
+                        toJson(frequency, op), toJson(pins, op)});
   app::Advice answer;
   try {
     const app::AdviceRequest request = app::readAdviceRequest(args);
@@ -211,7 +245,8 @@ py::object advise(py::handle settings, py::handle part, py::handle target, py::h
   } catch (const app::CallError& e) {
     throw py::value_error(e.what());
   }
-  return fromJson(app::toJson(answer));
+  PyRecords records;
+  return app::adviceRecord(records, answer);
 }
 
 unsigned threadCount(int threads) {
