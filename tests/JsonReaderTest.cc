@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "app/JsonReader.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -11,6 +9,7 @@
 #include <string_view>
 
 #include "PointMix.h"
+#include "app/JsonReader.h"
 
 namespace {
 
@@ -219,10 +218,39 @@ TEST(JsonReader, EditedTextsAnswerAsNlohmannsParser) {
       R"([["QUORIN","10R",1e3,"1k",-0.5,"slow","1m","Voltage","RDC",null],{"quantity":"frequency","from":20,"to":1E7,"count":40,"scale":"log"},["imp_acc"]])",
       R"({"a":[true,false,{"b":"\u00e9\ud83d\ude00\n"}],"c":-12345678901234567890,"d":"µ"})",
   };
-  static constexpr std::string_view kPieces[] = {
-      "[", "]", "{", "}", ",", ":", "\"", "\\", "-", "+", ".", "e", "E", "0", "1", "9", " ",
-      "\t", "\n", "u", "d83d", "\\u", "1e999", "\xc3", "\xa9", "\x80", "\xff", "\x01", "nul",
-      "true", "18446744073709551616", "0.1", "\xef\xbb\xbf"};
+  static constexpr std::string_view kPieces[] = {"[",
+                                                 "]",
+                                                 "{",
+                                                 "}",
+                                                 ",",
+                                                 ":",
+                                                 "\"",
+                                                 "\\",
+                                                 "-",
+                                                 "+",
+                                                 ".",
+                                                 "e",
+                                                 "E",
+                                                 "0",
+                                                 "1",
+                                                 "9",
+                                                 " ",
+                                                 "\t",
+                                                 "\n",
+                                                 "u",
+                                                 "d83d",
+                                                 "\\u",
+                                                 "1e999",
+                                                 "\xc3",
+                                                 "\xa9",
+                                                 "\x80",
+                                                 "\xff",
+                                                 "\x01",
+                                                 "nul",
+                                                 "true",
+                                                 "18446744073709551616",
+                                                 "0.1",
+                                                 "\xef\xbb\xbf"};
   testing_support::Rng rng(20270103);
   for (int i = 0; i < 20000; ++i) {
     std::string text(kTexts[rng.below(std::size(kTexts))]);

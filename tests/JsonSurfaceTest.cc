@@ -15,6 +15,11 @@ std::string call(std::string_view op, const char* args) {
   return jsonText(call(kApi, Analysis{}, op, Json::parse(args)));
 }
 
+// The page's road, which writes some answers without a Json value.
+std::string answerText(std::string_view op, const char* args) {
+  return answer(kApi, Analysis{}, op, Json::parse(args)).bytes;
+}
+
 constexpr const char* kFailureRecord =
     R"({"imp_acc":"undefined","abs_acc":"undefined","abs_pha":"undefined","upper":"undefined",)"
     R"("lower":"undefined","pha_acc":"undefined","abs_d":"undefined"})";
@@ -30,6 +35,7 @@ class JsonRoundTrip : public testing::TestWithParam<RoundTrip> {};
 
 TEST_P(JsonRoundTrip, AnswersAsThePageReceives) {
   EXPECT_EQ(call(GetParam().op, GetParam().args), GetParam().result);
+  EXPECT_EQ(answerText(GetParam().op, GetParam().args), GetParam().result);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,45 +89,52 @@ class JsonFailure : public testing::TestWithParam<FailedCall> {};
 
 TEST_P(JsonFailure, CarriesKindAndMessage) {
   const FailedCall& c = GetParam();
-  try {
-    call(c.op, c.args);
-    FAIL() << "no failure";
-  } catch (const CallError& e) {
-    EXPECT_EQ(e.kind(), c.kind);
-    EXPECT_STREQ(e.what(), c.message);
+  using Road = std::string (*)(std::string_view, const char*);
+  for (const Road road : {Road{&call}, Road{&answerText}}) {
+    try {
+      road(c.op, c.args);
+      ADD_FAILURE() << "no failure";
+    } catch (const CallError& e) {
+      EXPECT_EQ(e.kind(), c.kind);
+      EXPECT_STREQ(e.what(), c.message);
+    }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, JsonFailure,
-    testing::Values(FailedCall{"TooFewForCalculation", "calculation",
-                               R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC"])",
-                               ErrorKind::arguments, "calculation takes 10 arguments (9 given)"},
-                    FailedCall{"TooManyForReactance", "calc_imp_cap", R"([1000,1e-6,"F",1])",
-                               ErrorKind::arguments, "calc_imp_cap takes 3 arguments (4 given)"},
-                    FailedCall{"NoArgumentsForLimits", "calc_back_ind", "[]", ErrorKind::arguments,
-                               "calc_back_ind takes 5 arguments (0 given)"},
-                    FailedCall{"TextForFrequency", "calc_imp_cap", R"(["1000",1e-6,"F"])",
-                               ErrorKind::arguments,
-                               "calc_imp_cap: argument 1 (f) must be a number, not string"},
-                    FailedCall{"NullForPhase", "calc_back_cap", R"([1000,158,160,"nF",null])",
-                               ErrorKind::arguments,
-                               "calc_back_cap: argument 5 (pha_acc) must be a number, not null"},
-                    FailedCall{"BooleanForInductance", "calc_imp_ind", R"([1000,true,"H"])",
-                               ErrorKind::arguments,
-                               "calc_imp_ind: argument 2 (L) must be a number, not boolean"},
-                    FailedCall{"NumberForUnit", "calc_back_cap", R"([1000,158,160,1,0.1])",
-                               ErrorKind::arguments,
-                               "calc_back_cap: argument 4 (unit) must be a text, not number"},
-                    FailedCall{"NotAnArray", "calc_imp_cap", R"({"f":1000})", ErrorKind::arguments,
-                               "calc_imp_cap: arguments must be a JSON array, not object"},
-                    FailedCall{"UnknownOperation", "getKsl", "[1]", ErrorKind::arguments,
-                               "unknown operation 'getKsl'"},
-                    FailedCall{"ZeroDivisor", "calc_imp_cap", R"([0,1e-6,"F"])",
-                               ErrorKind::zero_division, "float division by zero"},
-                    FailedCall{"RightAngleCapacitance", "calc_back_cap",
-                               R"([1000,158,160,"nF",90])", ErrorKind::zero_division,
-                               "float division by zero"}),
+    testing::Values(
+        FailedCall{"TooFewForCalculation", "calculation",
+                   R"(["QUORIN","100R",500,10000,0.5,"medium","1m","Voltage","AC"])",
+                   ErrorKind::arguments, "calculation takes 10 arguments (9 given)"},
+        FailedCall{"TooManyForReactance", "calc_imp_cap", R"([1000,1e-6,"F",1])",
+                   ErrorKind::arguments, "calc_imp_cap takes 3 arguments (4 given)"},
+        FailedCall{"NoArgumentsForLimits", "calc_back_ind", "[]", ErrorKind::arguments,
+                   "calc_back_ind takes 5 arguments (0 given)"},
+        FailedCall{"TextForFrequency", "calc_imp_cap", R"(["1000",1e-6,"F"])", ErrorKind::arguments,
+                   "calc_imp_cap: argument 1 (f) must be a number, not string"},
+        FailedCall{"NullForPhase", "calc_back_cap", R"([1000,158,160,"nF",null])",
+                   ErrorKind::arguments,
+                   "calc_back_cap: argument 5 (pha_acc) must be a number, not null"},
+        FailedCall{"BooleanForInductance", "calc_imp_ind", R"([1000,true,"H"])",
+                   ErrorKind::arguments,
+                   "calc_imp_ind: argument 2 (L) must be a number, not boolean"},
+        FailedCall{"NumberForUnit", "calc_back_cap", R"([1000,158,160,1,0.1])",
+                   ErrorKind::arguments,
+                   "calc_back_cap: argument 4 (unit) must be a text, not number"},
+        FailedCall{"CalculationNotOnAnArray", "calculation", R"({"imp":1})", ErrorKind::arguments,
+                   "calculation: arguments must be a JSON array, not object"},
+        FailedCall{"TooManyForCalculation", "calculation",
+                   R"(["QUORIN","100R",500,1e4,0.5,"medium","1m","Voltage","AC",35,1])",
+                   ErrorKind::arguments, "calculation takes 10 arguments (11 given)"},
+        FailedCall{"NotAnArray", "calc_imp_cap", R"({"f":1000})", ErrorKind::arguments,
+                   "calc_imp_cap: arguments must be a JSON array, not object"},
+        FailedCall{"UnknownOperation", "getKsl", "[1]", ErrorKind::arguments,
+                   "unknown operation 'getKsl'"},
+        FailedCall{"ZeroDivisor", "calc_imp_cap", R"([0,1e-6,"F"])", ErrorKind::zero_division,
+                   "float division by zero"},
+        FailedCall{"RightAngleCapacitance", "calc_back_cap", R"([1000,158,160,"nF",90])",
+                   ErrorKind::zero_division, "float division by zero"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(JsonFailure, ErrorObjectForTheBridges) {

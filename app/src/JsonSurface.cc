@@ -114,9 +114,14 @@ Answer answer(const Api& api, const Analysis& analysis, std::string_view op, con
   if (row == nullptr || row->offered != Offered::everywhere) {
     throw CallError(ErrorKind::arguments, fmt::format("unknown operation '{}'", op));
   }
-  if (row->form == AnswerForm::json) return {jsonText(call(api, analysis, op, args))};
+  if (row->form == AnswerForm::json && row->text == nullptr) {
+    return {jsonText(call(api, analysis, op, args))};
+  }
   requireArray(op, args);
   requireShallow(op, args);
+  if (row->text != nullptr) {
+    return {translatingFailures([&] { return row->text(api, analysis, args); })};
+  }
   return {translatingFailures([&] { return row->encoded(analysis, args); }),
           row->form == AnswerForm::binary};
 }

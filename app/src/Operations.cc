@@ -247,6 +247,14 @@ Json calculation(const Api& api, const Analysis&, const Json& args) {
   return toJson(calculate(api, readSettings("calculation", args, SettingsForm::lenient, storage)));
 }
 
+std::string calculationText(const Api& api, const Analysis&, const Json& args) {
+  std::array<std::string, kSettingCount> storage;
+  std::string out;
+  writeRecordJson(calculate(api, readSettings("calculation", args, SettingsForm::lenient, storage)),
+                  out);
+  return out;
+}
+
 Json assessment(const Api&, const Analysis& analysis, const Json& args) {
   std::array<std::string, kSettingCount> storage;
   return toJson(
@@ -394,7 +402,8 @@ constexpr OperationInfo kTable[] = {
              "settings lie outside the specified range or do not read (assessment says why).",
      .takes_settings = true,
      .answer_schema = R"({"$ref": "#/$defs/record"})",
-     .json = &calculation},
+     .json = &calculation,
+     .text = &calculationText},
     {.name = "assessment",
      .help = "What the data sheet promises at the point: verdict, reasons, permitted_level, "
              "at_setting (each setting out of its span with its reason), result, instead, "

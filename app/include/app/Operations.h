@@ -42,6 +42,9 @@ struct OperationInfo {
   Json (*json)(const Api&, const Analysis&, const Json& args) = nullptr;  ///< the JSON form
   /// The json_text and binary forms: the answer encoded.
   std::string (*encoded)(const Analysis&, const Json& args) = nullptr;
+  /// Optional for the JSON form: its text (jsonText of json's answer) written without a Json
+  /// value, for an operation that the page calls by the thousand.
+  std::string (*text)(const Api&, const Analysis&, const Json& args) = nullptr;
 };
 
 /// The operations, the service's five first, then those of Analysis, then the model's.
