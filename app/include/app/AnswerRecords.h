@@ -27,8 +27,8 @@ inline constexpr double kPercent = 100;
 inline constexpr std::string_view kUndefinedFigure = "undefined";
 
 template <typename B>
-typename B::Value object(B& b, std::initializer_list<std::pair<std::string_view, typename B::Value>>
-                                    members) {
+typename B::Value object(
+    B& b, std::initializer_list<std::pair<std::string_view, typename B::Value>> members) {
   typename B::Value out = b.object();
   for (const auto& [key, value] : members) b.set(out, key, value);
   return out;
@@ -79,10 +79,9 @@ typename B::Value row(B& b, const BudgetRow& r) {
   b.set(out, "share", b.number(r.share));
   typename B::Value terms = b.array();
   for (const BudgetTerm& t : r.terms) {
-    b.append(terms,
-             object(b, {{"name", b.text(t.name)},
-                        {"value", b.number(t.value)},
-                        {"unit", b.text(t.unit)}}));
+    b.append(terms, object(b, {{"name", b.text(t.name)},
+                               {"value", b.number(t.value)},
+                               {"unit", b.text(t.unit)}}));
   }
   b.set(out, "terms", std::move(terms));
   if (r.type_a_readings) {
@@ -117,8 +116,9 @@ typename B::Value decision(B& b, const BudgetDecision& d) {
   }
   b.set(out, "outcomes", std::move(outcomes));
   b.set(out, "prior",
-        d.prior ? object(b, {{"mean", b.number(d.prior->mean)}, {"sigma", b.number(d.prior->sigma)}})
-                : b.null());
+        d.prior
+            ? object(b, {{"mean", b.number(d.prior->mean)}, {"sigma", b.number(d.prior->sigma)}})
+            : b.null());
   b.set(out, "risk", risk(b, d.risk));
   b.set(out, "pfa_target", optionalNumber(b, d.pfa_target));
   b.set(out, "pfa_guard_band", optionalNumber(b, d.pfa_guard_band));
@@ -170,8 +170,8 @@ typename B::Value budgetRecord(B& b, const Budget& budget) {
   typename B::Value out = b.object();
   b.set(out, "part",
         object(b, {{"kind", b.text(toString(budget.point.kind))},
-                   {"circuit", b.text(budget.point.circuit == Circuit::series ? "series"
-                                                                              : "parallel")},
+                   {"circuit",
+                    b.text(budget.point.circuit == Circuit::series ? "series" : "parallel")},
                    {"impedance", b.number(budget.point.impedance)},
                    {"phase", b.number(budget.point.phase)},
                    {"frequency", b.number(budget.frequency)}}));
@@ -184,9 +184,9 @@ typename B::Value budgetRecord(B& b, const Budget& budget) {
   for (const BudgetRow& r : budget.rows) b.append(rows, row(b, r));
   b.set(out, "rows", std::move(rows));
   b.set(out, "combined", b.number(budget.combined));
-  b.set(out, "relative",
-        budget.value != 0 ? b.number(kPercent * budget.combined / std::abs(budget.value))
-                          : b.null());
+  b.set(
+      out, "relative",
+      budget.value != 0 ? b.number(kPercent * budget.combined / std::abs(budget.value)) : b.null());
   b.set(out, "dof", b.number(budget.dof));
   b.set(out, "coverage", b.number(budget.coverage));
   b.set(out, "k", b.number(budget.k));
