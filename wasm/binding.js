@@ -5,32 +5,43 @@
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
-// Writes `text` as UTF-8 into the module's memory, answers [address, bytes]; _free the address.
-function utf8(text) {
-  const most = text.length * 3;
-  const at = _malloc(most + 1);
-  return [at, encoder.encodeInto(text, HEAPU8.subarray(at, at + most)).written];
+// The module's memory that a call's texts are written into, kept from call to call and grown
+// when a call needs more: two allocations for each call cost more than a short calculation.
+let textsAt = 0;
+let textsRoom = 0;
+function room(bytes) {
+  if (bytes > textsRoom) {
+    if (textsAt !== 0) _free(textsAt);
+    textsRoom = Math.max(bytes, 2 * textsRoom, 4096);
+    textsAt = _malloc(textsRoom);
+  }
+  return textsAt;
+}
+
+// Writes `text` as UTF-8 at `at`, in at most `most` bytes (3 a UTF-16 unit); answers its bytes.
+function utf8(text, at, most) {
+  return encoder.encodeInto(text, HEAPU8.subarray(at, at + most)).written;
 }
 
 Module['answer'] = function (op, body) {
-  const [opAt, opSize] = utf8(op);
-  const [bodyAt, bodySize] = utf8(body);
-  try {
-    const out = _lcr_call(opAt, opSize, bodyAt, bodySize) >> 2;
-    const binary = HEAP32[out + 1] !== 0;
-    const at = HEAPU32[out + 2];
-    const size = HEAPU32[out + 3];
-    const linesAt = HEAPU32[out + 4];
-    return {
-      status: HEAP32[out],
-      binary: binary,
-      body: binary ? HEAPU8.slice(at, at + size) : decoder.decode(HEAPU8.subarray(at, at + size)),
-      lines: decoder.decode(HEAPU8.subarray(linesAt, linesAt + HEAPU32[out + 5])),
-    };
-  } finally {
-    _free(opAt);
-    _free(bodyAt);
-  }
+  const opMost = op.length * 3;
+  const at = room(opMost + body.length * 3);
+  const opSize = utf8(op, at, opMost);
+  const bodySize = utf8(body, at + opSize, body.length * 3);
+  const out = _lcr_call(at, opSize, at + opSize, bodySize) >> 2;
+  const binary = HEAP32[out + 1] !== 0;
+  const bodyAt = HEAPU32[out + 2];
+  const size = HEAPU32[out + 3];
+  const linesAt = HEAPU32[out + 4];
+  const linesSize = HEAPU32[out + 5];
+  return {
+    status: HEAP32[out],
+    binary: binary,
+    body: binary
+      ? HEAPU8.slice(bodyAt, bodyAt + size)
+      : decoder.decode(HEAPU8.subarray(bodyAt, bodyAt + size)),
+    lines: linesSize === 0 ? '' : decoder.decode(HEAPU8.subarray(linesAt, linesAt + linesSize)),
+  };
 };
 
 // Whether the model's debug and printed lines come with each answer (for the exactness tests).
