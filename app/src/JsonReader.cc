@@ -13,6 +13,7 @@ namespace app {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+constexpr std::size_t kUsualItems = 16;  // a point's settings and more
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -108,6 +109,8 @@ class Reader {
     auto& items = out.get_ref<Json::array_t&>();
     skipSpace();
     if (take(']')) return true;
+    // Room for the usual argument lists at once, rather than growing one item at a time.
+    items.reserve(kUsualItems);
     while (true) {
       skipSpace();
       // The item is read in its place: nothing else touches the vector meanwhile.
