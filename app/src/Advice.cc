@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "app/AnswerRecords.h"
+#include "app/ArgumentReaders.h"
 #include "app/JsonSurface.h"
 #include "calcmod/CalcMod.h"
 
@@ -498,116 +499,9 @@ Advice Analysis::advise(const AdviceRequest& request) const {
   return advice;
 }
 
-namespace {
+namespace {}  // namespace
 
-double requiredNumber(const Json& j, std::string_view key, std::string_view what) {
-  const auto it = j.find(key);
-  if (it == j.end() || !it->is_number()) bad(fmt::format("{} needs a number '{}'", what, key));
-  return it->get<double>();
-}
-
-std::string requiredText(const Json& j, std::string_view key, std::string_view what) {
-  const auto it = j.find(key);
-  if (it == j.end() || !it->is_string()) bad(fmt::format("{} needs a text '{}'", what, key));
-  return it->get<std::string>();
-}
-
-void onlyKeys(const Json& j, std::string_view what, std::initializer_list<std::string_view> keys) {
-  for (const auto& item : j.items()) {
-    if (std::find(keys.begin(), keys.end(), item.key()) == keys.end()) {
-      bad(fmt::format("{} has no member '{}'", what, item.key()));
-    }
-  }
-}
-
-AdviceTarget readTarget(const Json& j) {
-  if (!j.is_object()) bad("the target must be an object");
-  AdviceTarget t;
-  const std::string kind = requiredText(j, "kind", "the target");
-  if (kind == "accuracy") {
-    onlyKeys(j, "the target", {"kind", "percent"});
-    t.kind = AdviceTarget::Kind::accuracy;
-    t.percent = requiredNumber(j, "percent", "the target");
-  } else if (kind == "resolvable") {
-    onlyKeys(j, "the target", {"kind", "quantity"});
-    t.kind = AdviceTarget::Kind::resolvable;
-    if (j.contains("quantity")) t.quantity = requiredText(j, "quantity", "the target");
-  } else if (kind == "ratio") {
-    onlyKeys(j, "the target", {"kind", "tolerance", "ratio"});
-    t.kind = AdviceTarget::Kind::ratio;
-    t.tolerance = requiredNumber(j, "tolerance", "the target");
-    if (j.contains("ratio")) t.ratio = requiredNumber(j, "ratio", "the target");
-  } else if (kind == "uncertainty") {
-    onlyKeys(j, "the target", {"kind", "percent", "quantity", "coverage"});
-    t.kind = AdviceTarget::Kind::uncertainty;
-    t.percent = requiredNumber(j, "percent", "the target");
-    if (j.contains("quantity") && !j["quantity"].is_null()) {
-      const std::string name = requiredText(j, "quantity", "the target");
-      t.budget_of = budgetQuantityNamed(name);
-      if (!t.budget_of) {
-        bad(
-            fmt::format("'{}' is no quantity of a budget: use Z, theta, Cs, Cp, Ls, Lp, ESR, Rp, "
-                        "D or Q",
-                        name));
-      }
-    }
-    if (j.contains("coverage")) t.coverage = requiredNumber(j, "coverage", "the target");
-  } else {
-    bad(fmt::format("unknown target '{}': use accuracy, resolvable, ratio or uncertainty", kind));
-  }
-  return t;
-}
-
-FrequencyChoice readFrequency(const Json& j) {
-  FrequencyChoice c;
-  if (j.is_null()) return c;
-  if (!j.is_object()) bad("the frequency must be an object or null");
-  const std::string kind = requiredText(j, "kind", "the frequency");
-  if (kind == "fixed") {
-    onlyKeys(j, "the frequency", {"kind"});
-  } else if (kind == "band") {
-    onlyKeys(j, "the frequency", {"kind", "from", "to", "count"});
-    c.kind = FrequencyChoice::Kind::band;
-    c.from = requiredNumber(j, "from", "the band");
-    c.to = requiredNumber(j, "to", "the band");
-    if (j.contains("count")) {
-      const Json& n = j["count"];
-      const double count = n.is_number() ? n.get<double>() : -1;
-      if (auto refused = bandCountRefusal(count)) bad(*refused);
-      c.count = static_cast<std::uint32_t>(count);
-    }
-  } else if (kind == "preset") {
-    onlyKeys(j, "the frequency", {"kind", "preset"});
-    c.kind = FrequencyChoice::Kind::preset;
-    if (j.contains("preset")) c.preset = requiredText(j, "preset", "the frequency");
-  } else {
-    bad(fmt::format("unknown frequency kind '{}': use fixed, band or preset", kind));
-  }
-  return c;
-}
-
-}  // namespace
-
-AdviceRequest readAdviceRequest(const Json& args) {
-  if (!args.is_array() || args.size() != 5) {
-    throw CallError(ErrorKind::arguments,
-                    fmt::format("advise takes 5 arguments ({} given)",
-                                args.is_array() ? args.size() : std::size_t{1}));
-  }
-  AdviceRequest r;
-  r.settings = readPointSettings(args[0], "advise");
-  r.part = readComponentPart(args[1]);
-  r.target = readTarget(args[2]);
-  r.frequency = readFrequency(args[3]);
-  if (!args[4].is_null()) {
-    if (!args[4].is_array()) bad("the pins must be an array of setting names, or null");
-    for (const Json& pin : args[4]) {
-      if (!pin.is_string()) bad("each pin must be a setting's name");
-      r.pins.push_back(pin.get<std::string>());
-    }
-  }
-  return r;
-}
+AdviceRequest readAdviceRequest(const Json& args) { return readAdviceRequest(JsonView(args)); }
 
 Json toJson(const Advice& a) {
   JsonRecords records;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/AnswerRecords.h"
+#include "app/ArgumentReaders.h"
 #include "app/JsonSurface.h"
 
 namespace app {
@@ -25,8 +26,6 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kSettleFiner = 2;
-// The most trials a caller may ask for: 80 MB of values.
-constexpr double kMaxTrials = 1e7;
 
 [[noreturn]] void bad(const std::string& why) { throw BudgetInputError(why); }
 
@@ -453,170 +452,7 @@ Budget Analysis::budget(const BudgetRequest& request) const {
   return out;
 }
 
-namespace {
-
-// --- reading ----------------------------------------------------------------------------------
-
-void onlyMembers(const Json& j, std::string_view what,
-                 std::initializer_list<std::string_view> keys) {
-  for (const auto& item : j.items()) {
-    if (std::find(keys.begin(), keys.end(), item.key()) == keys.end()) {
-      bad(fmt::format("{} has no member '{}'", what, item.key()));
-    }
-  }
-}
-
-std::optional<double> member(const Json& j, std::string_view key, std::string_view what) {
-  const auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return std::nullopt;
-  if (!it->is_number()) bad(fmt::format("{}: {} must be a number or null", what, key));
-  return it->get<double>();
-}
-
-std::optional<std::string> textMember(const Json& j, std::string_view key, std::string_view what) {
-  const auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) bad(fmt::format("{}: {} must be a text", what, key));
-  return it->get<std::string>();
-}
-
-BudgetRowInput readRow(const Json& j, std::size_t index) {
-  const std::string what = fmt::format("row {}", index + 1);
-  if (!j.is_object()) bad(what + " must be an object");
-  onlyMembers(j, what,
-              {"name", "kind", "target", "distribution", "divisor", "dof", "value", "readings",
-               "short_impedance", "open_admittance", "coefficient", "delta_t"});
-  BudgetRowInput row;
-  row.name = textMember(j, "name", what).value_or("");
-  const std::string label = row.name.empty() ? what : fmt::format("{} ({})", what, row.name);
-  const std::string kind = textMember(j, "kind", label).value_or("free");
-  const auto k = rowKindNamed(kind);
-  if (!k || *k == RowKind::instrument) {
-    bad(
-        fmt::format("{}: unknown kind '{}': use readings, resolution, compensation, temperature "
-                    "or free",
-                    label, kind));
-  }
-  row.kind = *k;
-  if (const auto target = textMember(j, "target", label)) {
-    const auto t = budgetTargetNamed(*target);
-    if (!t)
-      bad(fmt::format("{}: unknown target '{}': use impedance, phase or quantity", label, *target));
-    row.target = *t;
-  }
-  if (const auto distribution = textMember(j, "distribution", label)) {
-    const auto d = calcmod::distributionNamed(*distribution);
-    if (!d) {
-      bad(
-          fmt::format("{}: unknown distribution '{}': use normal, rectangular, triangular or "
-                      "u_shaped",
-                      label, *distribution));
-    }
-    row.distribution = *d;
-  }
-  row.divisor = member(j, "divisor", label);
-  row.dof = member(j, "dof", label).value_or(calcmod::kInfiniteDof);
-  row.value = member(j, "value", label).value_or(0);
-  row.short_impedance = member(j, "short_impedance", label).value_or(0);
-  row.open_admittance = member(j, "open_admittance", label).value_or(0);
-  row.coefficient = member(j, "coefficient", label).value_or(0);
-  row.delta_t = member(j, "delta_t", label).value_or(0);
-  if (const auto it = j.find("readings"); it != j.end() && !it->is_null()) {
-    if (!it->is_array()) bad(label + ": readings must be an array of numbers");
-    for (const Json& r : *it) {
-      if (!r.is_number()) bad(label + ": readings must be an array of numbers");
-      row.readings.push_back(r.get<double>());
-    }
-  }
-  if (row.kind == RowKind::free && !j.contains("value")) {
-    bad(label + ": a free row needs a value");
-  }
-  return row;
-}
-
-BudgetDecisionInput readDecision(const Json& j) {
-  constexpr std::string_view what = "decision";
-  if (!j.is_object()) bad("decision must be an object or null");
-  onlyMembers(j, what,
-              {"lower", "upper", "nominal", "percent", "rule", "r", "in_tolerance", "process_sigma",
-               "pfa"});
-  BudgetDecisionInput d;
-  const auto nominal = member(j, "nominal", what);
-  const auto percent = member(j, "percent", what);
-  const auto lower = member(j, "lower", what);
-  const auto upper = member(j, "upper", what);
-  if (nominal || percent) {
-    if (!nominal || !percent) bad("decision: give nominal and percent together");
-    if (lower || upper) bad("decision: give nominal and percent, or lower and upper, not both");
-    if (!(std::isfinite(*percent) && *percent > 0)) {
-      bad(fmt::format("decision: the tolerance must be above 0 % (not {})", *percent));
-    }
-    const double half = std::abs(*nominal) * *percent / kPercent;
-    d.limits = {*nominal - half, *nominal + half};
-  } else {
-    if (!lower && !upper) bad("decision: give the tolerance as nominal and percent, or limits");
-    d.limits = {lower.value_or(-kInf), upper.value_or(kInf)};
-  }
-  if (const auto rule = textMember(j, "rule", what)) {
-    const auto r = calcmod::decisionRuleNamed(*rule);
-    if (!r) {
-      bad(fmt::format("decision: unknown rule '{}': use simple, guard_banded or non_binary",
-                      *rule));
-    }
-    d.rule = *r;
-  }
-  d.r = member(j, "r", what).value_or(1);
-  d.in_tolerance = member(j, "in_tolerance", what);
-  d.process_sigma = member(j, "process_sigma", what);
-  d.pfa_target = member(j, "pfa", what);
-  return d;
-}
-
-}  // namespace
-
-BudgetRequest readBudgetRequest(const Json& args) {
-  if (!args.is_array() || args.size() != 4) {
-    bad(fmt::format("budget takes 4 arguments (settings, part, rows, options), {} given",
-                    args.is_array() ? args.size() : 1));
-  }
-  BudgetRequest request;
-  request.settings = readPointSettings(args[0], "budget");
-  request.part = readComponentPart(args[1]);
-  if (!args[2].is_array()) bad("the rows must be an array of objects");
-  // Before reading them: each row is an input of every Monte Carlo trial.
-  if (args[2].size() > kMaxBudgetRows) {
-    bad(fmt::format("at most {} rows ({} given)", kMaxBudgetRows, args[2].size()));
-  }
-  for (std::size_t i = 0; i < args[2].size(); ++i) request.rows.push_back(readRow(args[2][i], i));
-  const Json& options = args[3];
-  if (options.is_null()) return request;
-  if (!options.is_object()) bad("the options must be an object or null");
-  onlyMembers(options, "the options",
-              {"quantity", "coverage", "monte_carlo", "trials", "decision"});
-  if (const auto q = textMember(options, "quantity", "options")) {
-    const auto quantity = budgetQuantityNamed(*q);
-    if (!quantity) {
-      bad(fmt::format("unknown quantity '{}': use Z, theta, Cs, Cp, Ls, Lp, ESR, Rp, D or Q", *q));
-    }
-    request.quantity = quantity;
-  }
-  request.coverage = member(options, "coverage", "options").value_or(calcmod::kTwoSigmaCoverage);
-  if (const auto it = options.find("monte_carlo"); it != options.end() && !it->is_null()) {
-    if (!it->is_boolean()) bad("options: monte_carlo must be true or false");
-    request.monte_carlo = it->get<bool>();
-  }
-  if (const auto trials = member(options, "trials", "options")) {
-    if (!(*trials >= 0 && *trials <= kMaxTrials && *trials == std::floor(*trials))) {
-      bad(fmt::format("options: trials must be a whole number from 0 (adaptive) to {}",
-                      kMaxTrials));
-    }
-    request.trials = static_cast<std::size_t>(*trials);
-  }
-  if (const auto it = options.find("decision"); it != options.end() && !it->is_null()) {
-    request.decision = readDecision(*it);
-  }
-  return request;
-}
+BudgetRequest readBudgetRequest(const Json& args) { return readBudgetRequest(JsonView(args)); }
 
 Json callBudget(const Analysis& analysis, const Json& args) {
   requireArray("budget", args);

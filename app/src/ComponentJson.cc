@@ -5,89 +5,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ArgumentReaders.h"
 #include "app/Component.h"
 #include "app/JsonSurface.h"
 
 namespace app {
 namespace {
 
-[[noreturn]] void bad(const std::string& reason) { throw ComponentInputError(reason); }
-
-std::optional<double> optionalNumber(const Json& j, std::string_view key, std::string_view what) {
-  const auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return std::nullopt;
-  if (it->is_string()) {
-    bad(fmt::format("{} {} must be a number, not the text \"{}\" (no prefix or unit is read here)",
-                    what, key, it->get_ref<const std::string&>()));
-  }
-  if (!it->is_number()) bad(fmt::format("{} {} must be a number or null", what, key));
-  return it->get<double>();
-}
-
-std::string_view optionalText(const Json& j, std::string_view key, std::string_view fallback) {
-  const auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return fallback;
-  if (!it->is_string()) bad(fmt::format("part {} must be a text", key));
-  return it->get_ref<const std::string&>();
-}
-
-void onlyKeys(const Json& j, std::string_view what, std::initializer_list<std::string_view> keys) {
-  for (const auto& item : j.items()) {
-    if (std::find(keys.begin(), keys.end(), item.key()) == keys.end()) {
-      bad(fmt::format("{} has no member '{}'", what, item.key()));
-    }
-  }
-}
-
-ComponentPart readPart(const Json& j) {
-  if (!j.is_object()) bad("the part must be an object");
-  onlyKeys(j, "the part", {"value", "unit", "circuit", "phase", "d", "q"});
-  ComponentPart part;
-  const std::optional<double> value = optionalNumber(j, "value", "part");
-  if (!value) bad("the part needs a value");
-  part.value = *value;
-  const auto unit = j.find("unit");
-  if (unit == j.end() || !unit->is_string()) bad("the part needs a unit (a text)");
-  part.unit = unit->get<std::string>();
-  const std::string_view circuit = optionalText(j, "circuit", "auto");
-  if (circuit == "series") {
-    part.circuit = Circuit::series;
-  } else if (circuit == "parallel") {
-    part.circuit = Circuit::parallel;
-  } else if (circuit != "auto") {
-    bad(fmt::format("unknown circuit '{}': use auto, series or parallel", circuit));
-  }
-  part.phase = optionalNumber(j, "phase", "part");
-  part.d = optionalNumber(j, "d", "part");
-  part.q = optionalNumber(j, "q", "part");
-  return part;
-}
-
-std::optional<ComponentTolerance> readTolerance(const Json& j) {
-  if (j.is_null()) return std::nullopt;
-  if (!j.is_object()) bad("the tolerance must be an object or null");
-  onlyKeys(j, "the tolerance", {"percent", "reading"});
-  const std::optional<double> percent = optionalNumber(j, "percent", "tolerance");
-  if (!percent) bad("the tolerance needs a percent");
-  return ComponentTolerance{*percent, optionalNumber(j, "reading", "tolerance")};
+std::optional<ComponentTolerance> readTolerance(const Json& json) {
+  using namespace reading;
+  const JsonView j(json);
+  if (j.isNull()) return std::nullopt;
+  if (!j.isObject()) badPart("the tolerance must be an object or null");
+  onlyMembers(j, "the tolerance", {"percent", "reading"}, badPart);
+  const std::optional<double> percent = partNumber(j, "percent", "tolerance");
+  if (!percent) badPart("the tolerance needs a percent");
+  return ComponentTolerance{*percent, partNumber(j, "reading", "tolerance")};
 }
 
 }  // namespace
 
 Settings readPointSettings(const Json& j, std::string_view op) {
-  if (!j.is_array()) {
-    bad(fmt::format("the settings must be an array of the {} settings", kSettingCount));
-  }
-  std::array<std::string, kSettingCount> storage;
-  const GivenSettings given =
-      readSettings(fmt::format("{}: settings", op), j, SettingsForm::lenient, storage);
-  // The part's frequency has no failure record to fall back on: a text that does not read says so.
-  const Json& freq = j[static_cast<std::size_t>(Setting::freq)];
-  if (double read = 0; freq.is_string() && !given.number(Setting::freq).toDouble(read)) {
-    bad(fmt::format("the frequency \"{}\" is not a number (no prefix or unit is read here)",
-                    freq.get_ref<const std::string&>()));
-  }
-  return settingsOf(given);
+  return readPointSettings(JsonView(j), op);
 }
 
 namespace {
@@ -155,7 +94,7 @@ Json toJson(const ComponentAnalysis& a, std::string_view unit) {
   return out;
 }
 
-ComponentPart readComponentPart(const Json& part) { return readPart(part); }
+ComponentPart readComponentPart(const Json& part) { return readComponentPart(JsonView(part)); }
 
 Json callComponent(const Analysis& analysis, const Json& args) {
   requireArray("component", args);
@@ -165,7 +104,7 @@ Json callComponent(const Analysis& analysis, const Json& args) {
   }
   try {
     const Settings settings = readPointSettings(args[0], "component");
-    const ComponentPart part = readPart(args[1]);
+    const ComponentPart part = readComponentPart(args[1]);
     const std::optional<ComponentTolerance> tolerance = readTolerance(args[2]);
     return toJson(analysis.component(settings, part, tolerance), part.unit);
   } catch (const ComponentInputError& e) {

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "app/AnswerRecords.h"
+#include "app/ArgumentReaders.h"
 #include "app/Operations.h"
 
 namespace app {
@@ -20,12 +21,6 @@ void checkCount(std::string_view op, const Json& args, std::size_t expected) {
     throw CallError(ErrorKind::arguments,
                     fmt::format("{} takes {} arguments ({} given)", op, expected, args.size()));
   }
-}
-
-Numeric numeric(const Json& arg) {
-  if (arg.is_number()) return Numeric(arg.get<double>());
-  if (arg.is_string()) return Numeric(std::string_view(arg.get_ref<const std::string&>()));
-  return Numeric::invalid();
 }
 
 // Deeper than `limit` levels of arrays and objects? The recursion stops at the limit, so a list
@@ -72,40 +67,7 @@ void requireArray(std::string_view op, const Json& args) {
 
 GivenSettings readSettings(std::string_view op, const Json& array, SettingsForm form,
                            std::array<std::string, kSettingCount>& storage) {
-  if (array.size() < kCalculationSettingCount) checkCount(op, array, kCalculationSettingCount);
-  if (array.size() > kSettingCount) checkCount(op, array, kSettingCount);
-  GivenSettings given;
-  for (const SettingInfo& s : kSettings) {
-    const auto i = static_cast<std::size_t>(s.setting);
-    if (i >= array.size()) {
-      given.setDefault(s);  // an optional setting left out
-      continue;
-    }
-    const Json& arg = array[i];
-    const bool strict = form == SettingsForm::strict;
-    if (s.kind == SettingKind::choice) {
-      if (arg.is_string()) {
-        given.texts[i] = arg.get_ref<const std::string&>();
-      } else if (strict) {
-        throw CallError(ErrorKind::arguments,
-                        fmt::format("{}: argument {} ({}) must be a text, not {}", op, i + 1,
-                                    s.name, arg.type_name()));
-      } else {
-        // It matches no choice: the failure arises at the step that reads it, as for any text.
-        storage[i] = arg.dump();
-        given.texts[i] = storage[i];
-      }
-    } else {
-      if (strict && !arg.is_number() && !arg.is_string()) {
-        throw CallError(
-            ErrorKind::arguments,
-            fmt::format("{}: argument {} ({}) must be a number or a numeric text, not {}", op,
-                        i + 1, s.name, arg.type_name()));
-      }
-      given.numbers[i] = numeric(arg);
-    }
-  }
-  return given;
+  return readSettingsOf(op, JsonView(array), form, storage);
 }
 
 Answer answer(const Api& api, const Analysis& analysis, std::string_view op, const Json& args) {

@@ -22,6 +22,7 @@
 #include "app/Analysis.h"
 #include "app/AnswerRecords.h"
 #include "app/Api.h"
+#include "app/ArgumentReaders.h"
 #include "app/Budget.h"
 #include "app/JsonSurface.h"
 #include "app/Operations.h"
@@ -144,36 +145,146 @@ py::object assessment(const SettingHandles& values) {
   return answer;
 }
 
-// A Python value as JSON, for the readers of `op`'s arguments: None, bool, int, float, str,
-// mappings with text keys, and other sequences.
-app::Json toJson(py::handle v, std::string_view op) {
-  if (v.is_none()) return nullptr;
-  if (py::isinstance<py::bool_>(v)) return v.cast<bool>();
-  if (py::isinstance<py::int_>(v)) return v.cast<double>();
-  if (py::isinstance<py::float_>(v)) return v.cast<double>();
-  if (py::isinstance<py::str>(v)) return v.cast<std::string>();
-  if (py::isinstance<py::dict>(v)) {
-    app::Json out = app::Json::object();
-    for (const auto& [key, value] : v.cast<py::dict>()) {
-      if (!py::isinstance<py::str>(key))
-        throw py::type_error(fmt::format("{}: keys must be texts", op));
-      out[key.cast<std::string>()] = toJson(value, op);
+// The kinds of Python value the arguments' readers take, as JSON has them: None, bool, int,
+// float, str, mappings with text keys, other sequences, and NumPy's scalars and the like as
+// numbers.
+enum class PyKind { null, boolean, number, text, object, array };
+
+PyKind kindOf(py::handle v) {
+  if (v.is_none()) return PyKind::null;
+  if (py::isinstance<py::bool_>(v)) return PyKind::boolean;
+  if (py::isinstance<py::int_>(v) || py::isinstance<py::float_>(v)) return PyKind::number;
+  if (py::isinstance<py::str>(v)) return PyKind::text;
+  if (py::isinstance<py::dict>(v)) return PyKind::object;
+  if (py::isinstance<py::sequence>(v)) return PyKind::array;
+  return PyKind::number;  // what checkReadable let through
+}
+
+double numberOf(py::handle v) {
+  if (py::isinstance<py::int_>(v) || py::isinstance<py::float_>(v)) return v.cast<double>();
+  PyObject* x = PyNumber_Float(v.ptr());
+  if (x == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::float_>(x).cast<double>();
+}
+
+// Raises, before anything is read, what no reader could take: a value of another kind (a
+// complex number has no float), a key that is no text, a text that is no UTF-8, an int beyond a
+// double, or nesting deeper than the service takes (a list that holds itself).
+void checkReadable(py::handle v, std::string_view op, std::size_t depth) {
+  if (v.is_none() || py::isinstance<py::bool_>(v)) return;
+  if (py::isinstance<py::int_>(v) || py::isinstance<py::float_>(v)) {
+    (void)v.cast<double>();
+    return;
+  }
+  if (py::isinstance<py::str>(v)) {
+    (void)v.cast<std::string>();
+    return;
+  }
+  const bool object = py::isinstance<py::dict>(v);
+  if (object || py::isinstance<py::sequence>(v)) {
+    if (depth == 0) {
+      throw py::value_error(
+          fmt::format("{}: arguments nested deeper than {} levels", op, app::kMaxArgumentDepth));
     }
-    return out;
+    if (object) {
+      for (const auto& [key, value] : v.cast<py::dict>()) {
+        if (!py::isinstance<py::str>(key)) {
+          throw py::type_error(fmt::format("{}: keys must be texts", op));
+        }
+        (void)key.cast<std::string>();
+        checkReadable(value, op, depth - 1);
+      }
+    } else {
+      for (const py::handle item : v.cast<py::sequence>()) checkReadable(item, op, depth - 1);
+    }
+    return;
   }
-  if (py::isinstance<py::sequence>(v)) {
-    app::Json out = app::Json::array();
-    for (const py::handle item : v.cast<py::sequence>()) out.push_back(toJson(item, op));
-    return out;
-  }
-  // NumPy scalars and the like read as numbers; a number without a float (complex) does not.
   if (PyNumber_Check(v.ptr()) != 0) {
-    if (PyObject* x = PyNumber_Float(v.ptr()))
-      return py::reinterpret_steal<py::float_>(x).cast<double>();
+    if (PyObject* x = PyNumber_Float(v.ptr())) {
+      Py_DECREF(x);
+      return;
+    }
     PyErr_Clear();
   }
   throw py::type_error(fmt::format("{}: cannot read a {} here", op,
                                    py::str(py::type::of(v).attr("__name__")).cast<std::string>()));
+}
+
+// The JSON text of a value checkReadable passed, for a choice that is no text (its failure
+// names it so).
+app::Json asJson(py::handle v) {
+  switch (kindOf(v)) {
+    case PyKind::null:
+      return nullptr;
+    case PyKind::boolean:
+      return v.cast<bool>();
+    case PyKind::number:
+      return numberOf(v);
+    case PyKind::text:
+      return v.cast<std::string>();
+    case PyKind::object: {
+      app::Json out = app::Json::object();
+      for (const auto& [key, value] : v.cast<py::dict>())
+        out[key.cast<std::string>()] = asJson(value);
+      return out;
+    }
+    case PyKind::array: {
+      app::Json out = app::Json::array();
+      for (const py::handle item : v.cast<py::sequence>()) out.push_back(asJson(item));
+      return out;
+    }
+  }
+  return nullptr;
+}
+
+// A Python value as the arguments' readers (app/ArgumentReaders.h) view one, once checkReadable
+// has passed it.
+class PyView {
+ public:
+  explicit PyView(py::object v) : v_(std::move(v)), kind_(kindOf(v_)) {}
+  bool isNull() const noexcept { return kind_ == PyKind::null; }
+  bool isObject() const noexcept { return kind_ == PyKind::object; }
+  bool isArray() const noexcept { return kind_ == PyKind::array; }
+  bool isNumber() const noexcept { return kind_ == PyKind::number; }
+  bool isText() const noexcept { return kind_ == PyKind::text; }
+  bool isBoolean() const noexcept { return kind_ == PyKind::boolean; }
+  double number() const { return numberOf(v_); }
+  bool boolean() const { return v_.cast<bool>(); }
+  std::string text() const { return v_.cast<std::string>(); }
+  std::size_t size() const {
+    const Py_ssize_t n = PySequence_Size(v_.ptr());
+    if (n < 0) throw py::error_already_set();
+    return static_cast<std::size_t>(n);
+  }
+  PyView at(std::size_t i) const {
+    PyObject* item = PySequence_GetItem(v_.ptr(), static_cast<Py_ssize_t>(i));
+    if (item == nullptr) throw py::error_already_set();
+    return PyView(py::reinterpret_steal<py::object>(item));
+  }
+  std::optional<PyView> member(std::string_view key) const {
+    PyObject* value = PyDict_GetItemWithError(v_.ptr(), py::str(key.data(), key.size()).ptr());
+    if (value == nullptr) {
+      if (PyErr_Occurred() != nullptr) throw py::error_already_set();
+      return std::nullopt;
+    }
+    return PyView(py::reinterpret_borrow<py::object>(value));
+  }
+  std::vector<std::string> keys() const {
+    std::vector<std::string> out;
+    for (const auto& item : v_.cast<py::dict>()) out.push_back(item.first.cast<std::string>());
+    return out;
+  }
+  std::string dump() const { return asJson(v_).dump(); }
+  std::string_view typeName() const { return "a Python value"; }
+
+ private:
+  py::object v_;
+  PyKind kind_;
+};
+
+// Checks the arguments of `op` (each the list's member, its first level) in the order given.
+void checkArguments(std::initializer_list<py::handle> args, std::string_view op) {
+  for (const py::handle a : args) checkReadable(a, op, app::kMaxArgumentDepth - 1);
 }
 
 // Builds the answers' records as Python objects: a number that is not finite is None, as JSON
@@ -202,18 +313,21 @@ struct PyRecords {
 py::object budget(py::handle settings, py::handle part, py::handle rows, py::handle quantity,
                   double coverage, bool monte_carlo, std::size_t trials, py::handle decision) {
   constexpr std::string_view op = "budget";
-  app::Json options = app::Json::object();
-  options["quantity"] = toJson(quantity, op);
+  checkArguments({quantity, decision, settings, part, rows}, op);
+  py::dict options;
+  options["quantity"] = quantity;
   options["coverage"] = coverage;
   options["monte_carlo"] = monte_carlo;
-  options["trials"] = static_cast<double>(trials);
-  options["decision"] = toJson(decision, op);
-  const app::Json args =
-      app::Json::array({toJson(settings, op), toJson(part, op),
-                        rows.is_none() ? app::Json::array() : toJson(rows, op), options});
+  options["trials"] = trials;
+  options["decision"] = decision;
+  py::list args;
+  args.append(settings);
+  args.append(part);
+  args.append(rows.is_none() ? py::object(py::list()) : py::reinterpret_borrow<py::object>(rows));
+  args.append(options);
   app::Budget answer;
   try {
-    const app::BudgetRequest request = app::readBudgetRequest(args);
+    const app::BudgetRequest request = app::readBudgetRequest(PyView(std::move(args)));
     const py::gil_scoped_release released;
     answer = app::Analysis{}.budget(request);
   } catch (const app::BudgetInputError& e) {
@@ -229,13 +343,12 @@ py::object budget(py::handle settings, py::handle part, py::handle rows, py::han
 
 py::object advise(py::handle settings, py::handle part, py::handle target, py::handle frequency,
                   py::handle pins) {
-  constexpr std::string_view op = "advise";
-  const app::Json args =
-      app::Json::array({toJson(settings, op), toJson(part, op), toJson(target, op),
-                        toJson(frequency, op), toJson(pins, op)});
+  checkArguments({settings, part, target, frequency, pins}, "advise");
+  py::list args;
+  for (const py::handle a : {settings, part, target, frequency, pins}) args.append(a);
   app::Advice answer;
   try {
-    const app::AdviceRequest request = app::readAdviceRequest(args);
+    const app::AdviceRequest request = app::readAdviceRequest(PyView(std::move(args)));
     const py::gil_scoped_release released;
     answer = app::Analysis{}.advise(request);
   } catch (const app::AdviceInputError& e) {

@@ -20,6 +20,8 @@ P = ("PELKAR", "10R", None, 100000, 1, "slow", "0m", "Off", "AC", 23)
 NF = {"value": 104.9, "unit": "nF", "d": 0.001}
 UH = {"value": 10, "unit": "µH", "q": 30, "circuit": "series"}
 R = [104.7e-9, 105.1e-9, 104.9e-9, 104.6e-9, 105.2e-9]
+CYCLE = []
+CYCLE.append(CYCLE)
 
 # Python expressions, evaluated with the names above.
 CALLS = [
@@ -95,6 +97,11 @@ CALLS = [
     'lcr.budget(C, NF, [{"kind": "free", "value": 1, "dof": 0}])',
     'lcr.budget(C, NF, [{"kind": "readings", "readings": [1e-7]}])',
     'lcr.budget(C, NF, trials=-1)',
+    'lcr.budget((5, "100R", None, 1000, 1, "medium", "1m", "Off", "AC", 23), NF, '
+    'monte_carlo=False)',
+    'lcr.budget((["Q"], "100R", None, 1000, 1, True, "1m", None, "AC", 23), NF, '
+    'monte_carlo=False)',
+    'lcr.budget(C, NF, CYCLE)',
     'lcr.budget(C, NF, monte_carlo="yes")',
     # advise: answers
     'lcr.advise(C, NF, {"kind": "resolvable"})',
@@ -140,6 +147,7 @@ CALLS = [
     'lcr.advise(C, NF, {"kind": "accuracy", "percent": set()})',
     'lcr.advise(C, NF, {2: "accuracy"})',
     'lcr.advise(C[:9], NF, {"kind": "accuracy", "percent": 1})',
+    'lcr.advise(C, NF, {"kind": "accuracy", "percent": 1}, None, CYCLE)',
 ]
 
 
