@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: MIT
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { BridgeError, calc_back_cap, calc_imp_cap, calculation, callBinary } from './bridge';
+import {
+  BridgeError,
+  calc_back_cap,
+  calc_imp_cap,
+  calculation,
+  callBinary,
+  hideToken,
+} from './bridge';
 
 const WORKED_EXAMPLE = {
   imp_acc: 1.492,
@@ -29,6 +36,52 @@ function stubFetch(status: number, body: string) {
 
 afterEach(() => {
   vi.unstubAllGlobals();
+});
+
+describe('the session token', () => {
+  it('leaves the address once kept for the tab, and the calls still carry it', async () => {
+    const fetch = stubFetch(200, JSON.stringify(WORKED_EXAMPLE));
+    const kept = new Map<string, string>();
+    vi.stubGlobal('sessionStorage', {
+      getItem: (k: string) => kept.get(k) ?? null,
+      setItem: (k: string, v: string) => void kept.set(k, v),
+    });
+    const place = { pathname: '/index.html', search: '?token=abc123&x=1', hash: '#imp=2k' };
+    vi.stubGlobal('location', place);
+    const replaced: string[] = [];
+    vi.stubGlobal('history', {
+      state: null,
+      replaceState: (_s: unknown, _t: string, url: string) => void replaced.push(url),
+    });
+    await calculateWorkedExample();
+    hideToken();
+    expect(replaced).toEqual(['/index.html?x=1#imp=2k']);
+    // The address as it now is: a reload, or a call after, still has the token.
+    place.search = '?x=1';
+    await calculateWorkedExample();
+    const sent = fetch.mock.calls.map(
+      ([, init]) => (init.headers as Record<string, string>)['X-Api-Token'],
+    );
+    expect(sent).toEqual(['abc123', 'abc123']);
+  });
+
+  it('stays in the address where the tab cannot keep it', async () => {
+    stubFetch(200, JSON.stringify(WORKED_EXAMPLE));
+    vi.stubGlobal('sessionStorage', {
+      getItem: () => null,
+      setItem: () => {
+        throw new Error('refused');
+      },
+    });
+    const replaced: string[] = [];
+    vi.stubGlobal('history', {
+      state: null,
+      replaceState: (_s: unknown, _t: string, url: string) => void replaced.push(url),
+    });
+    await calculateWorkedExample();
+    hideToken();
+    expect(replaced).toEqual([]);
+  });
 });
 
 describe('calls over HTTP', () => {

@@ -2,7 +2,7 @@
 // The one place that knows how the page reaches the calculator service: POST /api/NAME on the
 // page's own origin, with the positional arguments as a JSON array. In the desktop window that
 // origin is the program itself (its lcr: scheme); in a browser it is the program's loopback
-// server, which wants the token from the page's address. The static site, which no program
+// server, which wants the token the page's address brought (kept for the tab, see sessionToken). The static site, which no program
 // serves, has the service compiled to WebAssembly in a Web Worker instead (core/core.ts), which
 // answers alike. Answers are JSON text, or binary data (application/octet-stream); failures are
 // {"error": {"kind", "message"}} with an error status.
@@ -64,6 +64,46 @@ type Operation =
 export type Argument =
   string | number | boolean | null | readonly Argument[] | { readonly [key: string]: Argument };
 
+const TOKEN_KEY = 'lcr-accuracy.token';
+
+/**
+ * The program's session token: from the address the program printed, kept for this tab only
+ * (session storage) so that the address can drop it and a reload still has it.
+ */
+function sessionToken(): string {
+  const given = new URLSearchParams(globalThis.location?.search ?? '').get('token');
+  try {
+    if (given) globalThis.sessionStorage?.setItem(TOKEN_KEY, given);
+    return given ?? globalThis.sessionStorage?.getItem(TOKEN_KEY) ?? '';
+  } catch {
+    // No session storage: the token stays in the address.
+    return given ?? '';
+  }
+}
+
+/**
+ * Takes the token out of the browser's address once it is kept, so that an address copied from
+ * the browser never carries it. Where it cannot be kept, the address keeps it.
+ */
+export function hideToken(): void {
+  const place = globalThis.location;
+  const query = new URLSearchParams(place?.search ?? '');
+  const token = query.get('token');
+  if (!token) return;
+  try {
+    if (globalThis.sessionStorage?.getItem(TOKEN_KEY) !== token) return;
+  } catch {
+    return;
+  }
+  query.delete('token');
+  const rest = query.toString();
+  globalThis.history.replaceState(
+    globalThis.history.state,
+    '',
+    `${place.pathname}${rest ? `?${rest}` : ''}${place.hash}`,
+  );
+}
+
 /** Whether the program serves the page: the window's scheme, or its server's token. */
 function servedByProgram(token: string): boolean {
   return token !== '' || globalThis.location?.protocol === 'lcr:';
@@ -74,7 +114,7 @@ function servedByProgram(token: string): boolean {
  * then the calls go to the program.
  */
 export function coreWorker(): string | null {
-  const token = new URLSearchParams(globalThis.location?.search ?? '').get('token') ?? '';
+  const token = sessionToken();
   return servedByProgram(token) ? null : coreWorkerUrl();
 }
 
@@ -84,7 +124,7 @@ export function coreWorker(): string | null {
  */
 export function pageHome(): 'window' | 'server' | 'server-without-token' | 'site' {
   if (globalThis.location?.protocol === 'lcr:') return 'window';
-  const token = new URLSearchParams(globalThis.location?.search ?? '').get('token') ?? '';
+  const token = sessionToken();
   if (token !== '') return 'server';
   return coreWorkerUrl() === null ? 'server-without-token' : 'site';
 }
@@ -96,7 +136,7 @@ async function fromProgram(
   args: readonly Argument[],
   signal?: AbortSignal,
 ): Promise<Reply> {
-  const token = new URLSearchParams(globalThis.location?.search ?? '').get('token') ?? '';
+  const token = sessionToken();
   let response: Response;
   try {
     response = await fetch(`/api/${op}`, {

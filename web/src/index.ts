@@ -17,7 +17,7 @@ import quorinImage from './assets/images/quorin.png';
 import warningImage from './assets/images/warning.png';
 import { LitElement, css, customElement, html, nothing, state } from './components/input/input';
 import type { TabChange } from './components/tabs/tabs';
-import { coreWorker, pageHome } from './bridge';
+import { coreWorker, hideToken, pageHome } from './bridge';
 import { type LinkRead, applyLink, readFragment } from './link';
 import { CORE_FAILED } from './core/core';
 import { MeasuredStore } from './measured';
@@ -224,6 +224,8 @@ export class LcrApp extends LitElement {
   constructor() {
     super();
     this.dropped = keepSettings(this.store, this.componentFields);
+    // Kept for this tab; the browser's address no longer shows it.
+    if (pageHome() === 'server') hideToken();
     const link = readFragment(globalThis.location?.hash ?? '', TAB_IDS);
     if (link) {
       // The link's point replaces the kept one, and what was dropped of that no longer matters.

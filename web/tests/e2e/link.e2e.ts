@@ -80,7 +80,8 @@ describe('a link to the settings', () => {
     } else {
       // Without the token the program refuses the calls: the page says so and keeps the
       // fragment for the address that has the token.
-      const tokenless = (await program.open()).page;
+      // A tab of its own, which never saw the program's address (a tab keeps the token).
+      const tokenless = await context.newPage();
       await tokenless.goto(link);
       await expect
         .poll(() => tokenless.locator('#no-token').textContent())
@@ -94,6 +95,18 @@ describe('a link to the settings', () => {
       .toBe('true');
     await page.getByRole('tab', { name: 'Impedance accuracy' }).click();
     await expect.poll(() => page.getByLabel('Impedance |Z|').inputValue()).toBe('220');
+    await page.close();
+  });
+
+  it.skipIf(site)('keeps the token out of the address, and a reload still calculates', async () => {
+    const { page, problems } = await program.open();
+    await expect.poll(() => limits(page)).toMatch(/kΩ/);
+    expect(page.url()).not.toMatch(/token/);
+    await page.reload();
+    await page.getByLabel('Impedance |Z|').fill('2k');
+    await expect.poll(() => limits(page)).toMatch(/^1\.99\d* kΩ … 2\.00\d* kΩ$/);
+    expect(page.url()).not.toMatch(/token/);
+    expect(problems).toEqual([]);
     await page.close();
   });
 });
