@@ -1,8 +1,16 @@
 // SPDX-License-Identifier: MIT
 import { describe, expect, it, vi } from 'vitest';
 
-import { CURVE_FREQUENCY, combinations, curveOf, frequencyCurve, partAxis } from './curves';
-import type { Axis, Grid } from './grid';
+import {
+  CURVE_FREQUENCY,
+  combinations,
+  curveOf,
+  frequencyCurve,
+  partAxis,
+  rangeAt,
+  withRange,
+} from './curves';
+import type { Axis, Grid, GridBorder } from './grid';
 import type { Point } from './settings';
 
 /** A log axis's values, spaced here on their own: from · (to / from)^(i / (count - 1)). */
@@ -95,6 +103,64 @@ describe('curveOf', () => {
       0.3,
     ]);
     expect(curve.guaranteed).toEqual([true, true, false, false, true]);
+    expect(curve.verdicts).toEqual([
+      'guaranteed',
+      'guaranteed',
+      'no_guarantee',
+      'outside',
+      'guaranteed',
+    ]);
+    // One axis: the answer's borders cannot say which range a point at one |Z| is in.
+    expect(curve.ranges).toEqual([null, null, null, null, null]);
+  });
+
+  it('reads the range of each cell of a diagonal from the borders along |Z|', () => {
+    // 3 × 3 cells, |Z| 1, 10, 100 Ω up; the diagonal crosses both borders.
+    const map: Grid = {
+      x: new Float64Array([10, 100, 1000]),
+      y: new Float64Array([1, 10, 100]),
+      figures: { abs_acc: new Float32Array(9).fill(0.5) },
+      status: new Uint8Array(9),
+      borders: [border(3, '3R', '10R'), border(30, '10R', '')],
+    };
+    const rising = curveOf(map, (i) => i * 3 + i);
+    expect(rising.ranges).toEqual(['3R', '10R', '']);
+    const falling = curveOf(map, (i) => (2 - i) * 3 + i);
+    expect(falling.ranges).toEqual(['', '10R', '3R']);
+    // The point's range fills only where the borders said nothing.
+    expect(withRange(rising, '1K').ranges).toEqual(['3R', '10R', '']);
+    expect(
+      withRange(
+        curveOf(grid, (i) => i),
+        '1K',
+      ).ranges,
+    ).toEqual(Array(5).fill('1K'));
+  });
+});
+
+function border(at: number, below: string, above: string, from = 1, to = 1e7): GridBorder {
+  return { kind: 'measurement_range', quantity: 'impedance', at, from, to, below, above };
+}
+
+describe('rangeAt', () => {
+  const borders: GridBorder[] = [
+    border(10, '10R', '100R'),
+    border(3, '3R', '10R'),
+    // Only from 100 kHz up, as a border split along f.
+    border(100, '100R', 'B', 1e5, 1e7),
+    // Neither a voltage row nor a border along f is one of |Z|'s ranges.
+    { ...border(5, 'r1', 'r2'), kind: 'voltage_row' },
+    { ...border(20, 'F1', 'F2'), quantity: 'frequency' },
+  ];
+  it.each([
+    [1, 1e3, '3R'],
+    [5, 1e3, '10R'],
+    [50, 1e3, '100R'],
+    [200, 1e3, '100R'],
+    [200, 1e6, 'B'],
+    [2, 1e8, null],
+  ])('reads |Z| = %d Ω at %d Hz as %j', (z, f, name) => {
+    expect(rangeAt(borders, z, f)).toBe(name);
   });
 });
 

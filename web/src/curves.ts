@@ -3,7 +3,8 @@
 // constant inductance or capacitance) and against the level, each for both models and both
 // sources (the spans below a limit come exact from the service: spans.ts).
 import type { Device, SourceImpedance } from './bridge';
-import type { Axis, Grid } from './grid';
+import { type Verdict } from './description';
+import { type Axis, CELL_VERDICTS, type Grid, type GridBorder } from './grid';
 import { requestGrid } from './gridCalls';
 import type { Point } from './settings';
 
@@ -49,22 +50,56 @@ export interface Curve {
   y: Array<number | null>;
   /** Whether each point is guaranteed. */
   guaranteed: boolean[];
+  /** Each point's verdict. */
+  verdicts: Verdict[];
+  /** Each point's measurement range, '' where none holds it, null where the answer's borders
+   * do not say (a curve at one |Z| crosses none: see withRange). */
+  ranges: Array<string | null>;
 }
 
-/** The curve of cells `cellOf(i)` for i along the grid's x axis. */
+/**
+ * The measurement range at (|Z|, f) by the borders of a grid's answer along |Z| there: the name
+ * above the highest border below |Z|, or below the lowest; null without a border at f.
+ */
+export function rangeAt(borders: readonly GridBorder[], z: number, f: number): string | null {
+  const across = borders
+    .filter(
+      (b) =>
+        b.kind === 'measurement_range' &&
+        b.quantity === 'impedance' &&
+        ((b.from === 0 && b.to === 0) || (b.from <= f && f <= b.to)),
+    )
+    .sort((a, b) => a.at - b.at);
+  const first = across[0];
+  if (!first) return null;
+  return across.reduce((name, b) => (z > b.at ? b.above : name), first.below);
+}
+
+/** The curve with `name` as the range wherever the answer's borders did not say. */
+export function withRange(curve: Curve, name: string): Curve {
+  return { ...curve, ranges: curve.ranges.map((r) => r ?? name) };
+}
+
+/**
+ * The curve of cells `cellOf(i)` for i along the grid's x axis (frequency or level); on a map,
+ * each cell's |Z| is its row's.
+ */
 export function curveOf(grid: Grid, cellOf: (i: number) => number): Curve {
   const abs = grid.figures.abs_acc;
   const x = Array.from(grid.x);
-  const y: Array<number | null> = [];
-  const guaranteed: boolean[] = [];
-  for (let i = 0; i < x.length; i++) {
+  const nx = x.length;
+  const curve: Curve = { x, y: [], guaranteed: [], verdicts: [], ranges: [] };
+  for (let i = 0; i < nx; i++) {
     const c = cellOf(i);
     const s = grid.status[c] ?? 4;
     const v = abs?.[c] ?? NaN;
-    y.push(HAS_FIGURE.has(s) && !Number.isNaN(v) ? v : null);
-    guaranteed.push(s === 0);
+    curve.y.push(HAS_FIGURE.has(s) && !Number.isNaN(v) ? v : null);
+    curve.guaranteed.push(s === 0);
+    curve.verdicts.push(CELL_VERDICTS[s] ?? 'outside');
+    const z = grid.y[Math.floor(c / nx)];
+    curve.ranges.push(z === undefined ? null : rangeAt(grid.borders, z, x[i] ?? NaN));
   }
-  return { x, y, guaranteed };
+  return curve;
 }
 
 /**

@@ -13,7 +13,14 @@ import {
   state,
 } from '../components/input/input';
 import type { NumericChange } from '../components/numericInput/numericInput';
-import { type Curve, type PartKind, combinations, frequencyCurve, levelCurve } from '../curves';
+import {
+  type Curve,
+  type PartKind,
+  combinations,
+  frequencyCurve,
+  levelCurve,
+  withRange,
+} from '../curves';
 import { failureText } from '../compose';
 import { Latest } from '../latest';
 import { formatEngineering } from '../lib/arb_and_log';
@@ -21,6 +28,7 @@ import { MeasuredStore } from '../measured';
 import { type Point, SettingsController, SettingsStore } from '../settings';
 import { type Interval, requestSpans, spanText } from '../spans';
 import { AccuracyCharts } from './curves/curvesPlot';
+import { chartFigure } from './curves/curvesFigure';
 import { curvesStyles } from './curves/curvesStyles';
 import {
   type Comparison,
@@ -59,6 +67,8 @@ export class LcrCurvesPanel extends LitElement {
   /** Why the current instrument has no figure at the point, if it has none. */
   @state() private pointReason = '';
   @state() private failure = '';
+  /** What each chart's cursor reads, '' without a cursor. */
+  @state() private readouts = { frequency: '', level: '' };
   @query('#frequency-chart') private frequencyHost!: HTMLElement;
   @query('#level-chart') private levelHost!: HTMLElement;
   private readonly charts = new AccuracyCharts();
@@ -140,26 +150,24 @@ export class LcrCurvesPanel extends LitElement {
       ${this.failure ? html`<p class="error" role="alert">${this.failure}</p>` : ''}
       ${curvesKey(this.names)}
       <div class="charts">
-        <figure aria-describedby="frequency-summary">
-          <figcaption id="frequency-caption">Absolute accuracy, % vs frequency</figcaption>
-          <p class="sr-only" id="frequency-summary">
-            ${curvesSummary(this.frequencyCurves, this.names, 'Hz')}
-          </p>
-          <div class="chart">
-            <div id="frequency-chart"></div>
-            ${this.empty(this.frequencyCurves, 'frequency')}
-          </div>
-        </figure>
-        <figure aria-describedby="level-summary" ?hidden=${this.measured.drawable !== null}>
-          <figcaption id="level-caption">Absolute accuracy, % vs level</figcaption>
-          <p class="sr-only" id="level-summary">
-            ${curvesSummary(this.levelCurves, this.names, 'V')}
-          </p>
-          <div class="chart">
-            <div id="level-chart"></div>
-            ${this.empty(this.levelCurves, 'level')}
-          </div>
-        </figure>
+        ${chartFigure({
+          id: 'frequency',
+          summary: curvesSummary(this.frequencyCurves, this.names, 'Hz'),
+          readout: this.readouts.frequency,
+          hidden: false,
+          curves: this.frequencyCurves,
+          pointReason: this.pointReason,
+          charts: this.charts,
+        })}
+        ${chartFigure({
+          id: 'level',
+          summary: curvesSummary(this.levelCurves, this.names, 'V'),
+          readout: this.readouts.level,
+          hidden: this.measured.drawable !== null,
+          curves: this.levelCurves,
+          pointReason: this.pointReason,
+          charts: this.charts,
+        })}
         ${
           this.measured.drawable
             ? html`<lcr-measured-chart .data=${this.measured.drawable}></lcr-measured-chart>`
@@ -173,16 +181,8 @@ export class LcrCurvesPanel extends LitElement {
     </section>`;
   }
 
-  /** One line over a chart none of whose curves has a figure, saying why. */
-  private empty(curves: readonly Curve[], along: 'frequency' | 'level') {
-    if (curves.length === 0 || curves.some((c) => c.y.some((v) => v !== null))) return nothing;
-    const why =
-      along === 'level' && this.pointReason
-        ? this.pointReason
-        : along === 'level'
-          ? 'no instrument has a figure at this |Z| and frequency.'
-          : 'no instrument has a figure along this curve.';
-    return html`<p class="empty" role="note">No figures at any ${along}: ${why}</p>`;
+  private read(chart: 'frequency' | 'level', text: string): void {
+    if (this.readouts[chart] !== text) this.readouts = { ...this.readouts, [chart]: text };
   }
 
   private editPart(c: NumericChange): void {
@@ -216,8 +216,10 @@ export class LcrCurvesPanel extends LitElement {
       ]);
       if (signal.aborted) return;
       void this.refreshSpans(p, part?.value ?? p.imp);
-      this.frequencyCurves = freq;
-      this.levelCurves = level;
+      // A curve at one |Z| crosses no border of the ranges: its range is the point's.
+      const ranges = points.map((a) => a.breakdown?.measurement_range.name ?? '');
+      this.frequencyCurves = freq.map((c, i) => withRange(c, ranges[i] ?? ''));
+      this.levelCurves = level.map((c, i) => withRange(c, ranges[i] ?? ''));
       this.comparison = comparisonOf(points, this.names);
       const own = points[0];
       this.pointReason =
@@ -277,12 +279,14 @@ export class LcrCurvesPanel extends LitElement {
           curves: this.frequencyCurves,
           unit: 'Hz',
           operatingPoint: () => this.store.point?.freq,
+          read: (text) => this.read('frequency', text),
         },
         {
           host: this.levelHost,
           curves: this.levelCurves,
           unit: 'V',
           operatingPoint: () => this.store.point?.test_volt,
+          read: (text) => this.read('level', text),
         },
       ],
     });

@@ -90,6 +90,90 @@ describe('the accuracy curves', () => {
   });
 });
 
+describe('the cursor over the curves', () => {
+  it('reads the curve under the pointer, on the plot only, and forgets it off the chart', async () => {
+    const { page, problems } = await openCurves(1000, 700, 'dark');
+    await drawn(page, 'frequency-chart');
+    const readout = page.locator('#frequency-readout');
+    const over = page.locator('#frequency-chart .u-over');
+    await over.scrollIntoViewIfNeeded();
+    const plot = (await over.boundingBox())!;
+    // At a third of the plot (about 200 Hz) every curve of the 100 Ω source has a figure.
+    await page.mouse.move(plot.x + plot.width / 3, plot.y + plot.height / 2);
+    await expect
+      .poll(() => readout.textContent())
+      .toMatch(/^(QUORIN|PELKAR) 100 Ω at \d+ Hz: ± \d+\.\d{3} %, guaranteed, range 1 kΩ$/);
+    // The crosshair and the mark, where they show, lie on the plot.
+    for (const part of ['.u-cursor-x', '.u-cursor-y', '.curve-mark']) {
+      const box = await page.locator(`#frequency-chart ${part}`).boundingBox();
+      expect(box, part).not.toBeNull();
+      expect(box!.x).toBeGreaterThanOrEqual(plot.x - 0.5);
+      expect(box!.y).toBeGreaterThanOrEqual(plot.y - 0.5);
+      expect(box!.x + box!.width).toBeLessThanOrEqual(plot.x + plot.width + 0.5);
+      expect(box!.y + box!.height).toBeLessThanOrEqual(plot.y + plot.height + 0.5);
+    }
+    await page.mouse.move(plot.x + plot.width / 3, plot.y - 60);
+    await expect.poll(() => readout.textContent()).toBe('');
+    expect(problems).toEqual([]);
+    await page.close();
+  });
+
+  it('moves with the keys from the operating point, each figure the calculation’s', async () => {
+    const { page, problems } = await openCurves(1500, 1005, 'light');
+    await drawn(page, 'frequency-chart');
+    const chart = page.locator('#frequency-chart');
+    const readout = page.locator('#frequency-readout');
+    await chart.focus();
+    // 121 points from 1 Hz to 20 MHz: the one nearest 1 kHz is 958 Hz, ten on is 3.89 kHz.
+    for (const [key, text] of [
+      ['ArrowRight', /^QUORIN 100 Ω at 958 Hz: (± 0\.\d{3} %), guaranteed, range 1 kΩ$/],
+      ['ArrowRight', /^QUORIN 100 Ω at 1\.1 kHz: /],
+      ['ArrowLeft', /^QUORIN 100 Ω at 958 Hz: /],
+      ['Shift+ArrowRight', /^QUORIN 100 Ω at 3\.89 kHz: (± 0\.\d{3} %), guaranteed, range 1 kΩ$/],
+      // The 10 Ω source has no range that holds 1 kΩ.
+      ['ArrowUp', /^QUORIN 10 Ω at 3\.89 kHz: no accuracy statement$/],
+      ['ArrowUp', /^PELKAR 100 Ω at 3\.89 kHz: (± 0\.\d{3} %), guaranteed, range 1 kΩ$/],
+      ['Escape', /^$/],
+    ] as const) {
+      await chart.press(key);
+      await expect.poll(() => readout.textContent()).toMatch(text);
+    }
+    // The read-out's figure at 3.89 kHz is what the calculation answers there.
+    await chart.press('ArrowRight');
+    await chart.press('Shift+ArrowRight');
+    const read = /: (± \S+ %)/.exec((await readout.textContent()) ?? '')?.[1];
+    await enter(page, 'Frequency', '3.89k');
+    await page.getByRole('tab', { name: 'Impedance accuracy' }).click();
+    await expect
+      .poll(async () => (await figure(page, 'accuracy', 'abs_acc').textContent())?.trim())
+      .toBe(read);
+    expect(problems).toEqual([]);
+    await page.close();
+  });
+
+  it('names the range of each point along an inductor’s curve', async () => {
+    const { page } = await openCurves(1000, 700, 'light');
+    // 159.2 mH from 1 kΩ at 1 kHz: |Z| in ohms is about the frequency in hertz.
+    await page.getByRole('radio', { name: 'Inductor' }).check();
+    await drawn(page, 'frequency-chart');
+    const chart = page.locator('#frequency-chart');
+    const readout = page.locator('#frequency-readout');
+    await chart.focus();
+    // The ranges by the data sheet: 1K from 900 Ω, 3K from 2.7 kΩ, 10K from 9 kΩ.
+    for (const [key, range] of [
+      ['ArrowRight', '958 Hz: .*, range 1 kΩ'],
+      ['Shift+ArrowRight', '3.89 kHz: .*, range 3 kΩ'],
+      ['Shift+ArrowRight', '15.8 kHz: .*, range 10 kΩ'],
+    ] as const) {
+      await chart.press(key);
+      await expect
+        .poll(() => readout.textContent())
+        .toMatch(new RegExp(`^QUORIN 100 Ω at ${range}$`));
+    }
+    await page.close();
+  });
+});
+
 // The instrument's measurement ranges by source, as its data sheet lists them.
 const RANGES = {
   '100 Ω': ['3 Ω', '10 Ω', '100 Ω', '300 Ω', '1 kΩ', '3 kΩ', '10 kΩ', '30 kΩ', '100 kΩ', '300 kΩ'],

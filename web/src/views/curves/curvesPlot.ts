@@ -6,6 +6,7 @@ import uPlot from 'uplot';
 import type { Curve } from '../../curves';
 import { formatEngineering } from '../../lib/arb_and_log';
 import { logAxes, sizeIn, themeColours } from './curvesAxes';
+import { ChartCursor } from './curvesCursor';
 
 /** The x values (the curves share their grid's axis), each curve, and the limit as a flat line. */
 export function chartData(curves: readonly Curve[], limit: number | null): uPlot.AlignedData {
@@ -48,6 +49,8 @@ export interface AccuracyChart {
   unit: string;
   limit: number | null;
   operatingPoint: () => number | undefined;
+  /** The crosshair and read-out over the curves. */
+  cursor?: ChartCursor;
 }
 
 /** The chart of accuracy curves, the first of them (these settings) bold, the others dashed. */
@@ -94,9 +97,10 @@ export function accuracyPlot(c: AccuracyChart): uPlot {
         ),
       ],
       series,
-      cursor: { drag: { x: true, y: false } },
+      cursor: c.cursor?.options() ?? { drag: { x: true, y: false } },
       legend: { show: false },
       hooks: {
+        ready: [(u) => c.cursor?.ready(u)],
         draw: [
           (u) => {
             const marked = verticalLine(u, c.operatingPoint(), c.colours[0] ?? text);
@@ -122,12 +126,25 @@ export interface AccuracyChartsInput {
   themed: Element;
   names: readonly string[];
   limit: number | null;
-  charts: ReadonlyArray<Pick<AccuracyChart, 'host' | 'curves' | 'unit' | 'operatingPoint'>>;
+  charts: ReadonlyArray<
+    Pick<AccuracyChart, 'host' | 'curves' | 'unit' | 'operatingPoint'> & {
+      /** Called with the cursor's read-out, '' while there is no cursor. */
+      read: (text: string) => void;
+    }
+  >;
+}
+
+interface Built {
+  plot: uPlot;
+  host: HTMLElement;
+  /** The curves drawn now, which the cursor reads. */
+  curves: Curve[];
+  cursor: ChartCursor;
 }
 
 /** The panel's accuracy charts, built once for a shape of curves and fed new data after. */
 export class AccuracyCharts {
-  private plots: Array<{ plot: uPlot; host: HTMLElement }> = [];
+  private plots: Built[] = [];
   /** What the charts were built for: the curves' names and whether a limit line is drawn. */
   private shape = '';
 
@@ -139,9 +156,11 @@ export class AccuracyCharts {
     const { limit } = input;
     const shape = `${input.names.join()}|${limit !== null}`;
     if (!force && shape === this.shape && this.plots.length === input.charts.length) {
-      this.plots.forEach(({ plot }, i) => {
+      this.plots.forEach((built, i) => {
         const chart = input.charts[i];
-        if (chart) plot.setData(chartData(chart.curves, limit));
+        if (!chart) return;
+        built.curves = chart.curves;
+        built.plot.setData(chartData(chart.curves, limit));
       });
       return;
     }
@@ -150,10 +169,41 @@ export class AccuracyCharts {
     const style = getComputedStyle(input.themed);
     const v = (name: string) => style.getPropertyValue(name).trim();
     const colours = [v('--curve-1'), v('--curve-2'), v('--curve-3'), v('--curve-4')];
-    this.plots = input.charts.map((chart) => ({
-      plot: accuracyPlot({ ...chart, themed: input.themed, names: input.names, colours, limit }),
-      host: chart.host,
-    }));
+    this.plots = input.charts.map((chart) => {
+      const cursor = new ChartCursor({
+        curves: () => built.curves,
+        names: input.names,
+        unit: chart.unit,
+        start: chart.operatingPoint,
+        read: chart.read,
+      });
+      const built: Built = {
+        plot: accuracyPlot({
+          ...chart,
+          themed: input.themed,
+          names: input.names,
+          colours,
+          limit,
+          cursor,
+        }),
+        host: chart.host,
+        curves: chart.curves,
+        cursor,
+      };
+      return built;
+    });
+  }
+
+  /** A key on a chart's host to its cursor; answers whether the cursor took it. */
+  key(host: HTMLElement, event: KeyboardEvent): boolean {
+    const built = this.plots.find((p) => p.host === host);
+    return built ? built.cursor.key(built.plot, event) : false;
+  }
+
+  /** The cursor of a chart hidden: its host lost the focus. */
+  blur(host: HTMLElement): void {
+    const built = this.plots.find((p) => p.host === host);
+    built?.cursor.hide(built.plot);
   }
 
   fit(): void {
@@ -161,7 +211,10 @@ export class AccuracyCharts {
   }
 
   destroy(): void {
-    this.plots.forEach(({ plot }) => plot.destroy());
+    this.plots.forEach(({ plot, cursor }) => {
+      cursor.reset();
+      plot.destroy();
+    });
     this.plots = [];
     this.shape = '';
   }

@@ -83,6 +83,46 @@ export const curvesStyles = [
       position: absolute;
       inset: 0;
     }
+    .chart > div:focus-visible {
+      outline: 2px solid var(--focus);
+      outline-offset: 2px;
+    }
+    /* Two lines kept for the read-out, so that the charts do not move as it changes. */
+    .readout {
+      margin: 0;
+      min-height: 2.6em;
+      font-size: 0.6875rem;
+      line-height: 1.3em;
+      font-variant-numeric: tabular-nums;
+    }
+    .readout .hint {
+      color: var(--muted);
+    }
+    /* The crosshair and the mark stay on the plot. */
+    .u-over {
+      overflow: hidden;
+    }
+    /* Solid, unlike the limit (dotted) and the operating point (dashed). */
+    .u-hz .u-cursor-x {
+      border-right: 1px solid var(--muted);
+    }
+    .u-hz .u-cursor-y {
+      border-bottom: 1px solid var(--muted);
+    }
+    .curve-mark {
+      position: absolute;
+      left: -6px;
+      top: -6px;
+      width: 8px;
+      height: 8px;
+      border: 2px solid var(--text);
+      border-radius: 50%;
+      background: var(--surface);
+      pointer-events: none;
+    }
+    .curve-mark.u-off {
+      display: none;
+    }
     .answer {
       margin: 0;
       font-size: 0.8125rem;
