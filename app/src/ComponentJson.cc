@@ -2,9 +2,7 @@
 // The component operation's JSON: its arguments read into the typed request, its answer written.
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <cmath>
-
+#include "app/AnswerRecords.h"
 #include "app/ArgumentReaders.h"
 #include "app/Component.h"
 #include "app/JsonSurface.h"
@@ -32,7 +30,7 @@ Settings readPointSettings(const Json& j, std::string_view op) {
 namespace {
 
 // Non-finite numbers (Q of an ideal part, Rp of a lossless one) have no JSON number: null.
-Json number(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
+Json number(double x) { return JsonRecords::number(x); }
 Json number(const std::optional<double>& x) { return x ? number(*x) : Json(nullptr); }
 
 Json toJson(const QuantityInterval& q, std::string_view unit) {

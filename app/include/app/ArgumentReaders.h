@@ -91,9 +91,9 @@ std::optional<double> partNumber(const V& j, std::string_view key, std::string_v
   const std::optional<V> m = given(j, key);
   if (!m) return std::nullopt;
   if (m->isText()) {
-    badPart(fmt::format(
-        "{} {} must be a number, not the text \"{}\" (no prefix or unit is read here)", what, key,
-        m->text()));
+    badPart(
+        fmt::format("{} {} must be a number, not the text \"{}\" (no prefix or unit is read here)",
+                    what, key, m->text()));
   }
   if (!m->isNumber()) badPart(fmt::format("{} {} must be a number or null", what, key));
   return m->number();
@@ -140,8 +140,8 @@ GivenSettings readSettingsOf(std::string_view op, const V& array, SettingsForm f
                              std::array<std::string, kSettingCount>& storage) {
   const std::size_t count = array.size();
   if (count < kCalculationSettingCount || count > kSettingCount) {
-    const std::size_t expected = count < kCalculationSettingCount ? kCalculationSettingCount
-                                                                   : kSettingCount;
+    const std::size_t expected =
+        count < kCalculationSettingCount ? kCalculationSettingCount : kSettingCount;
     throw CallError(ErrorKind::arguments,
                     fmt::format("{} takes {} arguments ({} given)", op, expected, count));
   }
@@ -192,7 +192,8 @@ GivenSettings readSettingsOf(std::string_view op, const V& array, SettingsForm f
 template <typename V>
 Settings readPointSettings(const V& j, std::string_view op) {
   if (!j.isArray()) {
-    reading::badPart(fmt::format("the settings must be an array of the {} settings", kSettingCount));
+    reading::badPart(
+        fmt::format("the settings must be an array of the {} settings", kSettingCount));
   }
   std::array<std::string, kSettingCount> storage;
   const GivenSettings given =
@@ -293,10 +294,10 @@ template <typename V>
 BudgetDecisionInput budgetDecision(const V& j) {
   constexpr std::string_view what = "decision";
   if (!j.isObject()) badBudget("decision must be an object or null");
-  onlyMembers(j, what,
-              {"lower", "upper", "nominal", "percent", "rule", "r", "in_tolerance", "process_sigma",
-               "pfa"},
-              badBudget);
+  onlyMembers(
+      j, what,
+      {"lower", "upper", "nominal", "percent", "rule", "r", "in_tolerance", "process_sigma", "pfa"},
+      badBudget);
   BudgetDecisionInput d;
   const auto nominal = budgetNumber(j, "nominal", what);
   const auto percent = budgetNumber(j, "percent", what);
