@@ -24,7 +24,8 @@ function installPrintSheet(): void {
 #${PRINT_ID} .charts > * { display: block; height: 95mm; min-width: 0; overflow: hidden; }
 #${PRINT_ID} .charts > lcr-map-panel { height: 125mm; }
 @media print {
-  @page { size: A4; margin: 10mm 12mm; }
+  /* The paper the user prints on (A4, Letter): the report is narrower than either. */
+  @page { margin: 10mm 12mm; }
   html, body { height: auto; background: #fff; color: #000; font-size: 8pt; line-height: 1.2; }
   body > *:not(#${PRINT_ID}) { display: none !important; }
   #${PRINT_ID} { display: block; font-family: Inter, system-ui, sans-serif; }

@@ -23,10 +23,10 @@ async function countPrints(page: Page): Promise<() => Promise<number>> {
 }
 
 /** The page as printed on A4: its text, its page count, and a picture of each page. */
-async function printed(page: Page, name: string) {
+async function printed(page: Page, name: string, format = 'A4') {
   // As a print does: laid out on paper at once, the screen's media kept until then.
   const pdf = path.join(mkdtempSync(path.join(os.tmpdir(), 'lcr-print-')), `${name}.pdf`);
-  writeFileSync(pdf, await page.pdf({ format: 'A4', preferCSSPageSize: true }));
+  writeFileSync(pdf, await page.pdf({ format, preferCSSPageSize: true }));
   const png = path.join(screenshotDir(), `${name}-print`);
   execFileSync('pdftoppm', ['-png', '-r', '70', pdf, png]);
   const pages = /Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdf]).toString())?.[1];
@@ -54,6 +54,9 @@ const TABS = [
     tab: 'Accuracy map and curves',
     ready: 'lcr-map-panel canvas',
     holds: ['Accuracy map and curves report', 'Absolute impedance', 'At the point'],
+    // On white paper from the dark theme too, and on the other common paper size.
+    colorScheme: 'dark' as const,
+    format: 'Letter',
   },
   {
     tab: 'Uncertainty and decision',
@@ -63,15 +66,24 @@ const TABS = [
 ];
 
 describe('Ctrl+P', () => {
-  it.each(TABS)('on the $tab tab prints its report', async ({ tab, ready, holds }) => {
-    const { page, problems } = await program.open({ width: 1000, height: 700 });
+  it.each(TABS)('on the $tab tab prints its report', async (t) => {
+    const { tab, ready, holds } = t;
+    const colorScheme = 'colorScheme' in t ? t.colorScheme : 'light';
+    const format = 'format' in t ? t.format : 'A4';
+    const { page, problems } = await program.open({ width: 1000, height: 700, colorScheme });
     await page.getByRole('tab', { name: tab }).click();
     await page.locator(ready).first().waitFor();
     const prints = await countPrints(page);
     await page.keyboard.press('Control+P');
     // Asked once the charts of the report have drawn.
     await expect.poll(prints).toBe(1);
-    const { text, pages } = await printed(page, tab.toLowerCase().replace(/\W+/g, '-'));
+    // The light palette's text colour on paper, whatever the screen's theme.
+    const ink = await page
+      .locator('#print-report h1')
+      .evaluate((h) => getComputedStyle(h).getPropertyValue('--text').trim());
+    expect(ink).toBe('#151a23');
+    const name = `${tab.toLowerCase().replace(/\W+/g, '-')}-${colorScheme}-${format}`;
+    const { text, pages } = await printed(page, name, format);
     for (const words of holds) expect(text).toContain(words);
     expect(text).toMatch(MADE);
     // The screen's controls stay off the paper.
