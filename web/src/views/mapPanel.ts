@@ -3,7 +3,6 @@
 // the point marked. Hover reads a cell out, a click (or Enter on the cell cursor) sets |Z| and f.
 import '../components/radioButton/radioButton';
 
-import { type ChoiceChange, chosen } from '../components/dropdown/dropdown';
 import {
   LitElement,
   type PropertyValues,
@@ -15,7 +14,7 @@ import {
 } from '../components/input/input';
 import { failureText } from '../compose';
 import { type Grid } from '../grid';
-import { MAP_FIGURES, MAP_X, MAP_Y, TABLE_X, TABLE_Y, requestGrid } from '../gridCalls';
+import { MAP_FIGURES, MAP_X, MAP_Y, requestGrid } from '../gridCalls';
 import { formatEngineering } from '../lib/arb_and_log';
 import {
   type Frame,
@@ -32,7 +31,8 @@ import { MeasuredStore } from '../measured';
 import { SettingsController, SettingsStore } from '../settings';
 import { movedCell, movesCursor, pointCell, tipPlace } from './mapPanelPointer';
 import { mapColours, mapPanelStyles } from './mapPanelStyles';
-import { cellText, fieldText, mapTable, summaryText } from './mapPanelText';
+import { cellText, fieldText, figureChoice, mapLegend, summaryText } from './mapPanelText';
+import { MapTable } from './mapTable';
 import { paperStyles } from './paperStyles';
 import { sectionStyles } from './styles';
 
@@ -40,12 +40,6 @@ export { fieldText } from './mapPanelText';
 
 /** The performance mark set each time the map has been drawn for new settings. */
 export const MAP_MARK = 'lcr-map-drawn';
-
-/** The figures the map can show, as its choice offers them. */
-const FIGURE_OPTIONS = MAP_FIGURE_CHOICES.map((f) => ({
-  value: f.key,
-  label: f.key === 'abs_acc' ? '|Z|' : f.key === 'abs_pha' ? 'Phase' : 'D',
-}));
 
 @customElement('lcr-map-panel')
 export class LcrMapPanel extends LitElement {
@@ -56,10 +50,11 @@ export class LcrMapPanel extends LitElement {
   @property({ attribute: false }) measured = new MeasuredStore();
   private readonly onMeasured = () => this.draw();
   @state() private grid: Grid | null = null;
-  /** The table's decades, asked for only while the table is open. */
-  @state() private decades: Grid | null = null;
-  private tableOpen = false;
-  private readonly latestTable = new Latest();
+  private readonly table = new MapTable(
+    this,
+    () => this.store,
+    (text) => (this.failure = text),
+  );
   /** Which figure the zones show: |Z|, phase or D accuracy (the grid answers all three). */
   @state() private figure: MapFigure = MAP_FIGURE_CHOICES[0]!;
   @state() private failure = '';
@@ -128,15 +123,7 @@ export class LcrMapPanel extends LitElement {
     return html`<section aria-labelledby="map-heading">
       <div class="head">
         <h2 id="map-heading">Accuracy map</h2>
-        <lcr-radio-group
-          label="Figure"
-          .options=${FIGURE_OPTIONS}
-          .value=${this.figure.key}
-          @change=${(e: CustomEvent<ChoiceChange>) => {
-            const key = chosen(FIGURE_OPTIONS, e.detail.value);
-            this.figure = MAP_FIGURE_CHOICES.find((f) => f.key === key) ?? this.figure;
-          }}
-        ></lcr-radio-group>
+        ${figureChoice(this.figure, (figure) => (this.figure = figure))}
       </div>
       <figure>
         <figcaption id="map-summary">${this.summary()}</figcaption>
@@ -155,21 +142,12 @@ export class LcrMapPanel extends LitElement {
           ></canvas>
           ${this.tip ? html`<div class="tip">${this.tip.text}</div>` : ''}
         </div>
-        <ul class="legend" aria-label="Zones of absolute ${this.figure.name} accuracy">
-          ${this.figure.names.map(
-            (name, i) => html`<li><span class="swatch zone-${i + 1}"></span>${name}</li>`,
-          )}
-          <li><span class="swatch hatch"></span>no guarantee</li>
-          <li><span class="swatch cross"></span>level not permitted</li>
-          <li><span class="swatch none"></span>no accuracy statement</li>
-          <li><span class="swatch border"></span>measurement range border (named at the right)</li>
-          <li><span class="swatch component"></span>constant C or L, one line a decade</li>
-        </ul>
+        ${mapLegend(this.figure)}
         <p class="readout" id="map-readout" aria-live="polite">${this.announcement}</p>
         ${this.failure ? html`<p class="error" role="alert">${this.failure}</p>` : ''}
-        <details @toggle=${this.onTableToggle}>
+        <details @toggle=${this.table.toggle}>
           <summary>Map as a table</summary>
-          ${this.table()}
+          ${this.table.render(this.figure)}
         </details>
       </figure>
     </section>`;
@@ -184,29 +162,6 @@ export class LcrMapPanel extends LitElement {
     return summaryText(this.grid, this.store, this.figure, (imp, freq) =>
       this.pointCell(imp, freq),
     );
-  }
-
-  /** The map as a table: one row per decade of |Z|, one column per decade of f. */
-  private table() {
-    return this.decades ? mapTable(this.decades, this.figure) : '';
-  }
-
-  private onTableToggle(event: Event): void {
-    this.tableOpen = (event.target as HTMLDetailsElement).open;
-    if (this.tableOpen) void this.recalculateTable();
-  }
-
-  /** The decades as points themselves, in one call: no cell is the nearest of the map's. */
-  private async recalculateTable(): Promise<void> {
-    const signal = this.latestTable.begin(this.store.signal);
-    const point = this.store.point;
-    if (point === null) return;
-    try {
-      const decades = await requestGrid(point, TABLE_X, TABLE_Y, MAP_FIGURES, signal);
-      if (!signal.aborted) this.decades = decades;
-    } catch (error) {
-      if (!signal.aborted) this.failure = `No table: ${failureText(error)}`;
-    }
   }
 
   private pointCell(imp: number, freq: number): [number, number] | null {
@@ -266,9 +221,7 @@ export class LcrMapPanel extends LitElement {
   private async recalculate(): Promise<void> {
     const signal = this.latest.begin(this.store.signal);
     const point = this.store.point;
-    // A closed table is asked for again when it opens.
-    if (this.tableOpen) void this.recalculateTable();
-    else this.decades = null;
+    this.table.settled();
     if (point === null) return;
     try {
       const grid = await requestGrid(point, MAP_X, MAP_Y, MAP_FIGURES, signal);

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The accuracy map's texts: one cell's readout, the summary under the heading, the map as a
-// table, and a cell's value as the fields take it.
+// table, its key and the choice of its figure, and a cell's value as the fields take it.
 import { BIASES, SOURCES, SPEEDS, labelOf } from '../choices';
+import { type ChoiceChange, chosen } from '../components/dropdown/dropdown';
 import { html } from '../components/input/input';
 import { INSTEAD_BY_VERDICT, VERDICT_TEXTS } from '../description';
 import { degrees, dissipation, percent } from '../format';
 import { CELL_VERDICTS, type Grid } from '../grid';
 import { formatEngineering } from '../lib/arb_and_log';
-import { type MapFigure, zoneOf } from '../map/mapDraw';
+import { MAP_FIGURE_CHOICES, type MapFigure, zoneOf } from '../map/mapDraw';
 import type { SettingsStore } from '../settings';
 
 /** A value as the fields take it: three significant digits, engineering prefix. */
@@ -96,4 +97,38 @@ export function mapTable(g: Grid, figure: MapFigure) {
         </tr>`,
     )}
   </table>`;
+}
+
+/** The map's key: the zones of the figure shown, then the marks drawn over them. */
+export function mapLegend(figure: MapFigure) {
+  return html`<ul class="legend" aria-label="Zones of absolute ${figure.name} accuracy">
+    ${figure.names.map(
+      (name, i) => html`<li><span class="swatch zone-${i + 1}"></span>${name}</li>`,
+    )}
+    <li><span class="swatch hatch"></span>no guarantee</li>
+    <li><span class="swatch cross"></span>level not permitted</li>
+    <li><span class="swatch none"></span>no accuracy statement</li>
+    <li><span class="swatch border"></span>measurement range border (named at the right)</li>
+    <li><span class="swatch component"></span>constant C or L, one line a decade</li>
+  </ul>`;
+}
+
+/** The figures the map can show, as its choice offers them. */
+const FIGURE_OPTIONS = MAP_FIGURE_CHOICES.map((f) => ({
+  value: f.key,
+  label: f.key === 'abs_acc' ? '|Z|' : f.key === 'abs_pha' ? 'Phase' : 'D',
+}));
+
+/** The choice of the figure the map's zones show. */
+export function figureChoice(figure: MapFigure, chose: (figure: MapFigure) => void) {
+  return html`<lcr-radio-group
+    label="Figure"
+    .options=${FIGURE_OPTIONS}
+    .value=${figure.key}
+    @change=${(e: CustomEvent<ChoiceChange>) => {
+      const key = chosen(FIGURE_OPTIONS, e.detail.value);
+      const next = MAP_FIGURE_CHOICES.find((f) => f.key === key);
+      if (next) chose(next);
+    }}
+  ></lcr-radio-group>`;
 }
