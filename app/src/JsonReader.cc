@@ -300,12 +300,14 @@ class Reader {
         return true;
       }
     }
+    // A JSON number is a text that from_chars reads whole; beyond the doubles' span it only
+    // reports the range, which readNumber decides.
     double d = 0;
-    if (!integer && calcmod::readQuickJsonNumber(text, d) == text.size()) {
+    if (calcmod::fromChars(text.data(), last, d).ec == std::errc{}) {
       out = d;
       return true;
     }
-    // The text is JSON's number here: no answer means beyond the largest double.
+    // No answer from readNumber means beyond the largest double.
     const std::optional<double> read = calcmod::readNumber(text, calcmod::NumberGrammar::json);
     if (!read) return fail(JsonRead::out_of_range);
     out = *read;

@@ -250,6 +250,10 @@ Json calculation(const Api& api, const Analysis&, const Json& args) {
 std::string calculationText(const Api& api, const Analysis&, const Json& args) {
   std::array<std::string, kSettingCount> storage;
   std::string out;
+  // The longest record's text at once (seven figures of at most 24 characters and their keys)
+  // rather than growing it four times.
+  constexpr std::size_t kMostRecordBytes = 256;
+  out.reserve(kMostRecordBytes);
   writeRecordJson(calculate(api, readSettings("calculation", args, SettingsForm::lenient, storage)),
                   out);
   return out;
