@@ -110,30 +110,32 @@ void mappingJson(const readers::CsvMapping* m, std::string& out) {
     out += "null";
     return;
   }
-  out += "{\"separator\":";
-  writeJson(Json(std::string(1, m->separator)), out);
-  out += fmt::format(",\"decimal_comma\":{},\"header_line\":{},\"columns\":[",
-                     m->decimalComma ? "true" : "false", m->headerLine);
+  JsonMembers mapping(out);
+  mapping.text("separator", std::string_view(&m->separator, 1))
+      .value("decimal_comma", m->decimalComma)
+      .integer("header_line", m->headerLine);
+  std::string& columns = mapping.member("columns");
+  columns += '[';
   for (const readers::ColumnMapping& c : m->columns) {
-    if (&c != &m->columns.front()) out += ',';
-    out += "{\"header\":";
-    writeJson(Json(c.header), out);
-    out += ",\"meaning\":";
-    writeJson(Json(c.meaning), out);
-    out += ",\"unit\":";
-    writeJson(Json(c.unit), out);
-    out += fmt::format(",\"by_hand\":{}}}", c.byHand ? "true" : "false");
+    if (&c != &m->columns.front()) columns += ',';
+    JsonMembers column(columns);
+    column.text("header", c.header)
+        .text("meaning", c.meaning)
+        .text("unit", c.unit)
+        .value("by_hand", c.byHand)
+        .close();
   }
-  out += "]}";
+  columns += ']';
+  mapping.close();
 }
 
 void errorJson(const FileText& file, const readers::ReadError& e, std::string& out) {
   const std::uint64_t line = e.line() == 0 ? 0 : file.lineOf(e.line());
-  out += fmt::format("{{\"line\":{},\"message\":", line);
-  writeJson(Json(fmt::format("{}:{}: {}", e.file(), line, e.cause())), out);
-  out += ",\"cause\":";
-  writeJson(Json(e.cause()), out);
-  out += '}';
+  JsonMembers error(out);
+  error.integer("line", line)
+      .text("message", fmt::format("{}:{}: {}", e.file(), line, e.cause()))
+      .text("cause", e.cause())
+      .close();
 }
 
 // {"mapping":…,"description":…,"data_line":…,<rows>,"error":…}; `rows` writes its members.

@@ -247,9 +247,10 @@ void addLotCommand(CLI::App& app, Action& action) {
         out.flush();
         std::fputs(app::lotCountsText(counts, rule).c_str(), stderr);
       } else {
-        out.text += "{\"counts\":";
-        app::writeLotCountsJson(counts, rule, out.text);
-        out.text += "}\n";
+        app::JsonMembers last(out.text);
+        app::writeLotCountsJson(counts, rule, last.member("counts"));
+        last.close();
+        out.text += '\n';
         out.flush();
       }
       return 0;
