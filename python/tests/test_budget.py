@@ -3,6 +3,7 @@
 
 import math
 
+import numpy
 import pytest
 
 import lcr_accuracy as lcr
@@ -62,3 +63,24 @@ def test_array_form_judges_each_reading():
 def test_bad_input_names_the_row_and_the_cause(rows, options, message):
     with pytest.raises(ValueError, match=message.replace("(", r"\(").replace(")", r"\)")):
         lcr.budget(CAPACITOR, PART, rows, monte_carlo=False, **options)
+
+
+# Any sequence is an array and any number-like value a number: a budget of NumPy's values
+# answers what one of plain lists and floats answers.
+@pytest.mark.parametrize(
+    "form",
+    [
+        pytest.param(lambda r: numpy.array(r), id="ndarray"),
+        pytest.param(tuple, id="tuple"),
+        pytest.param(lambda r: [numpy.float32(x * 1e9) / numpy.float32(1e9) for x in r],
+                     id="float32"),
+    ],
+)
+def test_readings_in_other_forms_read_as_a_list(form):
+    def answer(readings, nominal):
+        return lcr.budget(CAPACITOR, {**PART, "d": nominal},
+                          [{"name": "rep", "kind": "readings", "readings": readings}],
+                          decision=TOLERANCE, monte_carlo=False)
+
+    given = form(READINGS)
+    assert answer(given, numpy.float64(0.001)) == answer([float(x) for x in given], 0.001)
