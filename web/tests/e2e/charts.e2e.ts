@@ -151,6 +151,25 @@ describe('the cursor over the curves', () => {
     await page.close();
   });
 
+  it('starts the level chart’s cursor at the point’s own level and figure', async () => {
+    const { page } = await openCurves(1000, 700, 'light');
+    await drawn(page, 'level-chart');
+    const chart = page.locator('#level-chart');
+    const readout = page.locator('#level-readout');
+    await chart.focus();
+    await chart.press('ArrowRight');
+    // 1 mV to 10 V in 121 points: 1 V is one of them, read as the point itself is assessed.
+    await expect
+      .poll(() => readout.textContent())
+      .toMatch(/^QUORIN 100 Ω at 1 V: ± 0\.\d{3} %, guaranteed, range 1 kΩ$/);
+    const own = (await page.locator('#comparison td').first().textContent()) ?? '';
+    const read = /: (± \S+ %)/.exec((await readout.textContent()) ?? '')?.[1];
+    expect(own).toContain(`QUORIN 100 Ω: ${read}`);
+    await chart.press('End');
+    await expect.poll(() => readout.textContent()).toMatch(/^QUORIN 100 Ω at 10 V: /);
+    await page.close();
+  });
+
   it('names the range of each point along an inductor’s curve', async () => {
     const { page } = await openCurves(1000, 700, 'light');
     // 159.2 mH from 1 kΩ at 1 kHz: |Z| in ohms is about the frequency in hertz.
