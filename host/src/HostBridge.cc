@@ -84,6 +84,9 @@ Answer answerCall(const ScriptInterface& script, std::string_view op, std::strin
                          "the body must be a JSON array of the operation's arguments");
   }
   Reply reply = dispatch(script, op, args);
+  // nlohmann's destructor moves every item of an array onto a stack of its own before freeing
+  // them; the arguments' items freed in place leave it nothing to move.
+  args.get_ref<Json::array_t&>().clear();
   if (auto* result = std::get_if<Payload>(&reply)) {
     return Answer{200,
                   result->binary ? "application/octet-stream" : "application/json",
