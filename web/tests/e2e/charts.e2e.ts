@@ -151,7 +151,7 @@ describe('the cursor over the curves', () => {
     await page.close();
   });
 
-  it('starts the level chart’s cursor at the point’s own level and figure', async () => {
+  it('starts the level chart’s cursor at the point itself and keeps it as the pointer leaves', async () => {
     const { page } = await openCurves(1000, 700, 'light');
     await drawn(page, 'level-chart');
     const chart = page.locator('#level-chart');
@@ -167,6 +167,16 @@ describe('the cursor over the curves', () => {
     expect(own).toContain(`QUORIN 100 Ω: ${read}`);
     await chart.press('End');
     await expect.poll(() => readout.textContent()).toMatch(/^QUORIN 100 Ω at 10 V: /);
+    // The pointer leaving the chart (or the page scrolled under it) leaves the keys' cursor.
+    const plot = (await page.locator('#level-chart .u-over').boundingBox())!;
+    await page.mouse.move(plot.x + plot.width / 2, plot.y + plot.height / 2);
+    await chart.press('Home');
+    await expect.poll(() => readout.textContent()).toMatch(/^QUORIN 100 Ω at 1 mV: /);
+    await page.mouse.move(plot.x + plot.width / 2, plot.y + plot.height + 80);
+    await page.waitForTimeout(200);
+    expect(await readout.textContent()).toMatch(/^QUORIN 100 Ω at 1 mV: /);
+    await chart.press('Escape');
+    await expect.poll(() => readout.textContent()).toBe('');
     await page.close();
   });
 

@@ -106,6 +106,10 @@ export class ChartCursor {
   private at: CursorAt | null = null;
   /** The curve the keys chose, kept while the pointer does not move. */
   private keyed = false;
+  /** Whether the keys put the cursor where it is: the pointer leaving the chart keeps it. */
+  private held = false;
+  /** Where the crosshair was last put, on the plot. */
+  private last: [number, number] = [-10, -10];
   private mark: HTMLElement | null = null;
 
   constructor(private readonly source: CursorSource) {}
@@ -130,7 +134,11 @@ export class ChartCursor {
   private move(u: uPlot, left: number, top: number): [number, number] {
     const curves = this.source.curves();
     const x = curves[0]?.x ?? [];
+    // A pointer passing out of the chart (or the page scrolled under it) leaves the keys' cursor.
+    if (left < 0 && this.held && this.at && x.length > 0) return this.last;
     if (left < 0 || x.length === 0) return this.leave();
+    // The pointer moved (not a redraw at the last place): the cursor is the pointer's.
+    if (!this.keyed && (left !== this.last[0] || top !== this.last[1])) this.held = false;
     const index = Math.max(0, Math.min(x.length - 1, u.posToIdx(left)));
     const pos = (v: number) => u.valToPos(v, 'y');
     const kept = this.at?.curve ?? 0;
@@ -149,11 +157,13 @@ export class ChartCursor {
     }
     this.source.read(readout(c, this.source.names[curve] ?? '', index, this.source.unit));
     // Off the plot (a figure beyond its scale): no line across it either.
-    return [px, within ? py : -10];
+    this.last = [px, within ? py : -10];
+    return this.last;
   }
 
   private leave(): [number, number] {
     this.at = null;
+    this.held = false;
     this.mark?.classList.add('u-off');
     this.source.read('');
     return [-10, -10];
@@ -166,7 +176,7 @@ export class ChartCursor {
     if (x.length === 0) return false;
     if (event.key === 'Escape') {
       if (!this.at) return false;
-      u.setCursor({ left: -10, top: -10 });
+      this.hide(u);
       return true;
     }
     const start = this.source.start() ?? x[0] ?? 1;
@@ -183,17 +193,20 @@ export class ChartCursor {
     const x = this.source.curves()[0]?.x ?? [];
     this.at = at;
     this.keyed = true;
+    this.held = true;
     u.setCursor({ left: u.valToPos(x[at.index] ?? NaN, 'x'), top: 0 });
   }
 
   /** Forgets the cursor: its chart is gone. */
   reset(): void {
     this.at = null;
+    this.held = false;
     this.source.read('');
   }
 
-  /** Hides the cursor (focus gone). */
+  /** Hides the cursor (focus gone, or Escape). */
   hide(u: uPlot): void {
+    this.held = false;
     if (this.at) u.setCursor({ left: -10, top: -10 });
   }
 }
