@@ -40,7 +40,11 @@ function installPrintSheet(): void {
   #${PRINT_ID} .meta { color: #444; }
   /* As wide as off the screen, where the charts took their size: paper does not resize them. */
   #${PRINT_ID} { position: static; visibility: visible; width: 182mm; }
-  #${PRINT_ID} section, #${PRINT_ID} .charts > * { break-inside: avoid; }
+  /* A long table (a sweep's points) runs on over pages, a row, a chart or a heading never cut. */
+  #${PRINT_ID} .columns, #${PRINT_ID} tr, #${PRINT_ID} li, #${PRINT_ID} .charts > * {
+    break-inside: avoid;
+  }
+  #${PRINT_ID} h2 { break-after: avoid; }
 }`);
   document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
   printSheetInstalled = true;
