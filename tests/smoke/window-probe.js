@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Run in the real page inside the window (LCR_WINDOW_PROBE): waits for the page's own first
-// result as it shows it, then makes a failing call through the page's bridge, and answers both
-// as JSON text.
+// result as it shows it, makes a failing call through the page's bridge and presses Share link,
+// and answers all three as JSON text.
 
 // Every element below `root`, shadow roots included.
 function* elements(root) {
@@ -44,4 +44,16 @@ try {
 } catch (error) {
   result.failure = { name: error.name, kind: error.kind, message: error.message };
 }
+// "Share link" in the window: lcr:// opens nowhere else, so it offers the settings' fragment.
+const share = [...elements(document)].find(
+  (e) => e instanceof HTMLButtonElement && e.textContent.trim() === 'Share link',
+);
+share.click();
+// Copied, or (where the engine refuses the clipboard to a click that is no user's) shown to copy
+// by hand.
+result.shared = await until(
+  () => /Copied the settings as "(#[^"]*)"|Copy it from here: (\S+)/.exec(text())?.slice(1).join(''),
+  'what Share link says',
+);
+result.copied = /Copied the settings as/.test(text());
 return JSON.stringify(result);

@@ -381,7 +381,9 @@ export class LcrApp extends LitElement {
       await copyText(text);
       this.linkSaid = said;
     } catch (error) {
-      this.linkSaid = `Not copied: ${error instanceof Error ? error.message : String(error)}`;
+      // Then the text to copy by hand.
+      const why = error instanceof Error ? error.message : String(error);
+      this.linkSaid = `Not copied (${why}). Copy it from here: ${text}`;
     }
   }
 

@@ -40,18 +40,29 @@ export const shareStyles = css`
 
 /** Puts `text` on the clipboard. */
 export async function copyText(text: string): Promise<void> {
-  if (navigator.clipboard?.writeText) {
-    await navigator.clipboard.writeText(text);
+  try {
+    if (navigator.clipboard?.writeText) {
+      await navigator.clipboard.writeText(text);
+      return;
+    }
+  } catch (error) {
+    // Refused (an engine that wants a permission, a page not held secure): the copy command may
+    // still be allowed.
+    if (!copyBySelection(text)) throw error;
     return;
   }
-  // Engines without the asynchronous clipboard: a selected text area and the copy command.
+  if (!copyBySelection(text)) throw new Error('The clipboard refused the text');
+}
+
+// Engines without the asynchronous clipboard: a selected text area and the copy command.
+function copyBySelection(text: string): boolean {
   const area = document.createElement('textarea');
   area.value = text;
   document.body.append(area);
   area.select();
   const copied = document.execCommand('copy');
   area.remove();
-  if (!copied) throw new Error('The clipboard refused the text');
+  return copied;
 }
 
 function download(name: string, type: string, text: string): void {
