@@ -49,6 +49,22 @@ describe('a link to the settings', () => {
     await page.close();
   });
 
+  it('takes a fragment put into the address of an open page', async () => {
+    const { page, problems } = await program.open();
+    await expect.poll(() => limits(page)).toMatch(/kΩ/);
+    await page.evaluate(() => (globalThis.location.hash = 'tab=budget&imp=3k'));
+    await expect
+      .poll(() =>
+        page.getByRole('tab', { name: 'Uncertainty and decision' }).getAttribute('aria-selected'),
+      )
+      .toBe('true');
+    await page.getByRole('tab', { name: 'Impedance accuracy' }).click();
+    await expect.poll(() => page.getByLabel('Impedance |Z|').inputValue()).toBe('3k');
+    await expect.poll(() => limits(page)).toMatch(/^2\.99\d* kΩ … 3\.00\d* kΩ$/);
+    expect(problems).toEqual([]);
+    await page.close();
+  });
+
   it('marks a value that does not read at its field and names what it did not take', async () => {
     const { page, problems } = await openAt('#imp=abc&device=HP&colour=red');
     const field = page.getByLabel('Impedance |Z|');
