@@ -38,6 +38,16 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
+/** Records the addresses the page puts in place of its own. */
+function stubHistory(): string[] {
+  const replaced: string[] = [];
+  vi.stubGlobal('history', {
+    state: null,
+    replaceState: (_s: unknown, _t: string, url: string) => void replaced.push(url),
+  });
+  return replaced;
+}
+
 describe('the session token', () => {
   it('leaves the address once kept for the tab, and the calls still carry it', async () => {
     const fetch = stubFetch(200, JSON.stringify(WORKED_EXAMPLE));
@@ -48,11 +58,7 @@ describe('the session token', () => {
     });
     const place = { pathname: '/index.html', search: '?token=abc123&x=1', hash: '#imp=2k' };
     vi.stubGlobal('location', place);
-    const replaced: string[] = [];
-    vi.stubGlobal('history', {
-      state: null,
-      replaceState: (_s: unknown, _t: string, url: string) => void replaced.push(url),
-    });
+    const replaced = stubHistory();
     await calculateWorkedExample();
     hideToken();
     expect(replaced).toEqual(['/index.html?x=1#imp=2k']);
@@ -73,11 +79,7 @@ describe('the session token', () => {
         throw new Error('refused');
       },
     });
-    const replaced: string[] = [];
-    vi.stubGlobal('history', {
-      state: null,
-      replaceState: (_s: unknown, _t: string, url: string) => void replaced.push(url),
-    });
+    const replaced = stubHistory();
     await calculateWorkedExample();
     hideToken();
     expect(replaced).toEqual([]);
