@@ -126,9 +126,9 @@ describe('the cursor over the curves', () => {
     await chart.focus();
     // 121 points from 1 Hz to 20 MHz: the one nearest 1 kHz is 958 Hz, ten on is 3.89 kHz.
     for (const [key, text] of [
-      ['ArrowRight', /^QUORIN 100 Ω at 958 Hz: (± 0\.\d{3} %), guaranteed, range 1 kΩ$/],
+      // The first key moves from the operating point, as on the map.
       ['ArrowRight', /^QUORIN 100 Ω at 1\.1 kHz: /],
-      ['ArrowLeft', /^QUORIN 100 Ω at 958 Hz: /],
+      ['ArrowLeft', /^QUORIN 100 Ω at 958 Hz: (± 0\.\d{3} %), guaranteed, range 1 kΩ$/],
       ['Shift+ArrowRight', /^QUORIN 100 Ω at 3\.89 kHz: (± 0\.\d{3} %), guaranteed, range 1 kΩ$/],
       // The 10 Ω source has no range that holds 1 kΩ.
       ['ArrowUp', /^QUORIN 10 Ω at 3\.89 kHz: no accuracy statement$/],
@@ -158,6 +158,7 @@ describe('the cursor over the curves', () => {
     const readout = page.locator('#level-readout');
     await chart.focus();
     await chart.press('ArrowRight');
+    await chart.press('ArrowLeft');
     // 1 mV to 10 V in 121 points: 1 V is one of them, read as the point itself is assessed.
     await expect
       .poll(() => readout.textContent())
@@ -180,6 +181,32 @@ describe('the cursor over the curves', () => {
     await page.close();
   });
 
+  it('keeps the keys to the points a zoomed chart shows', async () => {
+    const { page } = await openCurves(1500, 1005, 'light');
+    await drawn(page, 'frequency-chart');
+    const plot = (await page.locator('#frequency-chart .u-over').boundingBox())!;
+    // Dragged over about 100 Hz to 30 kHz.
+    await page.mouse.move(plot.x + plot.width * 0.3, plot.y + 50);
+    await page.mouse.down();
+    await page.mouse.move(plot.x + plot.width * 0.6, plot.y + 50, { steps: 5 });
+    await page.mouse.up();
+    await page.mouse.move(0, 0);
+    const chart = page.locator('#frequency-chart');
+    const readout = page.locator('#frequency-readout');
+    const at = async () => /at (\S+ k?Hz):/.exec((await readout.textContent()) ?? '')?.[1];
+    await chart.focus();
+    await chart.press('End');
+    await expect.poll(at).toMatch(/ kHz$/);
+    // The last point it shows, not 20 MHz.
+    const last = await at();
+    await chart.press('ArrowRight');
+    await expect.poll(at).toBe(last);
+    await chart.press('Home');
+    await expect.poll(at).toMatch(/^\d+ Hz$/);
+    expect(Number((await at())?.split(' ')[0])).toBeGreaterThan(10);
+    await page.close();
+  });
+
   it('names the range of each point along an inductor’s curve', async () => {
     const { page } = await openCurves(1000, 700, 'light');
     // 159.2 mH from 1 kΩ at 1 kHz: |Z| in ohms is about the frequency in hertz.
@@ -188,17 +215,29 @@ describe('the cursor over the curves', () => {
     const chart = page.locator('#frequency-chart');
     const readout = page.locator('#frequency-readout');
     await chart.focus();
-    // The ranges by the data sheet: 1K from 900 Ω, 3K from 2.7 kΩ, 10K from 9 kΩ.
-    for (const [key, range] of [
-      ['ArrowRight', '958 Hz: .*, range 1 kΩ'],
-      ['Shift+ArrowRight', '3.89 kHz: .*, range 3 kΩ'],
-      ['Shift+ArrowRight', '15.8 kHz: .*, range 10 kΩ'],
-    ] as const) {
+    // The ranges by the data sheet, each from its low end up: the last that |Z| reaches.
+    const lows: Array<[number, string]> = [
+      [270, '300 Ω'],
+      [900, '1 kΩ'],
+      [2700, '3 kΩ'],
+      [9000, '10 kΩ'],
+      [27000, '30 kΩ'],
+    ];
+    const seen = new Set<string>();
+    for (const key of ['ArrowLeft', 'ArrowRight', 'Shift+ArrowRight', 'Shift+ArrowRight']) {
+      const before = await readout.textContent();
       await chart.press(key);
-      await expect
-        .poll(() => readout.textContent())
-        .toMatch(new RegExp(`^QUORIN 100 Ω at ${range}$`));
+      await expect.poll(() => readout.textContent()).not.toBe(before);
+      const text = (await readout.textContent()) ?? '';
+      const [, value, prefix, range] =
+        /^QUORIN 100 Ω at ([\d.]+) (k?)Hz: .*, range (.+)$/.exec(text) ?? [];
+      expect(range, text).toBeDefined();
+      const z = Number(value) * (prefix === 'k' ? 1e3 : 1);
+      expect(range).toBe(lows.filter(([low]) => low <= z).at(-1)?.[1]);
+      seen.add(range!);
     }
+    // From 833 Hz to 13.7 kHz: four ranges crossed.
+    expect(seen.size).toBe(4);
     await page.close();
   });
 });

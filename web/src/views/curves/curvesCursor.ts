@@ -150,7 +150,7 @@ export class ChartCursor {
     const v = c.y[index];
     const px = u.valToPos(x[index] ?? NaN, 'x');
     const py = v === null || v === undefined ? -10 : pos(v);
-    const within = py >= 0 && py <= u.over.clientHeight;
+    const within = py >= 0 && py <= u.over.clientHeight && px >= 0 && px <= u.over.clientWidth;
     if (this.mark) {
       this.mark.classList.toggle('u-off', !within);
       this.mark.style.transform = `translate(${px}px, ${py}px)`;
@@ -179,12 +179,12 @@ export class ChartCursor {
       this.hide(u);
       return true;
     }
+    // From the operating point on these settings' curve, as the map's cell cursor starts.
     const start = this.source.start() ?? x[0] ?? 1;
     const from = this.at ?? { index: nearestIndex(x, start), curve: 0 };
     const to = movedCursor(from, event.key, event.shiftKey, x.length, curves.length);
     if (!to) return false;
-    // The first key shows the cursor at the operating point, on these settings' curve.
-    this.show(u, this.at ? to : from);
+    this.show(u, to);
     return true;
   }
 
@@ -194,7 +194,9 @@ export class ChartCursor {
     this.at = at;
     this.keyed = true;
     this.held = true;
-    u.setCursor({ left: u.valToPos(x[at.index] ?? NaN, 'x'), top: 0 });
+    // Within the plot: on a zoomed chart the keys stop at the points it shows.
+    const left = u.valToPos(x[at.index] ?? NaN, 'x');
+    u.setCursor({ left: Math.max(0, Math.min(u.over.clientWidth, left)), top: 0 });
   }
 
   /** Forgets the cursor: its chart is gone. */
