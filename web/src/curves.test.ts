@@ -92,7 +92,7 @@ describe('curveOf', () => {
     borders: [],
   };
 
-  it('has no figure where the cell has none, and marks what is not guaranteed', () => {
+  it("has no figure where the cell has none, and each point's verdict", () => {
     const curve = curveOf(grid, (i) => i);
     expect(curve.x).toEqual([1, 10, 100, 1000, 10000]);
     expect(curve.y.map((v) => (v === null ? null : Number(v.toFixed(3))))).toEqual([
@@ -102,7 +102,6 @@ describe('curveOf', () => {
       null,
       0.3,
     ]);
-    expect(curve.guaranteed).toEqual([true, true, false, false, true]);
     expect(curve.verdicts).toEqual([
       'guaranteed',
       'guaranteed',

@@ -48,8 +48,6 @@ export interface Curve {
   /** The x values as the grid's answer carries them. */
   x: number[];
   y: Array<number | null>;
-  /** Whether each point is guaranteed. */
-  guaranteed: boolean[];
   /** Each point's verdict. */
   verdicts: Verdict[];
   /** Each point's measurement range, '' where none holds it, null where the answer's borders
@@ -88,13 +86,12 @@ export function curveOf(grid: Grid, cellOf: (i: number) => number): Curve {
   const abs = grid.figures.abs_acc;
   const x = Array.from(grid.x);
   const nx = x.length;
-  const curve: Curve = { x, y: [], guaranteed: [], verdicts: [], ranges: [] };
+  const curve: Curve = { x, y: [], verdicts: [], ranges: [] };
   for (let i = 0; i < nx; i++) {
     const c = cellOf(i);
     const s = grid.status[c] ?? 4;
     const v = abs?.[c] ?? NaN;
     curve.y.push(HAS_FIGURE.has(s) && !Number.isNaN(v) ? v : null);
-    curve.guaranteed.push(s === 0);
     curve.verdicts.push(CELL_VERDICTS[s] ?? 'outside');
     const z = grid.y[Math.floor(c / nx)];
     curve.ranges.push(z === undefined ? null : rangeAt(grid.borders, z, x[i] ?? NaN));

@@ -8,7 +8,6 @@ import { movedCursor, nearestCurve, nearestIndex, readout } from './curvesCursor
 const CURVE: Curve = {
   x: [1e3, 2e7, 3.16e4, 4.7e5, 1e6],
   y: [0.18, null, null, 12.34567, 2e6],
-  guaranteed: [true, false, false, false, false],
   verdicts: ['guaranteed', 'outside', 'level_not_permitted', 'no_guarantee', 'beyond_meaning'],
   ranges: ['1K', '', '3R', '30MEG', null],
 };
