@@ -38,7 +38,7 @@ import { componentReportText, shareStyles, shareTools } from './componentShare';
 import { PrintedWhileShown } from './printing';
 import { componentStyles } from './componentStyles';
 import type { AdviceSummary, ComponentView, ShowMap } from './componentView';
-import { pointStore } from './mapPreview';
+import { pointCharts } from './mapReport';
 import { type NumericOptions, TEMPERATURE_OPTIONS, numericField } from './numericField';
 import { bannerStyles, sectionStyles } from './styles';
 
@@ -183,20 +183,12 @@ export class LcrComponentTab extends LitElement implements PartHost {
     );
   }
 
-  /**
-   * The map and the curves at the part's own point, for the printed report: on a store of their
-   * own, so that the shared settings keep their impedance.
-   */
+  /** The map and the curves at the part's own point, for the printed report. */
   private chartsForReport(): HTMLElement[] {
     const a = this.view.answer;
     const point = this.store.point;
     if (!a?.defined || point === null) return [];
-    const store = pointStore({ ...point, imp: a.part.impedance });
-    const map = document.createElement('lcr-map-panel');
-    const curves = document.createElement('lcr-curves-panel');
-    map.store = store;
-    curves.store = store;
-    return [map, curves];
+    return pointCharts({ ...point, imp: a.part.impedance });
   }
 
   /** The tab's own fields change: show it, and recalculate after the debounce or at once. */

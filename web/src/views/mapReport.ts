@@ -3,7 +3,7 @@
 // curves drawn afresh at that point (and the measured file over them, when one is open).
 import type { Assessment } from '../assessment';
 import type { MeasuredStore } from '../measured';
-import type { SettingsStore } from '../settings';
+import type { Point, SettingsStore } from '../settings';
 import { accuracyReport } from './accuracyShare';
 import { pointStore } from './mapPreview';
 import type { Printed } from './printing';
@@ -26,6 +26,21 @@ export function settingsOnlyReport(title: string, store: SettingsStore): Report 
   };
 }
 
+/**
+ * The map and the curves at `point` for a printed report: on a store of their own, so that the
+ * paper keeps this point while the settings move on (and a part's |Z| stays the part's).
+ */
+export function pointCharts(point: Point, measured?: MeasuredStore): HTMLElement[] {
+  const at = pointStore(point);
+  const map = document.createElement('lcr-map-panel');
+  const curves = document.createElement('lcr-curves-panel');
+  for (const chart of [map, curves]) {
+    chart.store = at;
+    if (measured) chart.measured = measured;
+  }
+  return [map, curves];
+}
+
 /** The map tab's report, at once when the point's answer is in, else once it comes. */
 export function mapPrinted(
   store: SettingsStore,
@@ -33,20 +48,10 @@ export function mapPrinted(
 ): Printed | Promise<Printed> | null {
   const point = store.point;
   if (point === null) return null;
-  const made = (a: Assessment): Printed => {
-    // On a store of their own, so that the paper keeps this point while the settings move on.
-    const at = pointStore(point);
-    const map = document.createElement('lcr-map-panel');
-    const curves = document.createElement('lcr-curves-panel');
-    for (const chart of [map, curves]) {
-      chart.store = at;
-      chart.measured = measured;
-    }
-    return {
-      report: { ...accuracyReport(point, a, false), title: TITLE, chartsTitle: 'At the point' },
-      charts: [map, curves],
-    };
-  };
+  const made = (a: Assessment): Printed => ({
+    report: { ...accuracyReport(point, a, false), title: TITLE, chartsTitle: 'At the point' },
+    charts: pointCharts(point, measured),
+  });
   const known = store.assessed(point);
   return known ? made(known) : store.assess(point).then(made);
 }
