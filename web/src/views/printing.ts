@@ -5,7 +5,7 @@ import type { ReactiveController, ReactiveControllerHost } from '../components/i
 import { buildPrintReport, chartsDrawn } from './sharePrint';
 import { type Report, madeNow } from './shareReport';
 
-/** What a printed report holds: the report, the answer behind it, the charts to draw for it. */
+/** What a printed report holds: the report, and the charts to draw for it. */
 export interface Printed {
   report: Report;
   charts?: HTMLElement[];
@@ -49,7 +49,9 @@ async function current(): Promise<Printed | null> {
 function currentNow(): Printed | null {
   for (const source of [...sources].reverse()) {
     const p = source(true);
-    if (p && !(p instanceof Promise)) return p;
+    // An answer still to come is of no use here; its failure is nobody's to hear.
+    if (p instanceof Promise) void p.catch(() => null);
+    else if (p) return p;
   }
   return null;
 }
