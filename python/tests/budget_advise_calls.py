@@ -151,10 +151,12 @@ CALLS = [
 ]
 
 
-def run(call):
-    """What the call answers, as text: its answer's repr, or the error's type and message."""
+def run(call, names=None):
+    """What the call answers, as text: its answer's repr, or the error's type and message; the
+    call is evaluated with `names` (this module's by default)."""
+    scope = names if names is not None else globals()
     try:
-        return {"answer": repr(eval(call))}  # pylint: disable=eval-used
+        return {"answer": repr(eval(call, scope))}  # pylint: disable=eval-used
     except Exception as e:  # pylint: disable=broad-except
         return {"error": f"{type(e).__name__}: {e}"}
 
