@@ -281,64 +281,9 @@ void writeRecordJson(const CalculationResult& r, std::string& out) {
   out += '}';
 }
 
-namespace {
-
-Json figuresJson(const Figures& figures) {
-  Json out = Json::object();
-  for (const FieldInfo& field : kResultFields) {
-    out[field.name] = figures[static_cast<std::size_t>(field.field)];
-  }
-  return out;
-}
-
-Json breakdownJson(const Breakdown& b) {
-  Json out = Json::object();
-  out["mode"] = b.mode;
-  if (b.accuracy_range) {
-    const Breakdown::Row& row = *b.accuracy_range;
-    out["accuracy_range"] = {
-        {"table", row.table}, {"name", row.name}, {"figure", row.figure}, {"class", row.row_class}};
-  } else {
-    out["accuracy_range"] = nullptr;
-  }
-  out["basic_accuracy"] = {{"figure", b.figure}, {"correction", b.correction}, {"value", b.basic}};
-  out["factors"] = {{"Ksl", b.ksl}, {"Kms", b.kms}, {"Kcl", b.kcl},
-                    {"Kb", b.kb},   {"Kt", b.kt},   {"Kf", b.kf}};
-  out["measurement_range"] = {
-      {"name", b.measurement_range}, {"low", b.range_low}, {"high", b.range_high}};
-  out["calibration"] = {{"impedance", b.calibration_impedance}, {"phase", b.calibration_phase}};
-  out["unrounded"] = figuresJson(b.unrounded);
-  out["rounded"] = figuresJson(b.rounded);
-  return out;
-}
-
-}  // namespace
-
 Json toJson(const Assessment& a) {
-  Json out = Json::object();
-  out["verdict"] = toString(a.verdict);
-  out["reasons"] = a.reasons;
-  if (a.permitted_level) {
-    out["permitted_level"] = {{"min", a.permitted_level->min}, {"max", a.permitted_level->max}};
-  } else {
-    out["permitted_level"] = nullptr;
-  }
-  Json at = Json::object();
-  for (const SettingReason& r : a.at_setting) at[std::string(info(r.setting).name)] = r.reason;
-  out["at_setting"] = std::move(at);
-  out["result"] = toJson(a.result);
-  // What a figure reads as where it is no figure, so that no surface re-applies the rule.
-  Json instead = Json::object();
-  if (a.result.defined) {
-    for (const FieldInfo& field : kResultFields) {
-      if (const auto text = figureInstead(field.field, figure(a.result, field.field), a.verdict)) {
-        instead[field.name] = std::string(*text);
-      }
-    }
-  }
-  out["instead"] = std::move(instead);
-  out["breakdown"] = a.breakdown ? breakdownJson(*a.breakdown) : Json(nullptr);
-  return out;
+  JsonRecords records;
+  return assessmentRecord(records, a);
 }
 
 }  // namespace app

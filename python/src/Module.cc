@@ -104,45 +104,35 @@ py::object calculation(const SettingHandles& values) {
   return figures(app::calculate(app::Api{}, givenSettings(values, storage)));
 }
 
-// A JSON answer as Python values; a number that is not finite, which the JSON writer sends as
-// null, as None.
-py::object fromJson(const app::Json& j) {
-  switch (j.type()) {
-    case app::Json::value_t::object: {
-      py::dict d;
-      for (const auto& [key, value] : j.items()) d[py::str(key)] = fromJson(value);
-      return d;
-    }
-    case app::Json::value_t::array: {
-      py::list l;
-      for (const app::Json& value : j) l.append(fromJson(value));
-      return l;
-    }
-    case app::Json::value_t::string:
-      return py::str(j.get_ref<const std::string&>());
-    case app::Json::value_t::boolean:
-      return py::bool_(j.get<bool>());
-    case app::Json::value_t::number_integer:
-      return py::int_(j.get<std::int64_t>());
-    case app::Json::value_t::number_unsigned:
-      return py::int_(j.get<std::uint64_t>());
-    case app::Json::value_t::number_float: {
-      const double x = j.get<double>();
-      if (!std::isfinite(x)) return py::none();
-      return py::float_(x);
-    }
-    default:
-      return py::none();
+// Builds the answers' records as Python objects: a number that is not finite is None, as JSON
+// has it null.
+struct PyRecords {
+  using Value = py::object;
+  static py::object object() { return py::dict(); }
+  static py::object array() { return py::list(); }
+  static py::object null() { return py::none(); }
+  static py::object number(double x) {
+    return std::isfinite(x) ? py::object(py::float_(x)) : py::object(py::none());
   }
-}
+  static py::object integer(std::uint64_t x) { return py::int_(x); }
+  static py::object text(std::string_view s) { return py::str(s.data(), s.size()); }
+  static py::object boolean(bool x) { return py::bool_(x); }
+  static void set(py::object& object, std::string_view key, py::object value) {
+    if (PyDict_SetItem(object.ptr(), py::str(key.data(), key.size()).ptr(), value.ptr()) != 0) {
+      throw py::error_already_set();
+    }
+  }
+  static void append(py::object& array, py::object value) {
+    if (PyList_Append(array.ptr(), value.ptr()) != 0) throw py::error_already_set();
+  }
+};
 
+// The assessment as a dict, its result the record as `calculation` answers it in Python.
 py::object assessment(const SettingHandles& values) {
   std::array<std::string, app::kSettingCount> storage;
   const app::Assessment a = app::Analysis{}.assessment(givenSettings(values, storage));
-  py::dict answer = fromJson(app::toJson(a));
-  // The record as `calculation` answers it in Python.
-  answer["result"] = figures(a.result);
-  return answer;
+  PyRecords records;
+  return app::assessmentRecord(records, a, figures(a.result));
 }
 
 // The kinds of Python value the arguments' readers take, as JSON has them: None, bool, int,
@@ -286,29 +276,6 @@ class PyView {
 void checkArguments(std::initializer_list<py::handle> args, std::string_view op) {
   for (const py::handle a : args) checkReadable(a, op, app::kMaxArgumentDepth - 1);
 }
-
-// Builds the answers' records as Python objects: a number that is not finite is None, as JSON
-// has it null.
-struct PyRecords {
-  using Value = py::object;
-  static py::object object() { return py::dict(); }
-  static py::object array() { return py::list(); }
-  static py::object null() { return py::none(); }
-  static py::object number(double x) {
-    return std::isfinite(x) ? py::object(py::float_(x)) : py::object(py::none());
-  }
-  static py::object integer(std::uint64_t x) { return py::int_(x); }
-  static py::object text(std::string_view s) { return py::str(s.data(), s.size()); }
-  static py::object boolean(bool x) { return py::bool_(x); }
-  static void set(py::object& object, std::string_view key, py::object value) {
-    if (PyDict_SetItem(object.ptr(), py::str(key.data(), key.size()).ptr(), value.ptr()) != 0) {
-      throw py::error_already_set();
-    }
-  }
-  static void append(py::object& array, py::object value) {
-    if (PyList_Append(array.ptr(), value.ptr()) != 0) throw py::error_already_set();
-  }
-};
 
 py::object budget(py::handle settings, py::handle part, py::handle rows, py::handle quantity,
                   double coverage, bool monte_carlo, std::size_t trials, py::handle decision) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The budget's and the advisor's answers as records, in any form of value: JSON for the
-// service, Python's objects in the module. One description of their members serves both.
+// The assessment's, the budget's and the advisor's answers as records, in any form of value:
+// JSON for the service, Python's objects in the module. One description of their members serves
+// both.
 #pragma once
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "app/Advice.h"
+#include "app/Analysis.h"
 #include "app/Budget.h"
 #include "app/Description.h"
 #include "app/JsonWriter.h"
@@ -161,7 +163,90 @@ typename B::Value proposal(B& b, const Proposal& p) {
   return out;
 }
 
+/// The seven figures by name, unrounded as they are.
+template <typename B>
+typename B::Value figures(B& b, const Figures& f) {
+  typename B::Value out = b.object();
+  for (const FieldInfo& field : kResultFields) {
+    b.set(out, field.name, b.number(f[static_cast<std::size_t>(field.field)]));
+  }
+  return out;
+}
+
+template <typename B>
+typename B::Value breakdown(B& b, const Breakdown& d) {
+  typename B::Value out = b.object();
+  b.set(out, "mode", b.text(d.mode));
+  if (d.accuracy_range) {
+    const Breakdown::Row& r = *d.accuracy_range;
+    b.set(out, "accuracy_range",
+          object(b, {{"table", b.text(r.table)},
+                     {"name", b.text(r.name)},
+                     {"figure", b.number(r.figure)},
+                     {"class", b.text(r.row_class)}}));
+  } else {
+    b.set(out, "accuracy_range", b.null());
+  }
+  b.set(out, "basic_accuracy",
+        object(b, {{"figure", b.number(d.figure)},
+                   {"correction", b.number(d.correction)},
+                   {"value", b.number(d.basic)}}));
+  b.set(out, "factors",
+        object(b, {{"Ksl", b.number(d.ksl)},
+                   {"Kms", b.number(d.kms)},
+                   {"Kcl", b.number(d.kcl)},
+                   {"Kb", b.number(d.kb)},
+                   {"Kt", b.number(d.kt)},
+                   {"Kf", b.number(d.kf)}}));
+  b.set(out, "measurement_range",
+        object(b, {{"name", b.text(d.measurement_range)},
+                   {"low", b.number(d.range_low)},
+                   {"high", b.number(d.range_high)}}));
+  b.set(out, "calibration",
+        object(b, {{"impedance", b.number(d.calibration_impedance)},
+                   {"phase", b.number(d.calibration_phase)}}));
+  b.set(out, "unrounded", figures(b, d.unrounded));
+  b.set(out, "rounded", figures(b, d.rounded));
+  return out;
+}
+
 }  // namespace records
+
+/// An assessment as a record, with `result` (the record of `calculation` as the surface answers
+/// it) in its place.
+template <typename B>
+typename B::Value assessmentRecord(B& b, const Assessment& a, typename B::Value result) {
+  using namespace records;
+  typename B::Value out = b.object();
+  b.set(out, "verdict", b.text(toString(a.verdict)));
+  b.set(out, "reasons", texts(b, a.reasons));
+  b.set(out, "permitted_level",
+        a.permitted_level ? object(b, {{"min", b.number(a.permitted_level->min)},
+                                       {"max", b.number(a.permitted_level->max)}})
+                          : b.null());
+  typename B::Value at = b.object();
+  for (const SettingReason& r : a.at_setting) b.set(at, info(r.setting).name, b.text(r.reason));
+  b.set(out, "at_setting", std::move(at));
+  b.set(out, "result", std::move(result));
+  // What a figure reads as where it is no figure, so that no surface re-applies the rule.
+  typename B::Value instead = b.object();
+  if (a.result.defined) {
+    for (const FieldInfo& field : kResultFields) {
+      if (const auto text = figureInstead(field.field, figure(a.result, field.field), a.verdict)) {
+        b.set(instead, field.name, b.text(*text));
+      }
+    }
+  }
+  b.set(out, "instead", std::move(instead));
+  b.set(out, "breakdown", a.breakdown ? breakdown(b, *a.breakdown) : b.null());
+  return out;
+}
+
+/// An assessment as a record, its result as the record of `calculation` by name.
+template <typename B>
+typename B::Value assessmentRecord(B& b, const Assessment& a) {
+  return assessmentRecord(b, a, records::result(b, a.result));
+}
 
 /// A budget as a record; infinite ν is null.
 template <typename B>
