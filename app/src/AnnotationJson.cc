@@ -138,7 +138,6 @@ void errorJson(const FileText& file, const readers::ReadError& e, std::string& o
       .close();
 }
 
-// {"mapping":…,"description":…,"data_line":…,<rows>,"error":…}; `rows` writes its members.
 // The header's columns where the file does not read whole, to set them by hand; null when there
 // is none to show.
 template <typename Header>
@@ -152,43 +151,45 @@ void headerJson(const FileText& file, Header&& header, std::string& out) {
   }
 }
 
+// {"mapping":…,"description":…,"data_line":…,<rows>,"error":…}. `rows` writes data_line once
+// it has read the first row (or found none), then its own members; finish() and none() end them
+// where the rows stop at an error or none are read.
 template <typename Open, typename Header, typename Rows>
 std::string answerOf(const FileText& file, Open&& open, Header&& header, Rows&& rows) {
   std::istringstream in(file.text);
-  std::string out = "{";
-  std::string body;
-  std::optional<std::uint64_t> dataLine;
+  std::string out;
+  JsonMembers answer(out);
   try {
     auto reader = open(in);
-    out += "\"mapping\":";
-    mappingJson(reader.mapping, out);
-    out += ",\"description\":";
-    writeJson(Json(reader.description), out);
+    mappingJson(reader.mapping, answer.member("mapping"));
+    answer.text("description", reader.description);
     try {
-      rows(reader, body, dataLine);
+      rows(reader, answer);
+      rows.finish(answer);
+      answer.null("error");
     } catch (const readers::ReadError& e) {
-      rows.finish(body);
-      body += ",\"error\":";
-      errorJson(file, e, body);
-      out += ",\"data_line\":";
-      out += dataLine ? std::to_string(*dataLine) : "null";
-      return out + ',' + body + '}';
+      if (!rows.open) answer.null("data_line");
+      rows.finish(answer);
+      errorJson(file, e, answer.member("error"));
     }
-    rows.finish(body);
   } catch (const readers::ReadError& e) {
     // Nothing read: no header, or a file that is not text.
-    out += "\"mapping\":";
-    headerJson(file, header, out);
-    out += ",\"description\":\"\",\"data_line\":null,";
-    rows.none(body);
-    out += body;
-    out += ",\"error\":";
-    errorJson(file, e, out);
-    return out + '}';
+    headerJson(file, header, answer.member("mapping"));
+    answer.text("description", "").null("data_line");
+    rows.none(answer);
+    errorJson(file, e, answer.member("error"));
   }
-  out += ",\"data_line\":";
-  out += dataLine ? std::to_string(*dataLine) : "null";
-  return out + ',' + body + ",\"error\":null}";
+  answer.close();
+  return out;
+}
+
+// data_line: the line (of prefix and text) the first row is on, or null when there is none.
+void dataLineJson(bool any, std::uint64_t line, JsonMembers& answer) {
+  if (any) {
+    answer.integer("data_line", line);
+  } else {
+    answer.null("data_line");
+  }
 }
 
 struct Opened {
@@ -223,37 +224,33 @@ std::string annotateSweep(const Analysis& analysis, const Json& args) {
     const SweepAnnotator& annotator;
     const FileText& file;
     bool open = false;
-    void start(std::string& body) {
-      body += "\"quantities\":[";
-      for (const DerivedQuantity& d : annotator.derived()) {
-        if (&d != &annotator.derived().front()) body += ',';
-        writeJson(Json(d.name), body);
-      }
-      body += "],\"points\":[";
+    std::string* points = nullptr;
+    void start(JsonMembers& answer) {
+      std::vector<std::string> names;
+      for (const DerivedQuantity& d : annotator.derived()) names.emplace_back(d.name);
+      answer.texts("quantities", names);
+      points = &answer.member("points");
+      *points += '[';
       open = true;
     }
-    void operator()(Opened& reader, std::string& body, std::optional<std::uint64_t>& dataLine) {
-      start(body);
+    void operator()(Opened& reader, JsonMembers& answer) {
       readers::SweepPoint p;
       AnnotatedPoint a;
-      bool first = true;
-      while (reader.sweep->next(p)) {
-        if (!dataLine) dataLine = p.line;
+      bool more = reader.sweep->next(p);
+      dataLineJson(more, p.line, answer);
+      start(answer);
+      for (bool first = true; more; first = false, more = reader.sweep->next(p)) {
         p.line = file.lineOf(p.line);
         annotator.annotate(p, a);
-        if (!first) body += ',';
-        first = false;
-        writeSweepJson(a, annotator.derived(), body);
+        if (!first) *points += ',';
+        writeSweepJson(a, annotator.derived(), *points);
       }
     }
-    void finish(std::string& body) {
-      if (!open) start(body);
-      body += ']';
+    void finish(JsonMembers& answer) {
+      if (!open) start(answer);
+      *points += ']';
     }
-    void none(std::string& body) {
-      start(body);
-      body += ']';
-    }
+    void none(JsonMembers& answer) { finish(answer); }
   } rows{annotator, file};
   return answerOf(
       file,
@@ -297,31 +294,32 @@ std::string judgeLot(const Analysis& analysis, const Json& args) {
     const FileText& file;
     LotCounts counts;
     bool open = false;
-    void start(std::string& body) {
-      body += "\"parts\":[";
+    std::string* parts = nullptr;
+    void start(JsonMembers& answer) {
+      parts = &answer.member("parts");
+      *parts += '[';
       open = true;
     }
-    void operator()(Opened& reader, std::string& body, std::optional<std::uint64_t>& dataLine) {
-      start(body);
+    void operator()(Opened& reader, JsonMembers& answer) {
       readers::LotPart p;
       JudgedPart j;
-      bool first = true;
-      while (reader.lot->next(p)) {
-        if (!dataLine) dataLine = p.line;
+      bool more = reader.lot->next(p);
+      dataLineJson(more, p.line, answer);
+      start(answer);
+      for (bool first = true; more; first = false, more = reader.lot->next(p)) {
         p.line = file.lineOf(p.line);
         judge.judge(p, j);
         counts.add(j);
-        if (!first) body += ',';
-        first = false;
-        writeLotJson(j, judge.decides(), body);
+        if (!first) *parts += ',';
+        writeLotJson(j, judge.decides(), *parts);
       }
     }
-    void finish(std::string& body) {
-      if (!open) start(body);
-      body += "],\"counts\":";
-      writeLotCountsJson(counts, request.rule, body);
+    void finish(JsonMembers& answer) {
+      if (!open) start(answer);
+      *parts += ']';
+      writeLotCountsJson(counts, request.rule, answer.member("counts"));
     }
-    void none(std::string& body) { finish(body); }
+    void none(JsonMembers& answer) { finish(answer); }
   } rows{judge, request, file, {}};
   return answerOf(
       file,
