@@ -195,6 +195,17 @@ TEST(JsonReader, KeepsKindsAndPlaces) {
   EXPECT_EQ(out[5].dump(), R"({"a":3,"b":2})");
 }
 
+// nlohmann's parser takes a NUL byte for the end of the text and keeps what came before; a call
+// body with one in it is not JSON, whatever follows.
+TEST(JsonReader, RefusesANulByteWhereNlohmannStops) {
+  using namespace std::string_view_literals;
+  for (const std::string_view text : {"9\0"sv, "[1]\0x"sv, "{\"a\": 1}\0\0\0"sv, "\"a\0b\""sv}) {
+    Json out;
+    EXPECT_EQ(readJson(text, out, kDepth), JsonRead::malformed) << testing::PrintToString(text);
+    EXPECT_TRUE(out.is_null());
+  }
+}
+
 TEST(JsonReader, BoundsNesting) {
   const auto nested = [](int depth) {
     return std::string(static_cast<std::size_t>(depth), '[') + "1" +

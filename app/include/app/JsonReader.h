@@ -22,8 +22,10 @@ enum class JsonRead {
 /// nlohmann::ordered_json::parse does: the same values and kinds of number (integers that fit
 /// 64 bits as unsigned or, with a minus, signed integers; others as the nearest double), a
 /// leading byte-order mark skipped, strings checked as UTF-8, a repeated key's last value in its
-/// first place. The first fault in the text decides the answer; nesting beyond `maxDepth` is
-/// too_deep. On any answer but ok, `out` is null. Throws only on allocation failure.
+/// first place. One difference: a NUL byte is malformed, where nlohmann's parser takes it for the
+/// text's end and ignores what follows. The first fault in the text decides the answer; nesting
+/// beyond `maxDepth` is too_deep. On any answer but ok, `out` is null. Throws only on allocation
+/// failure.
 JsonRead readJson(std::string_view text, Json& out, int maxDepth);
 
 }  // namespace app
