@@ -14,6 +14,7 @@
 #include "app/ArgumentReaders.h"
 #include "app/JsonSurface.h"
 #include "calcmod/CalcMod.h"
+#include "calcmod/Portable.h"
 
 namespace app {
 namespace {
@@ -203,7 +204,7 @@ const TestCondition* conditionFor(const FrequencyChoice& choice, const Component
   }
   // The part's value in base units, back from its point: Xs in series, B in parallel.
   const double omega = 2 * std::numbers::pi * frequency;
-  const double sine = std::abs(std::sin(point.phase * std::numbers::pi / 180));
+  const double sine = std::abs(calcmod::portable::sin(point.phase * std::numbers::pi / 180));
   const bool series = point.circuit == Circuit::series;
   const double x = series ? point.impedance * sine : point.impedance / sine;  // |X| or 1/|B|
   const double value = point.kind == PartKind::capacitor ? 1 / (omega * x) : x / omega;

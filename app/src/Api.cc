@@ -8,6 +8,7 @@
 
 #include "Record.h"
 #include "calcmod/CalcMod.h"
+#include "calcmod/Portable.h"
 
 namespace app {
 namespace {
@@ -79,16 +80,16 @@ double Api::calc_imp_ind(double f, double L, std::string_view /*unit*/) const {
 ComponentLimits Api::calc_back_cap(double f, double imp_low, double imp_up, std::string_view unit,
                                    double pha_acc) const {
   const LimitAngles teta = limitAngles(pha_acc);
-  const double c_low = divide(1, 2 * kPi * f * imp_low * std::sin(teta.max));
-  const double c_up = divide(1, 2 * kPi * f * imp_up * std::sin(teta.min));
+  const double c_low = divide(1, 2 * kPi * f * imp_low * calcmod::portable::sin(teta.max));
+  const double c_up = divide(1, 2 * kPi * f * imp_up * calcmod::portable::sin(teta.min));
   return inUnit(kCapacitanceUnits, unit, c_low, c_up);
 }
 
 ComponentLimits Api::calc_back_ind(double f, double imp_low, double imp_up, std::string_view unit,
                                    double pha_acc) const {
   const LimitAngles teta = limitAngles(pha_acc);
-  const double l_low = divide(imp_low * std::sin(teta.max), 2 * kPi * f);
-  const double l_up = divide(imp_up * std::sin(teta.min), 2 * kPi * f);
+  const double l_low = divide(imp_low * calcmod::portable::sin(teta.max), 2 * kPi * f);
+  const double l_up = divide(imp_up * calcmod::portable::sin(teta.min), 2 * kPi * f);
   return inUnit(kInductanceUnits, unit, l_low, l_up);
 }
 

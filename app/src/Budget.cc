@@ -13,6 +13,7 @@
 #include "app/AnswerRecords.h"
 #include "app/ArgumentReaders.h"
 #include "app/JsonSurface.h"
+#include "calcmod/Portable.h"
 
 namespace app {
 namespace {
@@ -78,8 +79,8 @@ struct Evaluated {
 
 Evaluated evaluate(BudgetQuantity q, double z, double theta_deg, double omega) {
   const double t = theta_deg * kRadiansPerDegree;
-  const double s = std::sin(t);
-  const double c = std::cos(t);
+  const double s = calcmod::portable::sin(t);
+  const double c = calcmod::portable::cos(t);
   switch (q) {
     case BudgetQuantity::Z:
       return {z, 1, 0};

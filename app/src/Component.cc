@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Analysis.h"
+#include "calcmod/Portable.h"
 
 namespace app {
 namespace {
@@ -33,12 +34,12 @@ double sinDeg(double deg) {
   if (deg == kRightAngle) return 1;
   if (deg == -kRightAngle) return -1;
   if (deg == 0) return 0;
-  return std::sin(deg * kRadiansPerDegree);
+  return calcmod::portable::sin(deg * kRadiansPerDegree);
 }
 double cosDeg(double deg) {
   if (deg == kRightAngle || deg == -kRightAngle) return 0;
   if (deg == 0) return 1;
-  return std::cos(deg * kRadiansPerDegree);
+  return calcmod::portable::cos(deg * kRadiansPerDegree);
 }
 
 struct UnitEntry {
@@ -96,10 +97,10 @@ double lossAngle(const ComponentPart& part, PartKind kind) {
     if (kind == PartKind::inductor && !(p > 0)) bad("an inductor's phase must be above 0\u00b0");
     return std::abs(p);
   }
-  if (part.d) return kRightAngle - std::atan(*part.d) * kDegreesPerRadian;
+  if (part.d) return kRightAngle - calcmod::portable::atan(*part.d) * kDegreesPerRadian;
   if (part.q) {
     if (*part.q == 0) bad("Q must be above 0 for a capacitor or an inductor");
-    return std::atan(*part.q) * kDegreesPerRadian;
+    return calcmod::portable::atan(*part.q) * kDegreesPerRadian;
   }
   return kRightAngle;
 }

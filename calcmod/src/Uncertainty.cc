@@ -15,6 +15,8 @@
 #include <random>
 #include <string>
 
+#include "calcmod/Portable.h"
+
 namespace calcmod {
 namespace {
 
@@ -195,7 +197,7 @@ class Sampler {
           v = a * (uniform01(rng) + uniform01(rng) - 1);
           break;
         case Distribution::u_shaped:
-          v = a * std::sin(2 * std::numbers::pi * uniform01(rng));
+          v = a * portable::sin(2 * std::numbers::pi * uniform01(rng));
           break;
       }
       x[i] = in.mean + v;

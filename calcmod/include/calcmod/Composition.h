@@ -13,6 +13,7 @@
 #include "calcmod/Diagnostics.h"
 #include "calcmod/Format.h"
 #include "calcmod/NoThrow.h"
+#include "calcmod/Portable.h"
 
 namespace calcmod {
 
@@ -235,7 +236,7 @@ inline void fail(Composition& c, Stage stage, Fault fault) {
   });
 
   // 6. D and the limits.
-  c.abs_d = std::tan(kRadiansPerDegree * c.abs_pha);
+  c.abs_d = portable::tan(kRadiansPerDegree * c.abs_pha);
   c.upper = z * (1 + c.abs_acc / kPercent);
   c.lower = z * (1 - c.abs_acc / kPercent);
   return c;
