@@ -21,37 +21,9 @@ const createLcrCore = createRequire(import.meta.url)(corePath);
 const core = await createLcrCore({ wasmBinary: readFileSync(corePath.replace(/\.js$/, '.wasm')) });
 core.keepLines(true);
 
-// glibc's sin, cos, tan and atan are not always correctly rounded, and WebAssembly's libm
-// (musl's) rounds differently now and then: the unrounded figures that pass through them (the D
-// of a breakdown, a part's quantities, the component limits of calc_back_*) may be a few ulps
-// apart. Everything else must be the same bytes: every text, line and rounded figure.
-const TRIGONOMETRIC = new Set(['assessment', 'component', 'calc_back_cap', 'calc_back_ind']);
-const MOST_ULPS = 4n;
-const NUMBER = /-?[0-9][0-9.]*(?:e[-+]?[0-9]+)?/g;
-function ulps(a, b) {
-  const bits = new BigInt64Array(new Float64Array([a, b]).buffer);
-  const gap = bits[0] - bits[1];
-  return Math.sign(a) === Math.sign(b) ? (gap < 0n ? -gap : gap) : MOST_ULPS + 1n;
-}
-let mostUlps = 0n;
-function closeEnough(op, record, native) {
-  if (!TRIGONOMETRIC.has(op)) return false;
-  if (record.replace(NUMBER, '#') !== native.replace(NUMBER, '#')) return false;
-  const ours = record.match(NUMBER) ?? [];
-  const theirs = native.match(NUMBER) ?? [];
-  return ours.every((text, k) => {
-    if (text === theirs[k]) return true;
-    const gap = ulps(Number(text), Number(theirs[k]));
-    if (gap > MOST_ULPS) return false;
-    if (gap > mostUlps) mostUlps = gap;
-    return true;
-  });
-}
-
 const big = { maxBuffer: 1 << 30, encoding: 'utf8' };
 let passed = 0;
 let failed = 0;
-let close = 0;
 
 for (const seed of seeds) {
   const requests = execFileSync(replay, ['requests', count, seed], big);
@@ -74,9 +46,6 @@ for (const seed of seeds) {
     const record = `${reply.lines}=> ${reply.status} ${body}\n`;
     if (record === native[i]) {
       passed += 1;
-    } else if (closeEnough(line.slice(0, tab), record, native[i])) {
-      passed += 1;
-      close += 1;
     } else if (++failed <= 10) {
       // Where they part, with some context: the records can be long.
       let at = 0;
@@ -90,6 +59,5 @@ for (const seed of seeds) {
   });
   console.log(`seed ${seed}: ${calls.length} calls compared`);
 }
-console.log(`${close} calls with unrounded figures of sin, cos, tan or atan at most ${mostUlps} ulps from glibc's`);
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

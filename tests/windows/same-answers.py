@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """Whether two outputs of JSON lines answer the same, line by line: the same text, or JSON whose
-numbers differ by at most one unit in the last place, where the C runtime's tan, atan, log10 or
-hypot gave another last bit; never in the seven figures of a calculation record as the tool
+numbers differ by at most one unit in the last place, where the C runtime's hypot or atan2 gave
+the readers another last bit; never in the seven figures of a calculation record as the tool
 rounds them. Usage: same-answers.py NATIVE OTHER; prints what it found, fails on any other
 difference."""
 import json
