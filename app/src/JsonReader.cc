@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "app/Utf8.h"
 #include "calcmod/NumberText.h"
 
 namespace app {
@@ -232,30 +233,10 @@ class Reader {
     return code;
   }
 
-  // One UTF-8 character of two to four bytes (no overlong forms, surrogates or code points
-  // beyond U+10FFFF), appended as it is.
+  // One UTF-8 character of two to four bytes, appended as it is.
   bool utf8(std::string& out) {
-    const auto c = static_cast<unsigned char>(peek());
-    std::size_t length = 0;
-    unsigned low = 0x80, high = 0xbf;  // the range of the second byte
-    if (c >= 0xc2 && c <= 0xdf) {
-      length = 2;
-    } else if (c >= 0xe0 && c <= 0xef) {
-      length = 3;
-      if (c == 0xe0) low = 0xa0;
-      if (c == 0xed) high = 0x9f;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-      length = 4;
-      if (c == 0xf0) low = 0x90;
-      if (c == 0xf4) high = 0x8f;
-    } else {
-      return false;
-    }
-    if (text_.size() - at_ < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto b = static_cast<unsigned char>(text_[at_ + k]);
-      if (k == 1 ? (b < low || b > high) : (b < 0x80 || b > 0xbf)) return false;
-    }
+    const std::size_t length = utf8Length(text_, at_);
+    if (length == 0) return false;
     out.append(text_.substr(at_, length));
     at_ += length;
     return true;

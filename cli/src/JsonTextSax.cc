@@ -9,6 +9,7 @@
 
 #include "JsonRefusal.h"
 #include "JsonText.h"
+#include "app/Utf8.h"
 #include "calcmod/NumberText.h"
 
 namespace cli {
@@ -26,26 +27,8 @@ bool isUtf8(std::string_view text) {
       ++i;
       continue;
     }
-    std::size_t length = 0;
-    unsigned low = 0x80, high = 0xbf;  // the range of the second byte
-    if (c >= 0xc2 && c <= 0xdf) {
-      length = 2;
-    } else if (c >= 0xe0 && c <= 0xef) {
-      length = 3;
-      if (c == 0xe0) low = 0xa0;
-      if (c == 0xed) high = 0x9f;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-      length = 4;
-      if (c == 0xf0) low = 0x90;
-      if (c == 0xf4) high = 0x8f;
-    } else {
-      return false;
-    }
-    if (text.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto b = static_cast<unsigned char>(text[i + k]);
-      if (k == 1 ? (b < low || b > high) : (b < 0x80 || b > 0xbf)) return false;
-    }
+    const std::size_t length = app::utf8Length(text, i);
+    if (length == 0) return false;
     i += length;
   }
   return true;
