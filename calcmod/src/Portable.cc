@@ -16,26 +16,26 @@ struct Pair {
 };
 
 // a + b = s + e exactly, whatever their magnitudes.
-Pair two_sum(double a, double b) {
+[[gnu::always_inline]] inline Pair two_sum(double a, double b) {
   const double s = a + b;
   const double bb = s - a;
   return {s, (a - (s - bb)) + (b - bb)};
 }
 
 // The same when |a| >= |b|.
-Pair fast_two_sum(double a, double b) {
+[[gnu::always_inline]] inline Pair fast_two_sum(double a, double b) {
   const double s = a + b;
   return {s, b - (s - a)};
 }
 
-Pair split(double a) {
+[[gnu::always_inline]] inline Pair split(double a) {
   const double c = 134217729.0 * a;  // 2^27 + 1
   const double hi = c - (c - a);
   return {hi, a - hi};
 }
 
 // a * b = p + e exactly (for |a|, |b| well below 2^996).
-Pair two_product(double a, double b) {
+[[gnu::always_inline]] inline Pair two_product(double a, double b) {
   const double p = a * b;
   const auto [ah, al] = split(a);
   const auto [bh, bl] = split(b);
@@ -74,7 +74,8 @@ constexpr auto kSine = alternating_inverse_factorials<10>(3);    // 1/3! ... 1/2
 constexpr auto kCosine = alternating_inverse_factorials<10>(4);  // 1/4! ... 1/22!
 
 template <std::size_t N>
-double horner(const std::array<double, N>& c, std::size_t from, double z) {
+[[gnu::always_inline]] inline double horner(const std::array<double, N>& c, std::size_t from,
+                                            double z) {
   double p = c[N - 1];
   for (std::size_t i = N - 1; i-- > from;) p = p * z + c[i];
   return p;
@@ -82,7 +83,7 @@ double horner(const std::array<double, N>& c, std::size_t from, double z) {
 
 // The same for ten coefficients by Estrin's scheme: pairs of terms, then pairs of pairs, not one
 // long chain of products each waiting on the last.
-double estrin(const std::array<double, 10>& c, double z) {
+[[gnu::always_inline]] inline double estrin(const std::array<double, 10>& c, double z) {
   const double z2 = z * z, z4 = z2 * z2;
   return ((c[0] + c[1] * z) + (c[2] + c[3] * z) * z2) +
          (((c[4] + c[5] * z) + (c[6] + c[7] * z) * z2) + (c[8] + c[9] * z) * z4) * z4;
@@ -110,7 +111,7 @@ struct Reduced {
   double hi, lo;
 };
 
-Reduced reduce_medium(double x) {  // |x| < 2^20
+[[gnu::always_inline]] inline Reduced reduce_medium(double x) {  // |x| < 2^20
   const double shifter = 0x1.8p52;
   const double n = (x * kTwoOverPi + shifter) - shifter;
   const double t = x - n * kHalfPi1;  // exact: both sides are within a factor of 2
@@ -142,7 +143,7 @@ std::uint64_t two_over_pi_at(int at) {
 }
 
 // x >= 2^20, finite: x * 2/pi modulo 4 in integers, from the 192 bits of 2/pi that matter.
-Reduced reduce_large(double x) {
+[[gnu::noinline]] Reduced reduce_large(double x) {
   const std::uint64_t bits = bits_of(x);
   const int k = static_cast<int>(bits >> 52) - 1075;  // x = m * 2^k, k >= -32
   const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
@@ -193,7 +194,7 @@ Reduced reduce_large(double x) {
   return {quadrant, r.hi, r.lo};
 }
 
-Reduced reduce(double x) {
+[[gnu::always_inline]] inline Reduced reduce(double x) {
   const double a = x < 0 ? -x : x;
   if (a <= kPiOver4) return {0, x, 0};
   if (a < 0x1p20) return reduce_medium(x);
@@ -207,7 +208,7 @@ Reduced reduce(double x) {
 // Below this the plain sums are accurate enough (their corrections are under 1/100 of r).
 constexpr double kSmall = 0.25;
 
-Pair sin_kernel(double r, double y) {
+[[gnu::always_inline]] inline Pair sin_kernel(double r, double y) {
   if ((r < 0 ? -r : r) < kSmall) {
     const double z = r * r;
     const double tail = z * r * estrin(kSine, z) + (y - 0.5 * z * y);
@@ -225,7 +226,7 @@ Pair sin_kernel(double r, double y) {
   return fast_two_sum(s.hi, s.lo + (cube.lo + rest));
 }
 
-Pair cos_kernel(double r, double y) {
+[[gnu::always_inline]] inline Pair cos_kernel(double r, double y) {
   // r^2 exactly where its rounding would show in 1 - r^2/2.
   const Pair z = (r < 0 ? -r : r) < kSmall ? Pair{r * r, 0} : two_product(r, r);
   const double hz = 0.5 * z.hi;
@@ -235,19 +236,23 @@ Pair cos_kernel(double r, double y) {
   return fast_two_sum(w, tail);
 }
 
-// tan(r + y) for |r| <= 1/8: its Taylor series, x^3 ... x^21 (the terms fall by 1/150 or more).
-constexpr double kTanSmall = 0.125;
-constexpr std::array<double, 10> kTangent = {
+// tan(r + y) for |r| <= 1/4: its Taylor series, x^3 ... x^25 (the terms fall by 1/40 or more).
+constexpr double kTanSmall = 0.25;
+constexpr std::array<double, 12> kTangent = {
     0x1.5555555555555p-2,  0x1.1111111111111p-3,  0x1.ba1ba1ba1ba1cp-5,  0x1.664f4882c10fap-6,
     0x1.226e355e6c23dp-7,  0x1.d6d3d0e157de0p-9,  0x1.7da36452b75e3p-10, 0x1.3558248036744p-11,
-    0x1.f57d7734d1664p-13, 0x1.967e18afcafadp-14,
+    0x1.f57d7734d1664p-13, 0x1.967e18afcafadp-14, 0x1.497d8eea25259p-15, 0x1.0b132d39a6050p-16,
 };
-double tan_kernel_small(double r, double y) {
-  const double z = r * r;
-  return r + (z * r * estrin(kTangent, z) + (y + z * y));
+[[gnu::always_inline]] inline double tan_kernel_small(double r, double y) {
+  const auto& c = kTangent;
+  const double z = r * r, z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
+  const double p = (((c[0] + c[1] * z) + (c[2] + c[3] * z) * z2) +
+                    ((c[4] + c[5] * z) + (c[6] + c[7] * z) * z2) * z4) +
+                   ((c[8] + c[9] * z) + (c[10] + c[11] * z) * z2) * z8;
+  return r + (z * r * p + (y + z * y));
 }
 
-bool finite(double x) {
+[[gnu::always_inline]] inline bool finite(double x) {
   const double a = x < 0 ? -x : x;
   return a <= 0x1.fffffffffffffp+1023;  // false for NaN too
 }
@@ -280,7 +285,7 @@ constexpr double kAtanLo[9] = {
 constexpr std::array<double, 8> kAtanSeries = {-1.0 / 3,  1.0 / 5,  -1.0 / 7,  1.0 / 9,
                                                -1.0 / 11, 1.0 / 13, -1.0 / 15, 1.0 / 17};
 
-Pair atan_unit(double u, double ulo) {
+[[gnu::always_inline]] inline Pair atan_unit(double u, double ulo) {
   // j/8 nearest to u, from 16 u truncated (exact): u then lies within a factor 2 of j/8.
   const int j = (static_cast<int>(u * 16) + 1) / 2;
   double t = u, tlo = ulo;
