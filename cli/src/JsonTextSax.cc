@@ -17,23 +17,6 @@ namespace {
 
 using app::Json;
 
-// Whether the whole text is UTF-8 (no overlong forms, surrogates or code points beyond
-// U+10FFFF): simdjson checks the whole line first, not only its texts.
-bool isUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    const std::size_t length = app::utf8Length(text, i);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
-
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -184,7 +167,8 @@ class Reader {
 
 bool readJsonByEvents(std::string_view text, Json& out, std::string& error) {
   std::optional<JsonRefusal> refusal;
-  if (!isUtf8(text)) {
+  // simdjson checks the whole line first, not only its texts.
+  if (!app::isUtf8(text)) {
     refusal = JsonRefusal::not_utf8;
   } else if (std::all_of(text.begin(), text.end(), isSpace)) {
     refusal = JsonRefusal::no_value;

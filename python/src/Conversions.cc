@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "app/Utf8.h"
 #include "calcmod/Diagnostics.h"
 
 namespace lcrpy {
@@ -43,40 +44,6 @@ double fromInt(py::handle value) {
   return x;
 }
 
-// Whether `text` is well-formed UTF-8: no stray continuation byte, no overlong form, no
-// surrogate, nothing beyond U+10FFFF.
-bool wellFormedUtf8(std::string_view text) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high) return false;
-    for (std::size_t k = 2; k < length; ++k) {
-      if ((byte(i + k) & 0xC0) != 0x80) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool utf8(py::handle value, std::string_view& out) {
@@ -87,7 +54,7 @@ bool utf8(py::handle value, std::string_view& out) {
     const std::string_view text(
         bytes ? PyBytes_AS_STRING(object) : PyByteArray_AS_STRING(object),
         static_cast<std::size_t>(bytes ? PyBytes_GET_SIZE(object) : PyByteArray_GET_SIZE(object)));
-    if (!wellFormedUtf8(text)) return false;
+    if (!app::isUtf8(text)) return false;
     out = text;
     return true;
   }

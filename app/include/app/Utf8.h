@@ -34,4 +34,18 @@ inline std::size_t utf8Length(std::string_view text, std::size_t at) {
   return length;
 }
 
+/// Whether the whole of `text` is UTF-8 by the same rules.
+inline bool isUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+    } else if (const std::size_t length = utf8Length(text, i); length != 0) {
+      i += length;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace app
