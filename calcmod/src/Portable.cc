@@ -5,8 +5,11 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 namespace calcmod::portable {
 namespace {
@@ -378,6 +381,83 @@ double atan(double x) {
     result = d.hi + (d.lo + (kHalfPiLo - t.lo));
   }
   return x < 0 ? -result : result;
+}
+
+double hypot(double x, double y) {
+  double a = std::fabs(x), b = std::fabs(y);  // clears the sign bit, of -0 too
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  if (a == kInfinity || b == kInfinity) return kInfinity;  // even beside a NaN
+  if (a != a || b != b) return x + y;
+  if (a < b) std::swap(a, b);
+  // b^2 below a quarter ulp of a^2, or nothing at all: a is the rounded answer.
+  if (b == 0 || a > b * 0x1p54) return a;
+  // Squares neither overflow nor lose their low parts: a in [2^-474, 2^424] from here.
+  double scale = 1;
+  if (a > 0x1p300) {
+    a *= 0x1p-600, b *= 0x1p-600, scale = 0x1p600;
+  } else if (a < 0x1p-300) {
+    a *= 0x1p600, b *= 0x1p600, scale = 0x1p-600;
+  }
+  const Pair aa = two_product(a, a), bb = two_product(b, b);
+  const Pair s = two_sum(aa.hi, bb.hi);
+  const Pair sum = fast_two_sum(s.hi, s.lo + (aa.lo + bb.lo));
+  // sqrt is correctly rounded everywhere; one Newton step on the double-length sum corrects it.
+  const double r = std::sqrt(sum.hi);
+  const Pair rr = two_product(r, r);
+  const double corrected = r + (((sum.hi - rr.hi) - rr.lo) + sum.lo) / (2 * r);
+  return corrected * scale;
+}
+
+double atan2(double y, double x) {
+  if (x != x || y != y) return x + y;
+  const bool negative = std::signbit(y), left = std::signbit(x);
+  constexpr double kPiHi = 2 * kHalfPiHi, kPiLo = 2 * kHalfPiLo;
+  const double ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
+  double result;
+  if (ay == 0) {
+    result = left ? kPiHi : 0;
+  } else if (ax == 0) {
+    result = kHalfPiHi;
+  } else if (!finite(ax) || !finite(ay)) {
+    if (finite(ax)) {
+      result = kHalfPiHi;
+    } else if (finite(ay)) {
+      result = left ? kPiHi : 0;
+    } else {
+      result = left ? 0x1.2d97c7f3321d2p+1 : kPiOver4;  // 3 pi/4, pi/4
+    }
+  } else {
+    // atan of the smaller over the larger, in [0, 1], as an unevaluated sum.
+    const bool steep = ay > ax;
+    double a = steep ? ax : ay, b = steep ? ay : ax;
+    const double u = a / b;
+    if (!steep && !left && u < 0x1p-27) {
+      result = u;  // atan(u) = u to within a quarter ulp
+    } else {
+      double ulo = 0;
+      if (u >= 0x1p-60) {
+        // Both scaled by a power of two (a stays normal) so that the error term is exact.
+        if (b > 0x1p512) {
+          a *= 0x1p-600, b *= 0x1p-600;
+        } else if (b < 0x1p-512) {
+          a *= 0x1p600, b *= 0x1p600;
+        }
+        const Pair back = two_product(u, b);
+        ulo = ((a - back.hi) - back.lo) / b;
+      }
+      const Pair t = atan_unit(u, ulo);
+      if (!steep && !left) {
+        result = t.hi;
+      } else {
+        // pi/2 - t, pi/2 + t or pi - t.
+        const double hi = steep ? kHalfPiHi : kPiHi, lo = steep ? kHalfPiLo : kPiLo;
+        const bool add = steep && left;
+        const Pair d = two_sum(hi, add ? t.hi : -t.hi);
+        result = d.hi + (d.lo + (add ? lo + t.lo : lo - t.lo));
+      }
+    }
+  }
+  return negative ? -result : result;
 }
 
 }  // namespace calcmod::portable

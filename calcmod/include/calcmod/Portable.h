@@ -12,4 +12,9 @@ double cos(double x);
 double tan(double x);
 double atan(double x);
 
+// The same for the measured-file readers' conversions: sqrt(x^2 + y^2) without overflow or
+// underflow on the way, and the angle of (x, y) with the standard's signed zeros and quadrants.
+double hypot(double x, double y);
+double atan2(double y, double x);
+
 }  // namespace calcmod::portable
