@@ -127,6 +127,9 @@ export const appStyles = css`
     font-size: 0.875rem;
     color: var(--muted);
   }
+  .advice-link button {
+    white-space: nowrap;
+  }
   .column {
     display: flex;
     flex-direction: column;

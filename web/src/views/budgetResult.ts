@@ -41,25 +41,27 @@ export function budgetResult(a: BudgetAnswer, status: string) {
   >
     <h2>Budget of ${quantityLabel(a.quantity)} = ${formatValue(a.value, unit, 6)}</h2>
     ${a.verdict !== 'guaranteed' ? html`<p class="problem">${a.reasons.join(' ')}</p>` : nothing}
-    <table>
-      <thead>
-        <tr>
-          <th>Row</th>
-          <th>Type</th>
-          <th>Distribution</th>
-          <th class="n">Value</th>
-          <th class="n">Divisor</th>
-          <th class="n">u</th>
-          <th class="n">c</th>
-          <th class="n">|c|·u</th>
-          <th class="n">ν</th>
-          <th class="n">Share</th>
-        </tr>
-      </thead>
-      <tbody>
-        ${a.rows.map((r) => budgetRow(r, unit))}
-      </tbody>
-    </table>
+    <div class="table-scroll">
+      <table>
+        <thead>
+          <tr>
+            <th>Row</th>
+            <th>Type</th>
+            <th>Distribution</th>
+            <th class="n">Value</th>
+            <th class="n">Divisor</th>
+            <th class="n">u</th>
+            <th class="n">c</th>
+            <th class="n">|c|·u</th>
+            <th class="n">ν</th>
+            <th class="n">Share</th>
+          </tr>
+        </thead>
+        <tbody>
+          ${a.rows.map((r) => budgetRow(r, unit))}
+        </tbody>
+      </table>
+    </div>
     <dl style="margin-top: 12px">
       <dt>Combined uncertainty u<sub>c</sub></dt>
       <dd data-figure="combined">

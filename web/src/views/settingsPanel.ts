@@ -38,13 +38,19 @@ export class LcrSettingsPanel extends LitElement {
   static override styles = [
     sectionStyles,
     css`
-      /* Two rows: the four choices, then |Z| and f wide with the level, temperature, bias and
-         cable beside them. */
+      /* Two rows: the four choices, then |Z|, f, the level and the temperature alike with the
+         bias and cable beside them; each label on one line so that the inputs line up. */
       :host([compact]) .grid {
-        grid-template-columns: repeat(8, minmax(0, 1fr));
+        grid-template-columns: repeat(16, minmax(0, 1fr));
         gap: 2px 12px;
       }
-      :host([compact]) .grid > :nth-child(-n + 6) {
+      :host([compact]) .grid > * {
+        grid-column: span 3;
+      }
+      :host([compact]) .grid > :nth-child(-n + 4) {
+        grid-column: span 4;
+      }
+      :host([compact]) .grid > :nth-child(n + 9) {
         grid-column: span 2;
       }
       :host([compact]) section {

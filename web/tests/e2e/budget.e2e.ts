@@ -13,10 +13,10 @@ import { screenshotDir, usePage } from './harness';
 
 const program = usePage();
 
-async function openBudget(colorScheme: 'light' | 'dark' = 'light') {
+async function openBudget(colorScheme: 'light' | 'dark' = 'light', width = 1500, height = 1005) {
   const { page, problems, context } = await program.open({
-    width: 1500,
-    height: 1005,
+    width,
+    height,
     colorScheme,
     acceptDownloads: true,
   });
@@ -129,6 +129,23 @@ describe('uncertainty and decision tab', () => {
     expect(text).toContain('Probability of conformance');
     const png = path.join(screenshotDir(), 'budget-print-report');
     execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', '-singlefile', pdf, png]);
+    expect(problems).toEqual([]);
+    await context.close();
+  });
+
+  it('keeps a small window’s budget in its card and the settings’ inputs in one line', async () => {
+    const { page, problems, context } = await openBudget('light', 1000, 700);
+    // The table scrolls inside the card rather than run past its right border.
+    const card = (await page.locator('#budget-result').boundingBox())!;
+    const scroller = (await page.locator('#budget-result .table-scroll').boundingBox())!;
+    expect(scroller.x + scroller.width).toBeLessThanOrEqual(card.x + card.width);
+    // A label that wraps drops its input a line (16 px) below the others of the row.
+    const tops = await Promise.all(
+      ['Impedance |Z|', 'Frequency', 'Test signal level', 'Ambient temperature', 'DC bias'].map(
+        async (label) => (await page.getByLabel(label, { exact: true }).boundingBox())!.y,
+      ),
+    );
+    expect(Math.max(...tops) - Math.min(...tops)).toBeLessThan(4);
     expect(problems).toEqual([]);
     await context.close();
   });
