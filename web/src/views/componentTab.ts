@@ -135,15 +135,13 @@ export class LcrComponentTab extends LitElement implements PartHost {
         })}
         ${this.settingField('temperature', 'Ambient temperature', CELSIUS_UNITS, TEMPERATURE_OPTIONS)}
         ${this.choice('DC bias', 'bias', BIASES)}
-        <div>
-          <span class="label-spacer" aria-hidden="true">&nbsp;</span>
-          <lcr-checkbox
-            label="1 m cable"
-            .checked=${c.cable === '1m'}
-            @change=${(e: CustomEvent<CheckChange>) =>
-              this.store.choose('cable', e.detail.checked ? '1m' : '0m')}
-          ></lcr-checkbox>
-        </div>
+        <!-- Alone on its row: no label line to keep in step with. -->
+        <lcr-checkbox
+          label="1 m cable"
+          .checked=${c.cable === '1m'}
+          @change=${(e: CustomEvent<CheckChange>) =>
+            this.store.choose('cable', e.detail.checked ? '1m' : '0m')}
+        ></lcr-checkbox>
       </div>
       <p class="note">The part is measured in AC mode; its |Z| replaces the impedance setting.</p>
     </section>`;

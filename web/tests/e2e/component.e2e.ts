@@ -172,6 +172,31 @@ describe('component tab', () => {
   });
 });
 
+describe('the component tab’s layout', () => {
+  it.each([
+    [1000, 700],
+    [1500, 1005],
+  ])('keeps every choice inside its own cell at %i × %i', async (width, height) => {
+    const { page, problems, context } = await openComponents({ width, height });
+    const groups = page.locator('lcr-component-tab lcr-radio-group');
+    expect(await groups.count()).toBeGreaterThan(0);
+    for (const group of await groups.all()) {
+      const cell = (await group.boundingBox())!;
+      const last = (await group.locator('label').last().boundingBox())!;
+      const name = await group.getAttribute('label');
+      expect(last.x + last.width, `${name} ends past its cell`).toBeLessThanOrEqual(
+        cell.x + cell.width + 0.5,
+      );
+    }
+    // The cable's box sits under the fields above it, not a label's height further down.
+    const fields = (await page.getByLabel('Test signal level').boundingBox())!;
+    const cable = (await page.getByRole('checkbox', { name: '1 m cable' }).boundingBox())!;
+    expect(cable.y - (fields.y + fields.height)).toBeLessThan(40);
+    expect(problems).toEqual([]);
+    await context.close();
+  });
+});
+
 describe('keep and share', () => {
   it('drops kept numbers that disagree with their texts, and says so', async () => {
     const { page, context } = await openComponents();
