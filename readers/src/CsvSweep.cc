@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "Columns.h"
+#include "calcmod/Portable.h"
 
 namespace readers {
 namespace {
@@ -241,8 +242,9 @@ class CsvSweepReader final : public SweepReader {
         break;
       }
     }
-    p.impedance = std::hypot(r, x);
-    p.theta = std::atan2(x, r) * kDegree;
+    // Our own hypot and atan2, not the C library's: every platform gives the same bits.
+    p.impedance = calcmod::portable::hypot(r, x);
+    p.theta = calcmod::portable::atan2(x, r) * kDegree;
     finite(p);
   }
 

@@ -7,6 +7,7 @@
 
 #include "Columns.h"
 #include "calcmod/NumberText.h"
+#include "calcmod/Portable.h"
 
 namespace readers {
 namespace {
@@ -255,7 +256,8 @@ class TouchstoneReader final : public SweepReader {
       v = {a, b};
     } else {
       const double magnitude = options_.format == "MA" ? a : std::pow(10.0, a / 20);
-      v = std::polar(magnitude, b / kDegree);
+      const double angle = b / kDegree;
+      v = {magnitude * calcmod::portable::cos(angle), magnitude * calcmod::portable::sin(angle)};
     }
     // Version 1 writes Z and Y normalised to the reference; version 2 in ohms and siemens.
     const double r0 = options_.reference;
@@ -273,8 +275,9 @@ class TouchstoneReader final : public SweepReader {
     point.line = lines_.number();
     point.values.fill(std::nullopt);
     point.frequency = f;
-    point.impedance = std::abs(z);
-    point.theta = std::arg(z) * kDegree;
+    // Our own hypot and atan2, not the C library's: every platform gives the same bits.
+    point.impedance = calcmod::portable::hypot(z.real(), z.imag());
+    point.theta = calcmod::portable::atan2(z.imag(), z.real()) * kDegree;
     if (!std::isfinite(point.impedance) || !std::isfinite(*point.theta)) {
       lines_.fail("the line's values give no finite impedance");
     }
