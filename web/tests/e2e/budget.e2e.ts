@@ -146,6 +146,9 @@ describe('uncertainty and decision tab', () => {
       ),
     );
     expect(Math.max(...tops) - Math.min(...tops)).toBeLessThan(4);
+    // Where the cell has room, the model's choices keep their pictures.
+    const model = page.locator('lcr-settings-panel lcr-radio-group[label="Model"]');
+    await expect.poll(() => model.locator('img').first().isVisible()).toBe(true);
     expect(problems).toEqual([]);
     await context.close();
   });

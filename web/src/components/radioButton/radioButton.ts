@@ -77,13 +77,14 @@ export class LcrRadioGroup extends LitElement {
         width: 20px;
         height: 20px;
       }
-      /* Filling a narrow grid cell (three controls side by side, up to a 1500 px window), the
-         control keeps every segment's words: smaller type, less padding, no pictures. Only
-         where the cell sets the width: a contained control has no width of its own. */
+      /* Filling a narrow grid cell (three controls side by side), the control keeps every
+         segment's words: smaller type, less padding, no pictures; in rem, as the words grow
+         with the window's type. Only where the cell sets the width: a contained control has
+         no width of its own. */
       :host([fill]) {
         container-type: inline-size;
       }
-      @container (max-width: 240px) {
+      @container (max-width: 14.7rem) {
         label {
           padding: 6px 3px;
           gap: 3px;
