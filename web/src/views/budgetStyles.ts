@@ -48,6 +48,10 @@ export const budgetStyles = css`
     grid-template-columns: repeat(3, minmax(0, 1fr));
     gap: 8px 12px;
   }
+  /* A label on two lines keeps its field level with the others of the row. */
+  .fields label {
+    justify-content: space-between;
+  }
   /* A narrow window scrolls the budget's columns inside its card, never past its border. */
   .table-scroll {
     overflow-x: auto;

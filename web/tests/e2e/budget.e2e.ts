@@ -140,12 +140,15 @@ describe('uncertainty and decision tab', () => {
     const scroller = (await page.locator('#budget-result .table-scroll').boundingBox())!;
     expect(scroller.x + scroller.width).toBeLessThanOrEqual(card.x + card.width);
     // A label that wraps drops its input a line (16 px) below the others of the row.
-    const tops = await Promise.all(
-      ['Impedance |Z|', 'Frequency', 'Test signal level', 'Ambient temperature', 'DC bias'].map(
-        async (label) => (await page.getByLabel(label, { exact: true }).boundingBox())!.y,
-      ),
-    );
-    expect(Math.max(...tops) - Math.min(...tops)).toBeLessThan(4);
+    for (const row of [
+      ['Impedance |Z|', 'Frequency', 'Test signal level', 'Ambient temperature', 'DC bias'],
+      ['Guard band ratio r', 'Process in tolerance, %', 'False-accept target, %'],
+    ]) {
+      const tops = await Promise.all(
+        row.map(async (label) => (await page.getByLabel(label, { exact: true }).boundingBox())!.y),
+      );
+      expect(Math.max(...tops) - Math.min(...tops), row.join(', ')).toBeLessThan(4);
+    }
     // Where the cell has room, the model's choices keep their pictures.
     const model = page.locator('lcr-settings-panel lcr-radio-group[label="Model"]');
     await expect.poll(() => model.locator('img').first().isVisible()).toBe(true);
