@@ -213,16 +213,32 @@ export class SettingsController implements ReactiveController {
     host.addController(this);
   }
 
+  /** The store listened to, which may not be the host's by now. */
+  private listened: SettingsStore | null = null;
+
   hostConnected(): void {
+    this.listen(this.store());
+    this.settled();
+  }
+
+  // The host may hold another store after it connected: an element upgraded after its tab was
+  // drawn gets the page's store only at its first update, and the map's preview swaps stores.
+  hostUpdated(): void {
     const store = this.store();
-    store.addEventListener('input', this.onInput);
-    store.addEventListener('change', this.onChange);
+    if (this.listened === null || store === this.listened) return;
+    this.listen(store);
     this.settled();
   }
 
   hostDisconnected(): void {
-    const store = this.store();
-    store.removeEventListener('input', this.onInput);
-    store.removeEventListener('change', this.onChange);
+    this.listen(null);
+  }
+
+  private listen(store: SettingsStore | null): void {
+    this.listened?.removeEventListener('input', this.onInput);
+    this.listened?.removeEventListener('change', this.onChange);
+    store?.addEventListener('input', this.onInput);
+    store?.addEventListener('change', this.onChange);
+    this.listened = store;
   }
 }

@@ -39,6 +39,10 @@ export interface OpenOptions {
   acceptDownloads?: boolean;
   /** Count the console's errors among the page's problems too. */
   consoleErrors?: boolean;
+  /** A fragment for the first address, as a link opened in a new page carries it. */
+  hash?: string;
+  /** Called with the page before it loads, to watch it from its first request. */
+  watch?: (page: Page) => void;
 }
 
 // In the static site the calls go to the core's worker, not over HTTP: a script that the page
@@ -146,7 +150,8 @@ export function usePage() {
           if (message.type() === 'error') problems.push(message.text());
         });
       }
-      await page.goto(program.url);
+      options.watch?.(page);
+      await page.goto(`${program.url}${options.hash ?? ''}`);
       return { page, context, problems };
     },
   };

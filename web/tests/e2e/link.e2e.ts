@@ -5,7 +5,7 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 
-import { figure, usePage } from './harness';
+import { figure, onCall, usePage } from './harness';
 
 const program = usePage();
 const site = !!process.env.LCR_SITE;
@@ -46,6 +46,25 @@ describe('a link to the settings', () => {
     await expect.poll(() => limits(typed)).toBe(linked);
     expect(problems).toEqual([]);
     await typed.close();
+    await page.close();
+  });
+
+  it('draws the map and curves of a link opened in a new page at its point', async () => {
+    const grids: string[] = [];
+    const { page, problems } = await program.open({
+      hash: '#tab=map&imp=4.7k&speed=slow&freq=100k',
+      watch: (p) => onCall(p, 'grid', (body) => grids.push(body)),
+    });
+    // The map and curves upgrade after the first result, with the page's settings by then, not
+    // the defaults they were made with.
+    const linked = (body: string, axis: string) =>
+      body.startsWith('[["QUORIN","100R",4700,100000,1,"slow",') && body.includes(axis);
+    await expect.poll(() => grids.some((b) => linked(b, '"impedance"'))).toBe(true); // the map
+    await expect.poll(() => grids.some((b) => linked(b, '"level"'))).toBe(true); // a curve
+    await expect
+      .poll(() => page.locator('#span-readout').textContent())
+      .toMatch(/from 4 Hz to 3\.874 MHz/); // as typing the same settings gives
+    expect(problems).toEqual([]);
     await page.close();
   });
 
